@@ -1,0 +1,33 @@
+#pragma once
+// One frame's input, as the backend (or a playtest) hands it to the engine.
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace vostrel {
+
+struct InputState {
+    bool pointerPressed = false;   // the pointer went down this frame
+    bool pointerReleased = false;  // the pointer went up this frame
+    bool pointerHeld = false;      // the pointer is down now
+    Vec2 pointerPosition;          // screen pixels, origin at the top left
+    // Keys that went down this frame, by name: "Escape" (also the phone's back
+    // button), "A".."Z", "0".."9", "Space", "Return", "F11", ...
+    std::vector<std::string> keysDown;
+
+    bool keyDown(std::string_view key) const {
+        return std::find(keysDown.begin(), keysDown.end(), key) != keysDown.end();
+    }
+    bool backKeyDown() const { return keyDown("Escape"); }
+};
+
+struct Screen {
+    int width = 1280;
+    int height = 720;
+    float aspect() const { return height > 0 ? float(width) / float(height) : 1.0f; }
+};
+
+}  // namespace vostrel

@@ -1,0 +1,21 @@
+#pragma once
+// Reports from the engine and the game: content and caller mistakes go here
+// with a message that names the object and the setting, and the game goes on.
+#include <functional>
+#include <string_view>
+
+namespace vostrel {
+
+enum class LogLevel { Info, Warning, Error };
+
+void log(LogLevel level, std::string_view message);
+inline void logInfo(std::string_view m) { log(LogLevel::Info, m); }
+inline void logWarning(std::string_view m) { log(LogLevel::Warning, m); }
+inline void logError(std::string_view m) { log(LogLevel::Error, m); }
+
+// Replaces where reports go (stderr by default); returns the previous sink.
+// Tests install a recorder.
+using LogSink = std::function<void(LogLevel, std::string_view)>;
+LogSink setLogSink(LogSink sink);
+
+}  // namespace vostrel

@@ -1,0 +1,55 @@
+#pragma once
+// Pictures and sound clips as the engine sees them. The backend that loads
+// them fills in its own data; headless runs and engine tests get named
+// entries with no pixels or samples, so nothing needs a window or a sound card.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace vostrel {
+
+struct PictureData {
+    std::string name;        // the file, relative to the content folder
+    int width = 0;           // pixels; 0 when unknown
+    int height = 0;
+    std::shared_ptr<void> backend;  // the backend's texture or surface, if any
+};
+using Picture = std::shared_ptr<const PictureData>;
+
+struct SoundData {
+    std::string name;        // the file, relative to the content folder
+    std::shared_ptr<void> backend;  // the backend's decoded samples, if any
+};
+using SoundClip = std::shared_ptr<const SoundData>;
+
+// Loads pictures and sounds for scene data. Returns null and sets `error`
+// when the file cannot be read or decoded; never throws.
+class MediaLoader {
+public:
+    virtual ~MediaLoader() = default;
+    virtual Picture loadPicture(const std::filesystem::path& file, const std::string& name,
+                                std::string& error) = 0;
+    virtual SoundClip loadSound(const std::filesystem::path& file, const std::string& name,
+                                std::string& error) = 0;
+};
+
+// Checks that the file exists and, for PNG, reads its size from the header.
+// Used by headless engine tests and by `vostrel check`.
+class PlainMediaLoader : public MediaLoader {
+public:
+    Picture loadPicture(const std::filesystem::path& file, const std::string& name,
+                        std::string& error) override;
+    SoundClip loadSound(const std::filesystem::path& file, const std::string& name,
+                        std::string& error) override;
+};
+
+// Where sound effects and audio sources end up. The SDL backend mixes them;
+// the engine's default output is silent.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // One clip, once, mixed over whatever plays already.
+    virtual void playOneShot(const SoundClip& clip, float volume) = 0;
+};
+
+}  // namespace vostrel

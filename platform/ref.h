@@ -1,0 +1,54 @@
+#pragma once
+// Weak references to objects, parts, scripts and tweens.
+//
+// The scene owns its objects (and each object its parts and scripts) through
+// shared ownership held in exactly one place; everything else keeps a Ref. A
+// Ref compares equal to none (nullptr) once its target has been destroyed,
+// and none equals none, so "the selected item equals the item this door
+// needs" works without any special casing of destroyed objects.
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+
+namespace vostrel {
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(const std::shared_ptr<T>& target) : target_(target) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : target_(other.weak()) {}
+
+    // The target, or nullptr once it is destroyed. The pointer stays valid
+    // until the end of the current frame at least (destruction is deferred),
+    // but must not be kept across frames: keep the Ref instead.
+    T* get() const { return target_.lock().get(); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return !target_.expired(); }
+    bool alive() const { return !target_.expired(); }
+    void reset() { target_.reset(); }
+
+    const std::weak_ptr<T>& weak() const { return target_; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+private:
+    std::weak_ptr<T> target_;
+};
+
+// A Ref to something that lives in shared ownership and derives from
+// std::enable_shared_from_this (objects, parts, scripts, tweens). Null gives none.
+template <class T>
+Ref<T> refTo(T* target) {
+    if (!target) return {};
+    auto base = target->shared_from_this();
+    return Ref<T>(std::shared_ptr<T>(base, target));
+}
+
+}  // namespace vostrel

@@ -1,0 +1,118 @@
+#pragma once
+// The script registry: every script kind that scene data can name registers
+// here under its class name and declares its settings once. The same
+// declaration drives loading (settings applied to a new script) and checking
+// (`vostrel check`: unknown kinds, unknown settings, wrong types, dangling or
+// missing references, missing files).
+//
+// A script kind declares its settings in a static member:
+//
+//   class ToggleObjectsOnClick : public ObjectScript {
+//   public:
+//       std::vector<Ref<SceneObject>> toDisable, toEnable;
+//       Ref<SceneObject> withItem;
+//       SoundClip sound;
+//       bool isRevealingCoin = false;
+//       static void declareSettings(SettingsDecl<ToggleObjectsOnClick>& d) {
+//           d.add("toDisable", &ToggleObjectsOnClick::toDisable);
+//           d.add("withItem", &ToggleObjectsOnClick::withItem);
+//           d.add("sound", &ToggleObjectsOnClick::sound);
+//           d.add("isRevealingCoin", &ToggleObjectsOnClick::isRevealingCoin);
+//       }
+//   };
+//   registry.add<ToggleObjectsOnClick>("ToggleObjectsOnClick");
+//
+// The member's initial value is the setting's default. The member's type
+// decides the setting's type and its JSON form:
+//   bool, int, float, std::string        JSON boolean, number, string
+//   Vec2, Vec3                            [x, y] / [x, y, z]
+//   Color                                 [r, g, b, a] (0..1) or "#RRGGBB" / "#RRGGBBAA"
+//   Ease                                  "OutQuad", "InQuint", ...
+//   SoundClip, Picture                    file under content/ ("sounds/click.wav")
+//   Ref<SceneObject>                      id of an object in the same file
+//   Ref<Sprite>, Ref<TextLabel>, Ref<AudioSource>, Ref<Light>, Ref<Camera>,
+//   Ref<ClickArea>                        id of an object that has that part
+//   Ref<S>, S a registered script kind    id of an object that carries S
+//   std::vector<X>                        JSON array of X's form
+//   a plain record R                      JSON object; R declares its fields
+//                                         with static void declareFields(RecordDecl<R>&)
+// A Ref setting given as null is none. Need::Required makes a missing (or
+// null) setting an error; the Parts' "always set" references are Required.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/object_script.h"
+
+namespace vostrel {
+
+enum class Need { Optional, Required };
+
+class LoadContext;  // resolves ids and files, collects errors (scene_loader.h)
+
+// One declared setting, type-erased.
+struct SettingSpec {
+    std::string name;
+    std::string typeName;  // for messages: "bool", "list of object", "sound", ...
+    Need need = Need::Optional;
+    // Applies a JSON value to the script (or record) at `target`; reports
+    // faults through the context (which knows the file, pointer and object)
+    // and returns false on any.
+    std::function<bool(void* target, const nlohmann::json& value, LoadContext& ctx)> apply;
+};
+
+template <class T>
+class SettingsDecl {
+public:
+    template <class M>
+    SettingsDecl& add(std::string name, M T::*member, Need need = Need::Optional);
+    std::vector<SettingSpec>& specs() { return specs_; }
+
+private:
+    std::vector<SettingSpec> specs_;
+};
+
+// Fields of a plain record (HintStage, FramesAnimation, Room.MusicSet, ...).
+template <class R>
+using RecordDecl = SettingsDecl<R>;
+
+struct ScriptKind {
+    std::string name;
+    std::vector<SettingSpec> settings;
+    std::function<std::shared_ptr<ObjectScript>()> create;
+};
+
+class ScriptRegistry {
+public:
+    template <class T>
+    void add(std::string kindName) {
+        SettingsDecl<T> decl;
+        T::declareSettings(decl);
+        ScriptKind kind;
+        kind.name = kindName;
+        kind.settings = std::move(decl.specs());
+        kind.create = [kindName] {
+            auto s = std::make_shared<T>();
+            s->setKindName(kindName);
+            return std::static_pointer_cast<ObjectScript>(s);
+        };
+        kinds_[kindName] = std::move(kind);
+    }
+    const ScriptKind* find(const std::string& kindName) const {
+        auto it = kinds_.find(kindName);
+        return it == kinds_.end() ? nullptr : &it->second;
+    }
+    const std::map<std::string, ScriptKind>& kinds() const { return kinds_; }
+
+private:
+    std::map<std::string, ScriptKind> kinds_;
+};
+
+}  // namespace vostrel
+
+// The template bodies of SettingsDecl::add live here.
+#include "platform/scene_data/settings_decl_impl.h"
