@@ -1,0 +1,13 @@
+#pragma once
+namespace vostrel {
+class ScriptRegistry;
+// Registers every script kind of the game for scene data.
+void registerGameScripts(ScriptRegistry& registry);
+
+// One per subsystem, each in its own folder.
+void registerCoreScripts(ScriptRegistry& registry);         // core/: managers, saving, analytics
+void registerMenuScripts(ScriptRegistry& registry);         // core/: boot, consent, menus
+void registerRoomsScripts(ScriptRegistry& registry);        // rooms/
+void registerInteractionScripts(ScriptRegistry& registry);  // interaction/
+void registerEndingScripts(ScriptRegistry& registry);       // ending/: outreach buttons
+}  // namespace vostrel

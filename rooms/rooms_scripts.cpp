@@ -1,0 +1,6 @@
+#include "core/game_scripts.h"
+#include "platform/scene_data/script_registry.h"
+
+namespace vostrel {
+void registerRoomsScripts(ScriptRegistry& registry) { (void)registry; }
+}  // namespace vostrel
