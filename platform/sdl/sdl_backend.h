@@ -1,0 +1,63 @@
+#pragma once
+// The desktop backend: an SDL2 window (or SDL's off-screen driver for
+// headless runs), the renderer, text, sound, input and screen capture.
+//
+// The app owns one backend for the whole process and one Engine per run:
+//
+//   std::string error;
+//   auto backend = SdlBackend::open(options, error);   // null + error on failure
+//   Engine engine(config, store);
+//   backend->attach(engine);          // media loader, audio output, capture
+//   while (backend->runFrame(engine)) {}   // interactive: events, step, draw, pace
+//   // or, headless, driven by a playtest:
+//   backend->stepFrame(engine, 1.0 / 60, input);
+//   backend->detach(engine);
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/media.h"
+
+namespace vostrel {
+
+struct BackendOptions {
+    bool offscreen = false;          // SDL's off-screen video driver, dummy audio
+    int width = 1280;                // the window's size at start (pixels)
+    int height = 720;
+    std::string title = "Vostrel";
+    std::filesystem::path contentDir;  // pictures/, sounds/, fonts/ live here
+    bool audio = true;               // no device found means silence, never a failure
+};
+
+class SdlBackend {
+public:
+    static std::unique_ptr<SdlBackend> open(const BackendOptions& options, std::string& error);
+    virtual ~SdlBackend() = default;
+
+    // Loads pictures into textures and sounds into mixer chunks.
+    virtual MediaLoader& media() = 0;
+    // Installs the audio output service and the capture handler into `engine`
+    // and sets its screen size from the window.
+    virtual void attach(Engine& engine) = 0;
+    // Stops the engine's sounds and removes what attach installed.
+    virtual void detach(Engine& engine) = 0;
+
+    // One interactive frame: window events become the engine's input, the
+    // engine steps by the real time since the last frame (capped), the scene
+    // is drawn and presented, audio sources are brought up to date, and the
+    // loop waits for the engine's target frame rate. False once the player
+    // closed the window or the engine asked to quit.
+    virtual bool runFrame(Engine& engine) = 0;
+    // One headless frame with the given input: step, draw, sound.
+    virtual void stepFrame(Engine& engine, double dt, const InputState& input) = 0;
+    // Draws the engine's active scene into the back buffer (and keeps it for capture).
+    virtual void draw(Engine& engine) = 0;
+    // Writes the last drawn frame to a PNG file.
+    virtual bool capture(const std::filesystem::path& pngFile) = 0;
+    // The window's size in pixels.
+    virtual Screen screen() const = 0;
+};
+
+}  // namespace vostrel
