@@ -1,0 +1,359 @@
+#include "platform/sqlite/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace vostrel {
+
+namespace {
+
+// The kind column: what a key holds. Stored numbers, never to be renumbered.
+enum Kind : int { kKindInt = 0, kKindFloat = 1, kKindString = 2 };
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " value)";
+constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kRemove = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kRemoveAll = "DELETE FROM prefs";
+
+bool isCorruptionCode(int code) {
+    code &= 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+std::string utcStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+// Moves `file` and the journal files that belong to it to a name beside it
+// that is not taken yet. Returns the new name of the main file, or empty
+// (with `error` set) when it could not be moved.
+std::filesystem::path moveAside(const std::filesystem::path& file, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path base = file;
+    base += ".corrupt-" + utcStamp();
+    fs::path target = base;
+    for (int n = 2; fs::exists(target, ec) && n < 1000; ++n) {
+        target = base;
+        target += "-" + std::to_string(n);
+    }
+    fs::rename(file, target, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    // A journal left beside the old file must not be replayed into the new
+    // one, so it travels with the file it belongs to.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        fs::path journal = file;
+        journal += suffix;
+        if (!fs::exists(journal, ec)) continue;
+        fs::path journalTarget = target;
+        journalTarget += suffix;
+        fs::rename(journal, journalTarget, ec);
+    }
+    return target;
+}
+
+}  // namespace
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    if (db_ && (!dirty_.empty() || !removed_.empty() || clearedAll_)) flush();
+    close();
+}
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::openInDataDir(
+    const std::filesystem::path& dataDir, std::string& report) {
+    return open(dataDir / kFileName, report);
+}
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::filesystem::path& file,
+                                                                   std::string& report) {
+    report.clear();
+    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file));
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+
+    std::string error;
+    bool corrupt = false;
+    if (store->load(error, corrupt)) return store;
+
+    const std::string where = "preference store " + file.string();
+    if (!corrupt) {
+        // Locked, unreachable or not permitted: the file is left exactly as
+        // it is and this run keeps its values in memory only.
+        store->values_.clear();
+        report = where + ": cannot be opened (" + error +
+                 "); this run's progress is kept in memory only and not saved";
+        logError(report);
+        return store;
+    }
+
+    std::string moveError;
+    std::filesystem::path aside = moveAside(file, moveError);
+    if (aside.empty()) {
+        store->values_.clear();
+        report = where + ": is not a readable store (" + error + ") and could not be set aside (" +
+                 moveError + "); it is left untouched and this run's progress is not saved";
+        logError(report);
+        return store;
+    }
+    store->setAside_ = aside;
+    report = where + ": is not a readable store (" + error + "); kept as " + aside.string() +
+             " and a fresh store started";
+
+    // Whatever load() managed to read in full is carried over into the new
+    // file; a partial read is dropped (the old file keeps it).
+    std::map<std::string, Value> salvaged;
+    salvaged.swap(store->values_);
+    bool freshCorrupt = false;
+    std::string freshError;
+    if (!store->load(freshError, freshCorrupt)) {
+        report += ", but the fresh store cannot be opened either (" + freshError +
+                  "); this run's progress is not saved";
+    }
+    if (!salvaged.empty()) {
+        report += "; " + std::to_string(salvaged.size()) + " values read from the old file carried over";
+        for (auto& [key, value] : salvaged) {
+            store->values_[key] = value;
+            store->dirty_.insert(key);
+        }
+        if (store->db_) store->flush();
+    }
+    logError(report);
+    return store;
+}
+
+bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
+    corrupt = false;
+    values_.clear();
+    int code = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        corrupt = isCorruptionCode(code);
+        close();
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+
+    auto fail = [&](int failCode) {
+        error = lastError();
+        corrupt = isCorruptionCode(failCode);
+        close();
+        return false;
+    };
+
+    // The first read of the file is where a foreign or damaged file shows.
+    code = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) return fail(code);
+
+    sqlite3_stmt* select = nullptr;
+    code = sqlite3_prepare_v2(db_, kSelectAll, -1, &select, nullptr);
+    if (code != SQLITE_OK) {
+        // The table exists with another shape: not a file of ours.
+        error = lastError();
+        corrupt = true;
+        close();
+        return false;
+    }
+    int skipped = 0;
+    while ((code = sqlite3_step(select)) == SQLITE_ROW) {
+        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        if (!keyText) {
+            ++skipped;
+            continue;
+        }
+        std::string key(keyText, static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+        int valueType = sqlite3_column_type(select, 2);
+        switch (sqlite3_column_int(select, 1)) {
+            case kKindInt: {
+                sqlite3_int64 v = sqlite3_column_int64(select, 2);
+                if (valueType != SQLITE_INTEGER || v < std::numeric_limits<int>::min() ||
+                    v > std::numeric_limits<int>::max()) {
+                    ++skipped;
+                    continue;
+                }
+                values_[key] = static_cast<int>(v);
+                break;
+            }
+            case kKindFloat:
+                // SQLite keeps a NaN as NULL.
+                values_[key] = valueType == SQLITE_NULL
+                                   ? std::numeric_limits<float>::quiet_NaN()
+                                   : static_cast<float>(sqlite3_column_double(select, 2));
+                break;
+            case kKindString: {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+                values_[key] = text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(select, 2)))
+                                    : std::string();
+                break;
+            }
+            default:
+                ++skipped;
+                continue;
+        }
+    }
+    sqlite3_finalize(select);
+    if (code != SQLITE_DONE) {
+        values_.clear();
+        return fail(code);
+    }
+
+    // Damage outside the rows just read would only show at a later write.
+    sqlite3_stmt* check = nullptr;
+    code = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    if (code != SQLITE_OK) return fail(code);
+    std::string verdict;
+    code = sqlite3_step(check);
+    if (code == SQLITE_ROW) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        verdict = text ? text : "";
+    }
+    sqlite3_finalize(check);
+    if (code != SQLITE_ROW) return fail(code);
+    if (verdict != "ok") {
+        error = "integrity check: " + verdict;
+        corrupt = true;
+        close();
+        return false;
+    }
+
+    // Write-ahead logging keeps commits cheap and never leaves a torn file;
+    // where the file system cannot do it the default journal is kept.
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+
+    if (!prepare(error)) {
+        close();
+        return false;
+    }
+    if (skipped > 0) {
+        logWarning("preference store " + file_.string() + ": " + std::to_string(skipped) +
+                   " rows of an unknown kind or out of range were skipped (left in the file)");
+    }
+    return true;
+}
+
+bool SqlitePreferenceStore::prepare(std::string& error) {
+    for (auto [sql, statement] : {std::pair{kUpsert, &upsert_}, std::pair{kRemove, &remove_},
+                                  std::pair{kRemoveAll, &removeAll_}}) {
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK) {
+            error = lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+void SqlitePreferenceStore::close() {
+    for (sqlite3_stmt** statement : {&upsert_, &remove_, &removeAll_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+void SqlitePreferenceStore::setBusyTimeout(int milliseconds) {
+    busyTimeoutMs_ = milliseconds;
+    if (db_) sqlite3_busy_timeout(db_, milliseconds);
+}
+
+std::string SqlitePreferenceStore::lastError() const {
+    return db_ ? sqlite3_errmsg(db_) : "no database";
+}
+
+bool SqlitePreferenceStore::exec(const char* sql, std::string& error) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    error = lastError();
+    return false;
+}
+
+bool SqlitePreferenceStore::writeChanges(const std::map<std::string, Value>& changed,
+                                         const std::set<std::string>& removed, bool clearedAll) {
+    auto report = [&](const std::string& why) {
+        if (failureReported_) return;
+        failureReported_ = true;
+        logError("preference store " + file_.string() + ": cannot write " +
+                 std::to_string(changed.size() + removed.size()) + " changed keys (" + why +
+                 "); they are kept and written at a later flush");
+    };
+    if (!db_) {
+        report("no usable file");
+        return false;
+    }
+
+    std::string error;
+    if (!exec("BEGIN IMMEDIATE", error)) {
+        report(error);
+        return false;
+    }
+    int statements = 0;
+    auto run = [&](sqlite3_stmt* statement) {
+        int code = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        ++statements;
+        if (code == SQLITE_DONE) return true;
+        error = lastError();
+        return false;
+    };
+    bool ok = true;
+    if (clearedAll) ok = run(removeAll_);
+    for (auto it = removed.begin(); ok && it != removed.end(); ++it) {
+        sqlite3_bind_text(remove_, 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC);
+        ok = run(remove_);
+    }
+    for (auto it = changed.begin(); ok && it != changed.end(); ++it) {
+        const std::string& key = it->first;
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (const int* i = std::get_if<int>(&it->second)) {
+            sqlite3_bind_int(upsert_, 2, kKindInt);
+            sqlite3_bind_int64(upsert_, 3, *i);
+        } else if (const float* f = std::get_if<float>(&it->second)) {
+            sqlite3_bind_int(upsert_, 2, kKindFloat);
+            sqlite3_bind_double(upsert_, 3, *f);
+        } else {
+            const std::string& s = std::get<std::string>(it->second);
+            sqlite3_bind_int(upsert_, 2, kKindString);
+            sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+        ok = run(upsert_);
+    }
+    if (ok) ok = exec("COMMIT", error);
+    if (!ok) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        report(error);
+        return false;
+    }
+    if (failureReported_) {
+        failureReported_ = false;
+        logInfo("preference store " + file_.string() + ": written again");
+    }
+    lastWriteStatements_ = statements;
+    return true;
+}
+
+}  // namespace vostrel
