@@ -50,9 +50,12 @@ enum class LoopType { Restart, Yoyo };
 
 // What a tween animates. `key` identifies the target for kill/complete;
 // `alive` ends the tween when the target is destroyed (empty: never ends so).
+// `object`, when set, also ends it as soon as that object is queued for
+// destruction (it is only looked at while `alive` still holds).
 struct TweenTarget {
     const void* key = nullptr;
     std::weak_ptr<const void> alive;
+    const SceneObject* object = nullptr;
     static TweenTarget of(const SceneObject& object);
     static TweenTarget of(const Sprite& part);
     static TweenTarget of(const TextLabel& part);
@@ -90,6 +93,7 @@ protected:
     std::shared_ptr<State> state_;
     friend class TweenManager;
     friend class Sequence;
+    friend struct TweenInternals;
 };
 using TweenRef = Ref<Tween>;
 
