@@ -1,0 +1,115 @@
+#include "interaction/items.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "interaction/item.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+
+namespace vostrel {
+
+void Items::declareSettings(SettingsDecl<Items>& d) {
+    d.add("Selected", &Items::Selected);
+    d.add("offset", &Items::offset);
+    d.add("selectionBackground", &Items::selectionBackground, Need::Required);
+    d.add("newItemEffect", &Items::newItemEffect, Need::Required);
+    d.add("selectedItemText", &Items::selectedItemText, Need::Required);
+    d.add("FlyingItem", &Items::FlyingItem, Need::Required);
+}
+
+std::string Items::CaptionFor(const std::string& itemName) {
+    constexpr size_t suffix = 4;  // the length of "Item"
+    return itemName.size() > suffix ? itemName.substr(0, itemName.size() - suffix) : std::string();
+}
+
+void Items::SetSelected(SceneObject* item) {
+    Selected = refTo(item);
+    StartCooldown();
+}
+
+void Items::StartCooldown() { startRoutine(Cooldown()); }
+
+Routine Items::Cooldown() {
+    // A cooldown that is stopped on the way (the bar is deactivated on the
+    // way into the hint room) ends like one that runs out: otherwise the
+    // flag would stay raised and no later press could clear the selection.
+    struct ClearOnEnd {
+        std::weak_ptr<ObjectScript> bar;
+        ~ClearOnEnd() {
+            if (auto alive = bar.lock()) static_cast<Items&>(*alive).justSelected = false;
+        }
+    } clearOnEnd{weak_from_this()};
+    justSelected = true;
+    co_await nextFrame();
+    co_await nextFrame();
+}
+
+bool Items::isCollected(const SceneObject& child) const {
+    return std::any_of(collectedObjects.begin(), collectedObjects.end(),
+                       [&](const Ref<SceneObject>& r) { return r.get() == &child; });
+}
+
+void Items::OrderChildren() {
+    SceneObject& bar = object();
+    int count = 0;
+    for (size_t index = 1; index < bar.childCount(); ++index) {
+        SceneObject* child = bar.child(index);
+        if (!child || !child->activeSelf()) continue;
+        // The children between the target and the current index are all
+        // inactive, so moving this one down keeps the scan correct.
+        const int target = count + 1;
+        if (child->siblingIndex() != target) child->setSiblingIndex(target);
+        child->setLocalPosition({offset * float(count), 0, 0});
+        if (!isCollected(*child)) {
+            collectedObjects.push_back(refTo(child));
+            if (SceneObject* effect = newItemEffect.get()) {
+                effect->setLocalPosition(child->localPosition());
+                const Item* item = child->getScript<Item>();
+                if (item && item->IsObtained()) {
+                    // The effect starts when the picture has flown in.
+                    Ref<SceneObject> effectRef = newItemEffect;
+                    engine().tweens().sequence().appendInterval(Item::AppearTime).appendCallback(
+                        [effectRef] {
+                            if (SceneObject* e = effectRef.get()) e->setActive(true);
+                        });
+                } else {
+                    effect->setActive(true);
+                }
+            }
+        }
+        ++count;
+    }
+}
+
+void Items::firstFrame() {
+    // Items restored as active are already in the bar: they never show the
+    // new-item effect.
+    for (const auto& child : object().children())
+        if (child->activeSelf() && !isCollected(*child)) collectedObjects.push_back(refTo(child.get()));
+}
+
+void Items::everyFrame() {
+    if (TextLabel* caption = selectedItemText.get()) {
+        const SceneObject* selected = Selected.get();
+        caption->text = selected ? CaptionFor(selected->name()) : std::string();
+    }
+    OrderChildren();
+}
+
+void Items::afterEveryFrame() {
+    if (SceneObject* background = selectionBackground.get()) {
+        if (const SceneObject* selected = Selected.get()) {
+            background->setActive(true);
+            background->setPosition(selected->position());
+        } else {
+            background->setActive(false);
+        }
+    }
+    // Runs after the press's click handlers: an action tapped with an item
+    // selected has seen the item, and the item is deselected right after.
+    if (engine().input().pointerPressed && !justSelected) Selected = nullptr;
+}
+
+}  // namespace vostrel

@@ -1,0 +1,92 @@
+#include "interaction/toggle_objects_on_click.h"
+
+#include <memory>
+
+#include "core/analytics.h"
+#include "core/sound_manager.h"
+#include "core/state_saver.h"
+#include "interaction/items.h"
+#include "platform/engine.h"
+#include "rooms/camera_manager.h"
+
+namespace vostrel {
+
+namespace {
+// True for a reference that was given a target, whether or not the target
+// still exists: an empty reference and one to a destroyed object differ here.
+bool wasNamed(const Ref<SceneObject>& ref) {
+    const std::weak_ptr<SceneObject> empty;
+    return ref.weak().owner_before(empty) || empty.owner_before(ref.weak());
+}
+}  // namespace
+
+bool selectionMatches(Engine& engine, const Ref<SceneObject>& withItem) {
+    if (wasNamed(withItem) && !withItem) return false;
+    const Items* bar = Items::Instance(engine);
+    const Ref<SceneObject> selected = bar ? bar->Selected : Ref<SceneObject>();
+    return selected == withItem;
+}
+
+std::string clickEventName(const SceneObject& clicked, const Ref<SceneObject>& withItem) {
+    std::string name = "Game:Click:" + Analytics::GetAnalyticsName(clicked);
+    if (const SceneObject* item = withItem.get()) name += "-with-" + item->name();
+    return name;
+}
+
+void toggleLists(const std::vector<Ref<SceneObject>>& toDisable,
+                 const std::vector<Ref<SceneObject>>& toEnable) {
+    for (const auto& entry : toDisable)
+        if (SceneObject* o = entry.get()) o->setActive(false);
+    for (const auto& entry : toEnable)
+        if (SceneObject* o = entry.get()) o->setActive(true);
+}
+
+void ToggleObjectsOnClick::declareSettings(SettingsDecl<ToggleObjectsOnClick>& d) {
+    d.add("toDisable", &ToggleObjectsOnClick::toDisable);
+    d.add("toEnable", &ToggleObjectsOnClick::toEnable);
+    d.add("withItem", &ToggleObjectsOnClick::withItem);
+    d.add("activeObjectCondition", &ToggleObjectsOnClick::activeObjectCondition);
+    d.add("sound", &ToggleObjectsOnClick::sound);
+    d.add("goesToInventory", &ToggleObjectsOnClick::goesToInventory);
+    d.add("isRevealingCoin", &ToggleObjectsOnClick::isRevealingCoin);
+    d.add("sendEvent", &ToggleObjectsOnClick::sendEvent);
+}
+
+std::string ToggleObjectsOnClick::CoinKey(const SceneObject& object) {
+    return "Coin-" + StateSaver::GetObjectName(object);
+}
+
+bool ToggleObjectsOnClick::guardsPass() const {
+    const CameraManager* camera = CameraManager::Instance(engine());
+    if (!camera || !camera->IsMovementEnabled()) return false;
+    // A condition object that has been destroyed is not active either.
+    if (wasNamed(activeObjectCondition) && !(activeObjectCondition && activeObjectCondition->activeInHierarchy()))
+        return false;
+    return selectionMatches(engine(), withItem);
+}
+
+void ToggleObjectsOnClick::clicked() {
+    if (!guardsPass()) return;
+    // Everything below runs to the end even when this object has just been
+    // deactivated by its own list.
+    toggleLists(toDisable, toEnable);
+    SoundManager::Play(engine(), sound);
+    SendEvent();
+    StateSaver::ForceSave(engine());
+    if (isRevealingCoin) revealCoin();
+}
+
+void ToggleObjectsOnClick::SendEvent() {
+    Analytics::SendEvent(engine(), clickEventName(object(), withItem));
+}
+
+void ToggleObjectsOnClick::revealCoin() {
+    PreferenceStore& store = engine().store();
+    const std::string key = CoinKey(object());
+    if (store.getInt(key, 0) != 0) return;
+    // Written at once, not with the next save: a coin is found only once.
+    store.setInt(key, 1);
+    Analytics::SendEvent(engine(), "Game:CoinRevealed:" + Analytics::GetAnalyticsName(object()));
+}
+
+}  // namespace vostrel

@@ -1,0 +1,48 @@
+#include "rooms/navigation_back_button.h"
+
+#include "core/state_saver.h"
+#include "interaction/hint_room_passage.h"
+#include "platform/engine.h"
+#include "rooms/camera_manager.h"
+#include "rooms/room.h"
+
+namespace vostrel {
+
+void BackButton::declareSettings(SettingsDecl<BackButton>& d) {
+    d.add("hintsRoom", &BackButton::hintsRoom);
+    d.add("selfEnabled", &BackButton::selfEnabled);
+}
+
+void showNavigationButton(SceneObject& button, bool visible) {
+    if (Sprite* picture = button.sprite()) picture->visible = visible;
+    if (ClickArea* area = button.clickArea()) area->enabled = visible;
+}
+
+bool BackButton::IsVisible() const {
+    const CameraManager* camera = CameraManager::Instance(engine());
+    const bool locked = camera && !camera->IsMovementEnabled() && camera->IsShowHourglass();
+    return selfEnabled && !locked;
+}
+
+void BackButton::everyFrame() { showNavigationButton(object(), IsVisible()); }
+
+void BackButton::clicked() {
+    CameraManager* camera = CameraManager::Instance(engine());
+    if (!camera) return;
+    Room* current = camera->ActiveRoom();
+    if (hintsRoom == current) {
+        // Leaving the hint room goes back to where the player came from,
+        // whatever the hint room's own return target says.
+        if (auto& leave = hintRoomPassage(engine()).Return) leave();
+        return;
+    }
+    SceneObject* back = current ? current->ReturnTo.get() : nullptr;
+    if (!back) return;
+    if (current->Instant)
+        camera->MoveToRoomImmediately(back);
+    else
+        camera->MoveToRoom(back);
+    StateSaver::ForceSave(engine());
+}
+
+}  // namespace vostrel
