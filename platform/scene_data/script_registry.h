@@ -42,11 +42,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/object_script.h"
+#include "platform/scene_object.h"
 
 namespace vostrel {
 
@@ -84,6 +86,11 @@ struct ScriptKind {
     std::string name;
     std::vector<SettingSpec> settings;
     std::function<std::shared_ptr<ObjectScript>()> create;
+    // Adds a new script of this kind to `object` (as SceneObject::addScript
+    // does, lifecycle included) and returns it.
+    std::function<ObjectScript&(SceneObject&)> attach;
+    // The class behind the kind (for messages about references to it).
+    const std::type_info* type = nullptr;
 };
 
 class ScriptRegistry {
@@ -99,6 +106,12 @@ public:
             auto s = std::make_shared<T>();
             s->setKindName(kindName);
             return std::static_pointer_cast<ObjectScript>(s);
+        };
+        kind.type = &typeid(T);
+        kind.attach = [kindName](SceneObject& object) -> ObjectScript& {
+            T& s = object.addScript<T>();
+            s.setKindName(kindName);
+            return s;
         };
         kinds_[kindName] = std::move(kind);
     }

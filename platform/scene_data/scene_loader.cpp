@@ -1,0 +1,775 @@
+#include "platform/scene_data/scene_loader.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+#include "platform/scene_data/script_registry.h"
+
+namespace vostrel {
+
+using nlohmann::json;
+
+// --- media -------------------------------------------------------------------
+
+std::filesystem::path MediaCache::fileFor(const std::string& name, std::string& error) const {
+    std::filesystem::path rel(name);
+    if (name.empty()) {
+        error = "empty file name";
+        return {};
+    }
+    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) {
+        error = "file \"" + name + "\" must be a path inside the content folder, not an absolute one";
+        return {};
+    }
+    for (const auto& piece : rel.lexically_normal())
+        if (piece == "..") {
+            error = "file \"" + name + "\" leaves the content folder";
+            return {};
+        }
+    return contentDir_ / rel;
+}
+
+Picture MediaCache::picture(const std::string& name, std::string& error) {
+    if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
+    auto file = fileFor(name, error);
+    if (file.empty()) return nullptr;
+    Picture p = loader_->loadPicture(file, name, error);
+    if (p) pictures_[name] = p;
+    else if (error.empty()) error = "cannot read picture \"" + name + "\"";
+    return p;
+}
+
+SoundClip MediaCache::sound(const std::string& name, std::string& error) {
+    if (auto it = sounds_.find(name); it != sounds_.end()) return it->second;
+    auto file = fileFor(name, error);
+    if (file.empty()) return nullptr;
+    SoundClip s = loader_->loadSound(file, name, error);
+    if (s) sounds_[name] = s;
+    else if (error.empty()) error = "cannot read sound \"" + name + "\"";
+    return s;
+}
+
+// --- the context -------------------------------------------------------------
+
+struct LoadContext::Pending {
+    std::string id;
+    std::function<std::string(SceneObject&)> bind;
+    std::string pointer, objectPath, setting;
+};
+
+LoadContext::LoadContext(std::string fileLabel, const LoadEnvironment& env)
+    : file_(std::move(fileLabel)), env_(env) {}
+LoadContext::~LoadContext() = default;
+
+void LoadContext::pushKey(std::string_view key) {
+    std::string escaped;
+    for (char c : key) {
+        if (c == '~') escaped += "~0";
+        else if (c == '/') escaped += "~1";
+        else escaped += c;
+    }
+    path_.push_back(std::move(escaped));
+}
+void LoadContext::pushIndex(size_t index) { path_.push_back(std::to_string(index)); }
+void LoadContext::pop() {
+    if (!path_.empty()) path_.pop_back();
+}
+
+std::string LoadContext::pointer() const {
+    std::string p;
+    for (const auto& piece : path_) p += "/" + piece;
+    return p.empty() ? "/" : p;
+}
+
+namespace {
+std::string composeError(const std::string& file, const std::string& pointer,
+                         const std::string& objectPath, const std::string& setting,
+                         std::string_view message) {
+    std::string line = file + ": " + pointer + ": ";
+    if (!objectPath.empty()) line += "object " + objectPath + ": ";
+    if (!setting.empty()) line += "setting " + setting + ": ";
+    line += message;
+    return line;
+}
+
+std::string describe(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+        case json::value_t::number_float: return "the number " + v.dump();
+        case json::value_t::string: {
+            std::string s = v.get<std::string>();
+            if (s.size() > 40) s = s.substr(0, 37) + "...";
+            return "the string " + json(s).dump();
+        }
+        case json::value_t::array: return "a list";
+        case json::value_t::object: return "an object";
+        default: return "an unreadable value";
+    }
+}
+
+std::string joinNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out.empty() ? "none" : out;
+}
+}  // namespace
+
+void LoadContext::error(std::string_view message) {
+    errors_.push_back(composeError(file_, pointer(), objectPath_, setting_, message));
+}
+
+void LoadContext::fileError(std::string_view message) {
+    errors_.push_back(file_ + ": " + std::string(message));
+}
+
+bool LoadContext::readBool(const json& v, bool& out) {
+    if (!v.is_boolean()) {
+        error("expected true or false, got " + describe(v));
+        return false;
+    }
+    out = v.get<bool>();
+    return true;
+}
+
+bool LoadContext::readInt(const json& v, int& out) {
+    if (v.is_number()) {
+        double d = v.get<double>();
+        if (std::isfinite(d) && std::floor(d) == d && d >= std::numeric_limits<int>::min() &&
+            d <= std::numeric_limits<int>::max()) {
+            out = static_cast<int>(d);
+            return true;
+        }
+    }
+    error("expected a whole number, got " + describe(v));
+    return false;
+}
+
+bool LoadContext::readFloat(const json& v, float& out) {
+    if (!v.is_number()) {
+        error("expected a number, got " + describe(v));
+        return false;
+    }
+    out = v.get<float>();
+    return true;
+}
+
+bool LoadContext::readString(const json& v, std::string& out) {
+    if (!v.is_string()) {
+        error("expected a string, got " + describe(v));
+        return false;
+    }
+    out = v.get<std::string>();
+    return true;
+}
+
+namespace {
+bool numbers(const json& v, size_t minCount, size_t maxCount, float* out) {
+    if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return false;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) return false;
+        out[i] = v[i].get<float>();
+    }
+    return true;
+}
+}  // namespace
+
+bool LoadContext::readVec2(const json& v, Vec2& out) {
+    float f[2];
+    if (!numbers(v, 2, 2, f)) {
+        error("expected [x, y], got " + describe(v));
+        return false;
+    }
+    out = {f[0], f[1]};
+    return true;
+}
+
+bool LoadContext::readVec3(const json& v, Vec3& out) {
+    float f[3];
+    if (!numbers(v, 3, 3, f)) {
+        error("expected [x, y, z], got " + describe(v));
+        return false;
+    }
+    out = {f[0], f[1], f[2]};
+    return true;
+}
+
+namespace {
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+bool LoadContext::readColor(const json& v, Color& out) {
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            float parts[4] = {1, 1, 1, 1};
+            bool ok = true;
+            for (size_t i = 1, k = 0; i + 1 < s.size(); i += 2, ++k) {
+                int hi = hexDigit(s[i]), lo = hexDigit(s[i + 1]);
+                if (hi < 0 || lo < 0) ok = false;
+                else parts[k] = float(hi * 16 + lo) / 255.0f;
+            }
+            if (ok) {
+                out = {parts[0], parts[1], parts[2], parts[3]};
+                return true;
+            }
+        }
+        error("expected a colour as \"#RRGGBB\" or \"#RRGGBBAA\", got " + describe(v));
+        return false;
+    }
+    float f[4] = {1, 1, 1, 1};
+    if (numbers(v, 3, 4, f)) {
+        for (float c : f)
+            if (c < 0 || c > 1) {
+                error("colour parts run from 0 to 1, got " + v.dump());
+                return false;
+            }
+        out = {f[0], f[1], f[2], f[3]};
+        return true;
+    }
+    error("expected a colour as [r, g, b, a] (0 to 1) or \"#RRGGBB\", got " + describe(v));
+    return false;
+}
+
+bool LoadContext::readEase(const json& v, Ease& out) {
+    if (v.is_string()) {
+        if (auto e = easeFromName(v.get<std::string>())) {
+            out = *e;
+            return true;
+        }
+        error("unknown ease " + v.dump() + " (eases are named like Linear, OutQuad, InOutSine, InQuint)");
+        return false;
+    }
+    error("expected an ease name such as \"OutQuad\", got " + describe(v));
+    return false;
+}
+
+bool LoadContext::readPicture(const json& v, Picture& out) {
+    if (v.is_null()) {
+        out = nullptr;
+        return true;
+    }
+    std::string name;
+    if (!readString(v, name)) return false;
+    if (!env_.media) {
+        error("cannot load picture \"" + name + "\" here");
+        return false;
+    }
+    std::string why;
+    Picture p = env_.media->picture(name, why);
+    if (!p) {
+        error(why);
+        return false;
+    }
+    out = std::move(p);
+    return true;
+}
+
+bool LoadContext::readSound(const json& v, SoundClip& out) {
+    if (v.is_null()) {
+        out = nullptr;
+        return true;
+    }
+    std::string name;
+    if (!readString(v, name)) return false;
+    if (!env_.media) {
+        error("cannot load sound \"" + name + "\" here");
+        return false;
+    }
+    std::string why;
+    SoundClip s = env_.media->sound(name, why);
+    if (!s) {
+        error(why);
+        return false;
+    }
+    out = std::move(s);
+    return true;
+}
+
+bool LoadContext::readLayer(const json& v, int& out) {
+    std::string name;
+    if (!v.is_string()) {
+        error("expected a drawing layer's name, got " + describe(v));
+        return false;
+    }
+    name = v.get<std::string>();
+    for (size_t i = 0; i < env_.layers.size(); ++i)
+        if (env_.layers[i] == name) {
+            out = int(i);
+            return true;
+        }
+    error("no drawing layer named \"" + name + "\" (layers: " + joinNames(env_.layers) + ")");
+    return false;
+}
+
+bool LoadContext::isNull(const json& v) { return v.is_null(); }
+
+bool LoadContext::arraySize(const json& v, size_t& size, std::string_view typeName) {
+    if (!v.is_array()) {
+        error("expected a " + std::string(typeName) + ", got " + describe(v));
+        return false;
+    }
+    size = v.size();
+    return true;
+}
+
+const json& LoadContext::element(const json& v, size_t index) { return v[index]; }
+
+bool LoadContext::applySettings(void* target, const json& v, const std::vector<SettingSpec>& specs,
+                                std::string_view owner, bool nested) {
+    if (!v.is_object()) {
+        error("expected an object of settings, got " + describe(v));
+        return false;
+    }
+    const std::string base = setting_;
+    auto settingName = [&](const std::string& n) { return nested && !base.empty() ? base + "." + n : n; };
+    bool ok = true;
+    for (const auto& [key, value] : v.items()) {
+        const SettingSpec* spec = nullptr;
+        for (const auto& s : specs)
+            if (s.name == key) spec = &s;
+        pushKey(key);
+        if (!spec) {
+            std::vector<std::string> known;
+            for (const auto& s : specs) known.push_back(s.name);
+            setting_ = base;
+            error("unknown setting \"" + key + "\" (" + std::string(owner) + " has: " +
+                  joinNames(known) + ")");
+            ok = false;
+        } else if (spec->need == Need::Required && value.is_null()) {
+            setting_ = settingName(key);
+            error("must be set (null given)");
+            ok = false;
+        } else if (spec->apply) {
+            setting_ = settingName(key);
+            ok = spec->apply(target, value, *this) && ok;
+        }
+        pop();
+    }
+    for (const auto& s : specs)
+        if (s.need == Need::Required && !v.contains(s.name)) {
+            setting_ = settingName(s.name);
+            error("must be set (" + s.typeName + ")");
+            ok = false;
+        }
+    setting_ = base;
+    return ok;
+}
+
+bool LoadContext::readReference(const json& v, std::function<std::string(SceneObject&)> bind) {
+    if (v.is_null()) return true;
+    if (!v.is_string() || v.get<std::string>().empty()) {
+        error("expected the id of an object (a string), got " + describe(v));
+        return false;
+    }
+    pending_.push_back(Pending{v.get<std::string>(), std::move(bind), pointer(), objectPath_, setting_});
+    return true;
+}
+
+bool LoadContext::registerId(const std::string& id, SceneObject& object) {
+    return ids_.emplace(id, &object).second;
+}
+
+SceneObject* LoadContext::findId(const std::string& id) const {
+    auto it = ids_.find(id);
+    return it == ids_.end() ? nullptr : it->second;
+}
+
+void LoadContext::resolveReferences() {
+    for (auto& p : pending_) {
+        SceneObject* target = findId(p.id);
+        std::string problem;
+        if (!target) problem = "no object with id " + json(p.id).dump();
+        else if (std::string why = p.bind(*target); !why.empty())
+            problem = "object with id " + json(p.id).dump() + " " + why;
+        if (!problem.empty())
+            errors_.push_back(composeError(file_, p.pointer, p.objectPath, p.setting, problem));
+    }
+    pending_.clear();
+}
+
+std::shared_ptr<const json> parseSceneText(const std::string& text, LoadContext& ctx) {
+    try {
+        return std::make_shared<const json>(json::parse(text));
+    } catch (const json::parse_error& e) {
+        // Count lines up to where the parser stopped.
+        size_t line = 1, column = 1;
+        const size_t end = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        for (size_t i = 0; i < end; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string what = e.what();
+        if (auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
+        ctx.fileError("line " + std::to_string(line) + ", column " + std::to_string(column) +
+                      ": not valid JSON: " + what);
+        return nullptr;
+    }
+}
+
+// --- parts -------------------------------------------------------------------
+
+namespace {
+
+template <class P>
+std::vector<SettingSpec> declarePart(void (*declare)(SettingsDecl<P>&)) {
+    SettingsDecl<P> d;
+    declare(d);
+    return std::move(d.specs());
+}
+
+// A setting read by hand (for fields that are not plain members).
+template <class P>
+SettingSpec customSpec(std::string name, std::string typeName,
+                       std::function<bool(P&, const json&, LoadContext&)> read) {
+    SettingSpec s;
+    s.name = std::move(name);
+    s.typeName = std::move(typeName);
+    s.apply = [read](void* target, const json& v, LoadContext& ctx) {
+        return read(*static_cast<P*>(target), v, ctx);
+    };
+    return s;
+}
+
+template <class P>
+void addDrawOrder(SettingsDecl<P>& d) {
+    d.specs().push_back(customSpec<P>("layer", "drawing layer", [](P& p, const json& v, LoadContext& ctx) {
+        return ctx.readLayer(v, p.draw.layer);
+    }));
+    d.specs().push_back(customSpec<P>("order", "int", [](P& p, const json& v, LoadContext& ctx) {
+        return ctx.readInt(v, p.draw.order);
+    }));
+}
+
+struct PartKind {
+    const char* key;
+    std::vector<SettingSpec> fields;
+    std::function<void*(SceneObject&)> add;
+};
+
+const std::vector<PartKind>& partKinds() {
+    // Fixed tables, built once.
+    static const std::vector<PartKind> kinds = [] {
+        std::vector<PartKind> k;
+        k.push_back({"sprite", declarePart<Sprite>([](SettingsDecl<Sprite>& d) {
+                         d.add("picture", &Sprite::picture);
+                         d.add("color", &Sprite::color);
+                         d.add("visible", &Sprite::visible);
+                         d.add("size", &Sprite::size);
+                         addDrawOrder(d);
+                     }),
+                     [](SceneObject& o) -> void* { return &o.addSprite(); }});
+        k.push_back({"text", declarePart<TextLabel>([](SettingsDecl<TextLabel>& d) {
+                         d.add("text", &TextLabel::text);
+                         d.add("color", &TextLabel::color);
+                         d.add("fontSize", &TextLabel::fontSize);
+                         d.add("wrapWidth", &TextLabel::wrapWidth);
+                         d.add("visible", &TextLabel::visible);
+                         d.specs().push_back(customSpec<TextLabel>(
+                             "align", "alignment", [](TextLabel& t, const json& v, LoadContext& ctx) {
+                                 static const std::pair<const char*, TextLabel::Align> names[] = {
+                                     {"Left", TextLabel::Align::Left},
+                                     {"Center", TextLabel::Align::Center},
+                                     {"Right", TextLabel::Align::Right}};
+                                 if (v.is_string())
+                                     for (const auto& [n, a] : names)
+                                         if (v.get<std::string>() == n) {
+                                             t.align = a;
+                                             return true;
+                                         }
+                                 ctx.error("expected \"Left\", \"Center\" or \"Right\", got " + describe(v));
+                                 return false;
+                             }));
+                         addDrawOrder(d);
+                     }),
+                     [](SceneObject& o) -> void* { return &o.addTextLabel(); }});
+        k.push_back({"clickArea", declarePart<ClickArea>([](SettingsDecl<ClickArea>& d) {
+                         d.add("size", &ClickArea::size);
+                         d.add("offset", &ClickArea::offset);
+                         d.add("enabled", &ClickArea::enabled);
+                     }),
+                     [](SceneObject& o) -> void* { return &o.addClickArea(); }});
+        k.push_back({"contactArea", declarePart<ContactArea>([](SettingsDecl<ContactArea>& d) {
+                         d.add("size", &ContactArea::size);
+                         d.add("offset", &ContactArea::offset);
+                         d.add("enabled", &ContactArea::enabled);
+                     }),
+                     [](SceneObject& o) -> void* { return &o.addContactArea(); }});
+        k.push_back({"audio", declarePart<AudioSource>([](SettingsDecl<AudioSource>& d) {
+                         d.add("clip", &AudioSource::clip);
+                         d.add("volume", &AudioSource::volume);
+                         d.add("loop", &AudioSource::loop);
+                         d.add("playOnStart", &AudioSource::playOnStart);
+                     }),
+                     [](SceneObject& o) -> void* { return &o.addAudioSource(); }});
+        k.push_back({"light", declarePart<Light>([](SettingsDecl<Light>& d) {
+                         d.add("intensity", &Light::intensity);
+                         d.add("color", &Light::color);
+                         d.add("radius", &Light::radius);
+                     }),
+                     [](SceneObject& o) -> void* { return &o.addLight(); }});
+        k.push_back({"camera", declarePart<Camera>([](SettingsDecl<Camera>& d) {
+                         d.add("orthographicSize", &Camera::orthographicSize);
+                         d.add("enabled", &Camera::enabled);
+                     }),
+                     [](SceneObject& o) -> void* { return &o.addCamera(); }});
+        k.push_back({"uiLayer", declarePart<UiLayer>([](SettingsDecl<UiLayer>& d) {
+                         d.add("matchWidthOrHeight", &UiLayer::matchWidthOrHeight);
+                         d.add("sortOrder", &UiLayer::sortOrder);
+                     }),
+                     [](SceneObject& o) -> void* { return &o.addUiLayer(); }});
+        return k;
+    }();
+    return kinds;
+}
+
+const char* const kObjectKeys[] = {"name", "id", "active", "position", "scale", "parts", "scripts", "children"};
+
+struct Builder {
+    Scene& scene;
+    LoadContext& ctx;
+
+    // Builds one object and its subtree; null when the object could not be
+    // made at all (no usable name).
+    // With `holdInactive` the object is left inactive and `wantActive` gets
+    // the own flag that the data asks for.
+    SceneObject* build(const json& data, SceneObject* parent, const std::string& parentPath,
+                       bool holdInactive = false, bool* wantActive = nullptr) {
+        if (!data.is_object()) {
+            ctx.setObjectPath(parentPath);
+            ctx.setSetting("");
+            ctx.error("expected an object, got " + describe(data));
+            return nullptr;
+        }
+        std::string name;
+        ctx.setSetting("");
+        ctx.setObjectPath(parentPath.empty() ? "" : parentPath + "/?");
+        auto nameIt = data.find("name");
+        if (nameIt == data.end()) {
+            ctx.error("an object needs a \"name\"");
+            return nullptr;
+        }
+        ctx.pushKey("name");
+        bool named = ctx.readString(*nameIt, name);
+        ctx.pop();
+        if (!named) return nullptr;
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        ctx.setObjectPath(path);
+
+        SceneObject& object = scene.createObject(name, parent);
+        if (holdInactive) object.setActive(false);
+        for (const auto& [key, value] : data.items()) {
+            bool known = false;
+            for (const char* k : kObjectKeys) known = known || key == k;
+            if (!known) {
+                ctx.pushKey(key);
+                ctx.error("unknown key \"" + key +
+                          "\" (an object has: name, id, active, position, scale, parts, scripts, children)");
+                ctx.pop();
+            }
+        }
+        if (auto it = data.find("id"); it != data.end()) {
+            ctx.pushKey("id");
+            std::string id;
+            if (ctx.readString(*it, id)) {
+                if (id.empty()) ctx.error("an id must not be empty");
+                else if (!ctx.registerId(id, object)) ctx.error("the id " + json(id).dump() + " is used twice");
+                else object.setId(id);
+            }
+            ctx.pop();
+        }
+        if (auto it = data.find("active"); it != data.end()) {
+            ctx.pushKey("active");
+            bool active = true;
+            if (ctx.readBool(*it, active) && !active) object.setActive(false);
+            if (wantActive) *wantActive = active;
+            ctx.pop();
+        }
+        if (auto it = data.find("position"); it != data.end()) {
+            ctx.pushKey("position");
+            Vec3 p;
+            if (ctx.readVec3(*it, p)) object.setLocalPosition(p);
+            ctx.pop();
+        }
+        if (auto it = data.find("scale"); it != data.end()) {
+            ctx.pushKey("scale");
+            Vec3 s{1, 1, 1};
+            if (ctx.readVec3(*it, s)) object.setLocalScale(s);
+            ctx.pop();
+        }
+        if (auto it = data.find("parts"); it != data.end()) {
+            ctx.pushKey("parts");
+            buildParts(*it, object);
+            ctx.pop();
+            ctx.setSetting("");
+        }
+        if (auto it = data.find("scripts"); it != data.end()) {
+            ctx.pushKey("scripts");
+            buildScripts(*it, object);
+            ctx.pop();
+            ctx.setSetting("");
+        }
+        if (auto it = data.find("children"); it != data.end()) {
+            ctx.pushKey("children");
+            if (!it->is_array()) {
+                ctx.error("expected a list of objects, got " + describe(*it));
+            } else {
+                for (size_t i = 0; i < it->size(); ++i) {
+                    ctx.pushIndex(i);
+                    build((*it)[i], &object, path);
+                    ctx.pop();
+                }
+            }
+            ctx.pop();
+            ctx.setObjectPath(path);
+        }
+        return &object;
+    }
+
+    void buildParts(const json& parts, SceneObject& object) {
+        if (!parts.is_object()) {
+            ctx.error("expected an object of parts, got " + describe(parts));
+            return;
+        }
+        for (const auto& [key, value] : parts.items()) {
+            ctx.pushKey(key);
+            const PartKind* kind = nullptr;
+            for (const auto& k : partKinds())
+                if (key == k.key) kind = &k;
+            if (!kind) {
+                ctx.setSetting("");
+                ctx.error("unknown part \"" + key +
+                          "\" (parts: sprite, text, clickArea, contactArea, audio, light, camera, uiLayer)");
+            } else {
+                ctx.setSetting(key);
+                ctx.applySettings(kind->add(object), value, kind->fields, key, true);
+            }
+            ctx.pop();
+        }
+    }
+
+    void buildScripts(const json& scripts, SceneObject& object) {
+        if (!scripts.is_array()) {
+            ctx.error("expected a list of scripts, got " + describe(scripts));
+            return;
+        }
+        for (size_t i = 0; i < scripts.size(); ++i) {
+            ctx.pushIndex(i);
+            ctx.setSetting("");
+            buildScript(scripts[i], object);
+            ctx.pop();
+        }
+    }
+
+    void buildScript(const json& data, SceneObject& object) {
+        if (!data.is_object()) {
+            ctx.error("expected a script as {\"kind\": ..., \"settings\": {...}}, got " + describe(data));
+            return;
+        }
+        for (const auto& [key, value] : data.items())
+            if (key != "kind" && key != "settings") {
+                ctx.pushKey(key);
+                ctx.error("unknown key \"" + key + "\" (a script has: kind, settings)");
+                ctx.pop();
+            }
+        auto kindIt = data.find("kind");
+        if (kindIt == data.end()) {
+            ctx.error("a script needs a \"kind\"");
+            return;
+        }
+        std::string kindName;
+        ctx.pushKey("kind");
+        bool haveName = ctx.readString(*kindIt, kindName);
+        const ScriptKind* kind = haveName && ctx.environment().registry
+                                     ? ctx.environment().registry->find(kindName)
+                                     : nullptr;
+        if (haveName && !kind) ctx.error("unknown script kind " + json(kindName).dump());
+        ctx.pop();
+        if (!kind) return;
+        ObjectScript& script = kind->attach(object);
+        static const json kNoSettings = json::object();
+        auto settingsIt = data.find("settings");
+        const json& settings = settingsIt == data.end() ? kNoSettings : *settingsIt;
+        if (settingsIt != data.end()) ctx.pushKey("settings");
+        ctx.setSetting("");
+        ctx.applySettings(&script, settings, kind->settings, kindName, false);
+        if (settingsIt != data.end()) ctx.pop();
+    }
+};
+
+}  // namespace
+
+std::string detail::scriptKindLabel(const LoadContext& ctx, const std::type_info& type) {
+    if (const ScriptRegistry* registry = ctx.environment().registry)
+        for (const auto& [name, kind] : registry->kinds())
+            if (kind.type && *kind.type == type) return name;
+    return "such";
+}
+
+std::vector<SceneObject*> buildObjects(const json& file, Scene& scene, SceneObject* parent,
+                                       LoadContext& ctx, bool activateAtEnd) {
+    ctx.setObjectPath("");
+    ctx.setSetting("");
+    if (!file.is_object()) {
+        ctx.fileError("expected {\"objects\": [...]} at the top, got " + describe(file));
+        return {};
+    }
+    auto objectsIt = file.find("objects");
+    if (objectsIt == file.end() || !objectsIt->is_array()) {
+        ctx.fileError("expected a list \"objects\" at the top");
+        return {};
+    }
+    for (const auto& [key, value] : file.items())
+        if (key != "objects") {
+            ctx.pushKey(key);
+            ctx.error("unknown key \"" + key + "\" (a file has only \"objects\")");
+            ctx.pop();
+        }
+
+    Builder builder{scene, ctx};
+    std::vector<SceneObject*> tops;
+    std::vector<bool> wantActive;
+    ctx.pushKey("objects");
+    for (size_t i = 0; i < objectsIt->size(); ++i) {
+        ctx.pushIndex(i);
+        const json& data = (*objectsIt)[i];
+        // Held inactive so that no script starts before it is wired; the own
+        // flag from the data is set at the end.
+        bool active = true;
+        if (SceneObject* top = builder.build(data, parent, "", activateAtEnd, &active)) {
+            tops.push_back(top);
+            wantActive.push_back(active);
+        }
+        ctx.pop();
+    }
+    ctx.pop();
+    ctx.setObjectPath("");
+    ctx.setSetting("");
+    ctx.resolveReferences();
+
+    if (ctx.failed()) {
+        for (SceneObject* top : tops) top->destroy();
+        return {};
+    }
+    if (activateAtEnd)
+        for (size_t i = 0; i < tops.size(); ++i)
+            if (wantActive[i]) tops[i]->setActive(true);
+    return tops;
+}
+
+}  // namespace vostrel
