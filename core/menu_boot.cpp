@@ -1,0 +1,67 @@
+#include "core/menu_boot.h"
+
+#include <memory>
+#include <string>
+
+#include "core/analytics.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene_object.h"
+#include "platform/services/analytics_services.h"
+#include "platform/services/platform_services.h"
+
+namespace vostrel {
+
+namespace {
+
+// A build setting that the boot needs; an empty one is reported with the
+// script and object that wanted it, and the boot goes on.
+std::string requiredSetting(const ObjectScript& script, const char* kind, const char* name) {
+    std::string value = script.engine().setting(name);
+    if (value.empty())
+        logError(std::string("settings: ") + name + " is not set (needed by " + kind +
+                 " on object '" + script.object().name() + "')");
+    return value;
+}
+
+}  // namespace
+
+void PrivacyPolicy::firstFrame() {
+    auto* dialog = engine().services().get<ConsentDialog>();
+    if (!dialog) {
+        logError("PrivacyPolicy on object '" + object().name() +
+                 "': no consent dialog is installed; going on without asking");
+        ContinueToGame();
+        return;
+    }
+    if (dialog->termsAccepted()) {
+        ContinueToGame();
+        return;
+    }
+    std::string privacy = requiredSetting(*this, "PrivacyPolicy", "PrivacyPolicyAddress");
+    std::string terms = requiredSetting(*this, "PrivacyPolicy", "TermsOfServiceAddress");
+    // The dialog may outlive this scene (another script could load a scene
+    // meanwhile); only a consent step that is still there moves on.
+    std::weak_ptr<ObjectScript> self = weak_from_this();
+    dialog->show(privacy, terms, [self] {
+        auto alive = self.lock();
+        if (alive && !alive->isRemoved() && !alive->object().isDestroyed())
+            static_cast<PrivacyPolicy*>(alive.get())->ContinueToGame();
+    });
+}
+
+void PrivacyPolicy::ContinueToGame() { engine().loadScene("Logo"); }
+
+void Startup::firstFrame() {
+    Engine& e = engine();
+    e.setKeepScreenAwake(true);
+    e.setTargetFrameRate(kTargetFrameRate);
+    if (auto* design = e.services().get<DesignEventService>()) design->initialize();
+    if (auto* push = e.services().get<PushClient>()) {
+        // The identifier is passed on as it is and never written to a report.
+        push->initialize(requiredSetting(*this, "Startup", "PushAppId"));
+    }
+    e.loadScene("Menu");
+}
+
+}  // namespace vostrel

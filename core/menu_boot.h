@@ -1,0 +1,43 @@
+#pragma once
+// The way from launch to the menu: the consent step of the first scene and
+// the boot step of the "Logo" scene.
+#include "platform/object_script.h"
+#include "platform/parts.h"
+#include "platform/ref.h"
+#include "platform/scene_data/script_registry.h"
+
+namespace vostrel {
+
+// In the first scene: asks once for consent to the terms of service and the
+// privacy policy (through the ConsentDialog service), then loads "Logo". The
+// two addresses are the build settings PrivacyPolicyAddress and
+// TermsOfServiceAddress.
+class PrivacyPolicy : public ObjectScript {
+public:
+    static void declareSettings(SettingsDecl<PrivacyPolicy>&) {}
+
+    // Before the first frame: straight on when the terms were accepted
+    // earlier, otherwise the dialog, and on only once it has closed.
+    void firstFrame() override;
+    // Loads "Logo".
+    void ContinueToGame();
+};
+
+// In the "Logo" scene: keeps the screen awake, sets the frame rate, starts
+// the analytics and the push client (with the build setting PushAppId) and
+// loads "Menu". None of the services can stop the boot.
+class Startup : public ObjectScript {
+public:
+    static constexpr int kTargetFrameRate = 60;
+    static void declareSettings(SettingsDecl<Startup>&) {}
+    void firstFrame() override;
+};
+
+// The logo picture of the "Logo" scene; no behaviour of its own.
+class Logo : public ObjectScript {
+public:
+    Ref<Sprite> logo;
+    static void declareSettings(SettingsDecl<Logo>& d) { d.add("logo", &Logo::logo, Need::Required); }
+};
+
+}  // namespace vostrel

@@ -1,0 +1,87 @@
+#include "core/menu_buttons.h"
+
+#include <memory>
+#include <string>
+
+#include "core/analytics.h"
+#include "core/state_saver.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene_object.h"
+#include "platform/tween.h"
+
+namespace vostrel {
+
+namespace {
+
+TextLabel* labelOf(const ObjectScript& script, const char* kind) {
+    TextLabel* label = script.object().textLabel();
+    if (!label)
+        logError(std::string(kind) + " on object '" + script.object().name() +
+                 "': the object has no text label");
+    return label;
+}
+
+}  // namespace
+
+void StartBtn::firstFrame() {
+    Engine& e = engine();
+    e.tweens()
+        .scale(object(), {kPulseScale, kPulseScale, kPulseScale}, kPulseSeconds)
+        .setEase(Ease::OutQuad)
+        .setLoops(-1, LoopType::Yoyo);
+    if (StateSaver::StateAvailable(e))
+        if (TextLabel* label = labelOf(*this, "StartBtn")) label->text = kContinueText;
+}
+
+void StartBtn::clicked() {
+    Engine& e = engine();
+    Analytics::SendEvent(e, StateSaver::StateAvailable(e) ? "Menu:Continue" : "Menu:Start");
+
+    Sequence& fade = e.tweens().sequence();
+    if (Sprite* sprite = black.get()) fade.join(e.tweens().fade(*sprite, 1, kFadeSeconds));
+    if (AudioSource* source = music.get()) fade.join(e.tweens().volume(*source, 0, kFadeSeconds));
+    // The fade belongs to the menu: once the menu is gone (an earlier click's
+    // fade has already loaded the game), a later one loads nothing.
+    std::weak_ptr<ObjectScript> self = weak_from_this();
+    fade.appendCallback([self, &e] {
+        auto alive = self.lock();
+        if (alive && !alive->isRemoved() && !alive->object().isDestroyed()) e.loadScene("Game");
+    });
+}
+
+void ResetBtn::firstFrame() {
+    if (!StateSaver::StateAvailable(engine())) object().setActive(false);
+}
+
+void ResetBtn::clicked() {
+    Engine& e = engine();
+    if (waitingForSecondClick_) {
+        StateSaver::Reset(e);
+        Analytics::SendEvent(e, "Menu:Reset:SecondClick");
+        e.loadScene("Menu");
+        return;
+    }
+    waitingForSecondClick_ = true;
+    if (TextLabel* label = labelOf(*this, "ResetBtn")) label->text = kConfirmText;
+    if (ClickArea* area = object().clickArea())
+        area->size = {kConfirmWidth, kConfirmHeight};
+    else
+        logError("ResetBtn on object '" + object().name() + "': the object has no click area");
+    Analytics::SendEvent(e, "Menu:Reset:FirstClick");
+}
+
+void ExitBtn::everyFrame() {
+    if (engine().input().backKeyDown()) exit();
+}
+
+void ExitBtn::clicked() { exit(); }
+
+// A platform that does not let applications end themselves ignores the
+// request; the menu then stays as it is.
+void ExitBtn::exit() {
+    Analytics::SendEvent(engine(), "Menu:Exit");
+    engine().quit();
+}
+
+}  // namespace vostrel
