@@ -1,0 +1,275 @@
+#include "platform/sdl/scene_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/pointer.h"
+
+namespace vostrel {
+namespace {
+
+constexpr int kGlowSize = 128;
+constexpr float kGlowStrength = 0.75f;  // how much one unit of intensity adds at the centre
+constexpr int kMaxGlowPasses = 4;
+
+Uint8 byte(float v) {
+    if (!(v > 0)) return 0;  // also NaN
+    if (v >= 1) return 255;
+    return Uint8(std::lround(v * 255.0f));
+}
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The screen rectangle of a box centred on `centre` with half extents (hx, hy)
+// in world units, through the engine's own conversion so that drawing and
+// click dispatch agree. Negative extents (a mirrored object) come back as flips.
+SDL_FRect screenBox(const Engine& engine, Vec3 centre, float hx, float hy, SDL_RendererFlip* flip) {
+    Vec2 a = engine.worldToScreen({centre.x - hx, centre.y + hy, centre.z});
+    Vec2 b = engine.worldToScreen({centre.x + hx, centre.y - hy, centre.z});
+    int f = SDL_FLIP_NONE;
+    if (b.x < a.x) f |= SDL_FLIP_HORIZONTAL;
+    if (b.y < a.y) f |= SDL_FLIP_VERTICAL;
+    if (flip) *flip = SDL_RendererFlip(f);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+bool onScreen(const SDL_FRect& r, const Screen& screen) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h) && r.w > 0 &&
+           r.h > 0 && r.x < float(screen.width) && r.y < float(screen.height) && r.x + r.w > 0 && r.y + r.h > 0;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir)
+    : renderer_(renderer), contentDir_(std::move(contentDir)), text_(renderer, findFont(contentDir_)) {}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [key, cached] : textures_)
+        if (cached.texture) SDL_DestroyTexture(cached.texture);
+    if (glow_) SDL_DestroyTexture(glow_);
+}
+
+SDL_Texture* SceneRenderer::textureOf(const Picture& picture) {
+    if (!picture) return nullptr;
+    const SdlPictureData* pixels = SdlMediaLoader::pixelsOf(*picture);
+    std::shared_ptr<void> owner = picture->backend;
+    if (!pixels) {
+        if (picture->name.empty() || contentDir_.empty()) return nullptr;
+        auto [it, inserted] = byName_.try_emplace(picture->name);
+        if (inserted) {
+            std::string error;
+            it->second = loader_.loadPicture(contentDir_ / picture->name, picture->name, error);
+            if (!it->second) logError("picture \"" + picture->name + "\": " + error);
+        }
+        if (!it->second) return nullptr;
+        pixels = SdlMediaLoader::pixelsOf(*it->second);
+        owner = it->second->backend;
+        if (!pixels) return nullptr;
+    }
+    CachedTexture& cached = textures_[pixels];
+    if (cached.texture && cached.owner.expired()) {
+        // Another picture's texture, left at an address that was reused.
+        SDL_DestroyTexture(cached.texture);
+        cached.texture = nullptr;
+    }
+    if (!cached.texture) {
+        cached.texture = SDL_CreateTextureFromSurface(renderer_, pixels->surface);
+        cached.owner = owner;
+        if (!cached.texture) {
+            if (reported_.insert(picture->name).second)
+                logError("picture \"" + picture->name + "\": cannot make a texture: " + SDL_GetError());
+            textures_.erase(pixels);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+    }
+    return cached.texture;
+}
+
+SDL_Texture* SceneRenderer::glow() {
+    if (glow_) return glow_;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kGlowSize, kGlowSize, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    SDL_LockSurface(surface);
+    const float half = kGlowSize / 2.0f;
+    for (int y = 0; y < kGlowSize; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < kGlowSize; ++x) {
+            float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = d < 1 ? (1 - d) * (1 - d) : 0;
+            row[x] = SDL_MapRGBA(surface->format, 255, 255, 255, byte(a));
+        }
+    }
+    SDL_UnlockSurface(surface);
+    glow_ = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (glow_) SDL_SetTextureBlendMode(glow_, SDL_BLENDMODE_ADD);
+    return glow_;
+}
+
+void SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    stats_ = {};
+
+    Scene* scene = engine.scene();
+    if (scene && engine.mainCamera()) {
+        struct Item {
+            int ui, uiSort, layer, order;
+            SceneObject* object;
+            bool label;
+        };
+        std::vector<Item> items;
+        std::vector<SceneObject*> lights;
+        scene->forEach([&](SceneObject& object) {
+            if (!object.activeInHierarchy()) return;
+            SceneObject* ui = object.uiRoot();
+            int isUi = ui ? 1 : 0;
+            int uiSort = ui ? ui->uiLayer()->sortOrder : 0;
+            if (Sprite* s = object.sprite(); s && s->visible)
+                items.push_back({isUi, uiSort, s->draw.layer, s->draw.order, &object, false});
+            if (TextLabel* t = object.textLabel(); t && t->visible && !t->text.empty())
+                items.push_back({isUi, uiSort, t->draw.layer, t->draw.order, &object, true});
+            if (object.light() && !ui) lights.push_back(&object);
+        });
+        // Stable: equal keys keep tree order, and an object's label stays over its sprite.
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            if (a.ui != b.ui) return a.ui < b.ui;
+            if (a.uiSort != b.uiSort) return a.uiSort < b.uiSort;
+            if (a.layer != b.layer) return a.layer < b.layer;
+            return a.order < b.order;
+        });
+        bool lightsDrawn = false;
+        auto drawLights = [&] {
+            if (lightsDrawn) return;
+            lightsDrawn = true;
+            for (SceneObject* object : lights) drawLight(engine, *object);
+        };
+        for (const Item& item : items) {
+            if (item.ui) drawLights();
+            if (item.label)
+                drawLabel(engine, *item.object);
+            else
+                drawSprite(engine, *item.object);
+        }
+        drawLights();
+    }
+    if (pointerInside) drawPointer(engine, pointer);
+    text_.endFrame();
+    if (++frame_ % 120 == 0) sweep();
+}
+
+void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
+    const Sprite& sprite = *object.sprite();
+    if (sprite.color.a <= 0) return;
+    Vec3 centre = object.position();
+    Vec3 scale = object.worldScale();
+    if (!finite(centre) || !finite(scale)) return;
+    SDL_Texture* texture = nullptr;
+    Vec2 size = sprite.size;
+    if (sprite.picture) {
+        texture = textureOf(sprite.picture);
+        if (!texture) return;  // reported when it failed to load
+        if (size.x == 0 && size.y == 0) {
+            int w = sprite.picture->width, h = sprite.picture->height;
+            if (w <= 0 || h <= 0) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+            float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
+            size = {float(w) / ppu, float(h) / ppu};
+        }
+    }
+    SDL_RendererFlip flip;
+    SDL_FRect box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
+    if (!onScreen(box, engine.screen())) return;
+    const Color& c = sprite.color;
+    if (texture) {
+        SDL_SetTextureColorMod(texture, byte(c.r), byte(c.g), byte(c.b));
+        SDL_SetTextureAlphaMod(texture, byte(c.a));
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &box, 0, nullptr, flip);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+        SDL_RenderFillRectF(renderer_, &box);
+    }
+    ++stats_.sprites;
+}
+
+void SceneRenderer::drawLabel(Engine& engine, SceneObject& object) {
+    const TextLabel& label = *object.textLabel();
+    if (label.color.a <= 0) return;
+    Vec3 centre = object.position();
+    Vec3 scale = object.worldScale();
+    if (!finite(centre) || !finite(scale)) return;
+    Vec2 at = engine.worldToScreen(centre);
+    Vec2 right = engine.worldToScreen({centre.x + 1, centre.y, centre.z});
+    Vec2 up = engine.worldToScreen({centre.x, centre.y + 1, centre.z});
+    float pixelsPerUnitX = std::fabs(right.x - at.x), pixelsPerUnitY = std::fabs(up.y - at.y);
+    float linePixels = label.fontSize * std::fabs(scale.y) * pixelsPerUnitY;
+    if (!(linePixels >= 1) || !std::isfinite(linePixels)) return;
+    float wrapPixels = label.wrapWidth > 0 ? label.wrapWidth * std::fabs(scale.x) * pixelsPerUnitX : 0;
+    if (!std::isfinite(wrapPixels)) wrapPixels = 0;
+    // Very large text is rendered at the renderer's largest size and stretched.
+    int line = int(std::lround(std::min(linePixels, 1024.0f)));
+    float stretch = linePixels / float(line);
+    auto rendered = text_.render(label.text, line, label.color, int(std::lround(wrapPixels / stretch)), label.align);
+    if (!rendered.texture) return;
+    float w = float(rendered.width) * stretch, h = float(rendered.height) * stretch;
+    SDL_FRect box{at.x - w / 2, at.y - h / 2, w, h};
+    if (!onScreen(box, engine.screen())) return;
+    SDL_SetTextureColorMod(rendered.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(rendered.texture, byte(label.color.a));
+    SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &box);
+    ++stats_.labels;
+}
+
+void SceneRenderer::drawLight(Engine& engine, SceneObject& object) {
+    const Light& light = *object.light();
+    float strength = light.intensity * light.color.a;
+    if (!(strength > 0) || !(light.radius > 0)) return;
+    Vec3 centre = object.position();
+    Vec3 scale = object.worldScale();
+    if (!finite(centre) || !finite(scale)) return;
+    float radius = light.radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    SDL_FRect box = screenBox(engine, centre, radius, radius, nullptr);
+    SDL_Texture* texture = glow();
+    if (!texture || !onScreen(box, engine.screen())) return;
+    SDL_SetTextureColorMod(texture, byte(light.color.r), byte(light.color.g), byte(light.color.b));
+    // Additive blending cannot go past full alpha in one pass: an intensity
+    // above 1 adds further passes.
+    for (int pass = 0; pass < kMaxGlowPasses && strength > 0; ++pass, strength -= 1) {
+        SDL_SetTextureAlphaMod(texture, byte(std::min(strength, 1.0f) * kGlowStrength));
+        SDL_RenderCopyF(renderer_, texture, nullptr, &box);
+    }
+    ++stats_.lights;
+}
+
+void SceneRenderer::drawPointer(Engine& engine, Vec2 pointer) {
+    const PointerPicture* pointerPicture = engine.services().get<PointerPicture>();
+    if (!pointerPicture || !pointerPicture->picture) return;
+    SDL_Texture* texture = textureOf(pointerPicture->picture);
+    if (!texture) return;
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    SDL_FRect box{pointer.x - pointerPicture->hotspot.x, pointer.y - pointerPicture->hotspot.y, float(w), float(h)};
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderCopyF(renderer_, texture, nullptr, &box);
+}
+
+void SceneRenderer::sweep() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.owner.expired()) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace vostrel

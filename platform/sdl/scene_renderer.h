@@ -1,0 +1,78 @@
+#pragma once
+// Draws the engine's active scene with an SDL renderer: sprites, text labels,
+// lights and the game's own pointer, through the main camera.
+//
+// Order, bottom to top: world objects, then their lights, then UI layers (by
+// their sort order); inside each, by drawing layer, then order within the
+// layer, then tree order. This is the order the engine's click dispatch calls
+// "topmost", so what is drawn on top is what gets the click.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/math.h"
+#include "platform/media.h"
+#include "platform/sdl/sdl_media_loader.h"
+#include "platform/sdl/text_renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace vostrel {
+
+class Engine;
+class SceneObject;
+
+class SceneRenderer {
+public:
+    SceneRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears the current render target and draws the scene into it. The
+    // pointer picture (if a script set one) is drawn at `pointer` when
+    // `pointerInside`.
+    void draw(Engine& engine, Vec2 pointer, bool pointerInside);
+    // The texture for a picture, made on first use; null when it has no pixels.
+    SDL_Texture* textureOf(const Picture& picture);
+
+    TextRenderer& text() { return text_; }
+    // Statistics of the last draw, for tests and benchmarks.
+    struct Stats {
+        int sprites = 0;
+        int labels = 0;
+        int lights = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+private:
+    void drawSprite(Engine& engine, SceneObject& object);
+    void drawLabel(Engine& engine, SceneObject& object);
+    void drawLight(Engine& engine, SceneObject& object);
+    void drawPointer(Engine& engine, Vec2 pointer);
+    SDL_Texture* glow();
+    void sweep();
+
+    struct CachedTexture {
+        std::weak_ptr<void> owner;
+        SDL_Texture* texture = nullptr;
+    };
+    SDL_Renderer* renderer_;
+    std::filesystem::path contentDir_;
+    TextRenderer text_;
+    SdlMediaLoader loader_;
+    SDL_Texture* glow_ = nullptr;
+    std::unordered_map<const void*, CachedTexture> textures_;
+    // Pictures that came without pixels (a plain loader's entries) are read
+    // again by name from the content folder, once.
+    std::unordered_map<std::string, Picture> byName_;
+    std::unordered_set<std::string> reported_;
+    uint64_t frame_ = 0;
+    Stats stats_;
+};
+
+}  // namespace vostrel

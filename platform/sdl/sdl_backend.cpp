@@ -1,0 +1,414 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/pointer.h"
+#include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_media_loader.h"
+
+namespace vostrel {
+namespace {
+
+constexpr double kMaxFrameTime = 0.1;  // a long stall never becomes one huge step
+
+// Captures the engine asks for during a step are written once that frame is
+// drawn. Shared with the handler so a handler left behind does no harm.
+struct CaptureQueue {
+    std::vector<std::filesystem::path> pending;
+};
+
+std::string keyName(SDL_Keycode key) {
+    if (key == SDLK_AC_BACK) return "Escape";  // the phone's back button
+    const char* name = SDL_GetKeyName(key);
+    return name ? name : "";
+}
+
+class SdlBackendImpl final : public SdlBackend {
+public:
+    ~SdlBackendImpl() override {
+        scene_.reset();
+        if (target_) SDL_DestroyTexture(target_);
+        audio_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (ttf_) TTF_Quit();
+        if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool init(const BackendOptions& options, std::string& error) {
+        options_ = options;
+        if (options.offscreen) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        }
+        // Touches arrive as finger events; their mouse copies are ignored, and
+        // the mouse makes no touches of its own.
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("cannot start the video system: ") + SDL_GetError();
+            return false;
+        }
+        video_ = true;
+        if (TTF_Init() != 0) {
+            error = std::string("cannot start the text renderer: ") + TTF_GetError();
+            return false;
+        }
+        ttf_ = true;
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+
+        int width = std::max(1, options.width), height = std::max(1, options.height);
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, SDL_WINDOW_RESIZABLE);
+        if (!window_) {
+            error = std::string("cannot open the window: ") + SDL_GetError();
+            return false;
+        }
+        if (!options.offscreen)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                                            SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            error = std::string("cannot make a renderer: ") + SDL_GetError();
+            return false;
+        }
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        audio_ = std::make_shared<SdlAudio>(options.audio);
+        scene_ = std::make_unique<SceneRenderer>(renderer_, options.contentDir);
+        media_ = std::make_shared<SdlMediaLoader>();
+        captures_ = std::make_shared<CaptureQueue>();
+        output_ = std::make_shared<SdlAudioOutput>(audio_);
+        lastTick_ = SDL_GetPerformanceCounter();
+        return true;
+    }
+
+    MediaLoader& media() override { return *media_; }
+
+    void attach(Engine& engine) override {
+        engine.services().set<AudioOutput>(output_);
+        engine.services().set<MediaLoader>(media_);
+        std::weak_ptr<CaptureQueue> queue = captures_;
+        engine.setCaptureHandler([queue](const std::filesystem::path& file) {
+            auto q = queue.lock();
+            if (!q || file.empty()) return false;
+            q->pending.push_back(file);
+            return true;
+        });
+        engine.screen() = screen();
+    }
+
+    void detach(Engine& engine) override {
+        audio_->stopAll();
+        if (engine.services().get<AudioOutput>() == output_.get()) engine.services().erase<AudioOutput>();
+        if (engine.services().get<MediaLoader>() == media_.get()) engine.services().erase<MediaLoader>();
+        engine.setCaptureHandler(nullptr);
+        captures_->pending.clear();
+    }
+
+    bool runFrame(Engine& engine) override {
+        if (closed_ || engine.quitRequested()) return false;
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = double(now - lastTick_) / double(SDL_GetPerformanceFrequency());
+        lastTick_ = now;
+        dt = std::clamp(dt, 0.0, kMaxFrameTime);
+
+        InputState input = pollEvents();
+        if (closed_) return false;
+        if (engine.keepScreenAwake() != screenAwake_) {
+            screenAwake_ = engine.keepScreenAwake();
+            if (*screenAwake_)
+                SDL_DisableScreenSaver();
+            else
+                SDL_EnableScreenSaver();
+        }
+        frame(engine, dt, input, mousePosition_, mouseInside_);
+        pace(engine, now);
+        return !closed_ && !engine.quitRequested();
+    }
+
+    void stepFrame(Engine& engine, double dt, const InputState& input) override {
+        frame(engine, dt, input, input.pointerPosition, true);
+    }
+
+    void draw(Engine& engine) override { drawScene(engine, mousePosition_, mouseInside_); }
+
+    bool capture(const std::filesystem::path& pngFile) override {
+        if (!drawn_ || !target_) {
+            logError("capture " + pngFile.string() + ": nothing has been drawn yet");
+            return false;
+        }
+        int w = 0, h = 0;
+        SDL_QueryTexture(target_, nullptr, nullptr, &w, &h);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) {
+            logError("capture " + pngFile.string() + ": " + SDL_GetError());
+            return false;
+        }
+        SDL_SetRenderTarget(renderer_, target_);
+        int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        if (read != 0) {
+            logError("capture " + pngFile.string() + ": cannot read the frame: " + SDL_GetError());
+            SDL_FreeSurface(surface);
+            return false;
+        }
+        // The picture is opaque whatever the scene's alpha left in the frame.
+        SDL_LockSurface(surface);
+        for (int y = 0; y < h; ++y) {
+            auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+            for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
+        }
+        SDL_UnlockSurface(surface);
+        // Written aside and renamed, so whoever waits for the file never sees
+        // half of it.
+        std::filesystem::path partial = pngFile;
+        partial += ".partial";
+        bool saved = IMG_SavePNG(surface, partial.string().c_str()) == 0;
+        std::string why = saved ? "" : IMG_GetError();
+        SDL_FreeSurface(surface);
+        std::error_code ec;
+        if (saved) std::filesystem::rename(partial, pngFile, ec);
+        if (!saved || ec) {
+            std::filesystem::remove(partial, ec);
+            logError("capture " + pngFile.string() + ": cannot write the file: " + (saved ? ec.message() : why));
+            return false;
+        }
+        return true;
+    }
+
+    Screen screen() const override {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+            SDL_GetWindowSize(window_, &w, &h);
+        return {std::max(1, w), std::max(1, h)};
+    }
+
+    SceneRenderer& sceneRenderer() { return *scene_; }
+    SdlAudio& audio() { return *audio_; }
+
+private:
+    void frame(Engine& engine, double dt, const InputState& input, Vec2 pointer, bool pointerInside) {
+        engine.screen() = screen();
+        engine.step(dt, input);
+        audio_->update(engine);
+        drawScene(engine, pointer, pointerInside);
+        writeCaptures();
+        SDL_RenderPresent(renderer_);
+    }
+
+    void drawScene(Engine& engine, Vec2 pointer, bool pointerInside) {
+        Screen s = screen();
+        engine.screen() = s;
+        if (!ensureTarget(s)) return;
+        SDL_SetRenderTarget(renderer_, target_);
+        scene_->draw(engine, pointer, pointerInside);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+        drawn_ = true;
+        bool ownPointer = engine.services().get<PointerPicture>() != nullptr;
+        if (ownPointer != cursorHidden_) {
+            cursorHidden_ = ownPointer;
+            SDL_ShowCursor(ownPointer ? SDL_DISABLE : SDL_ENABLE);
+        }
+    }
+
+    bool ensureTarget(Screen s) {
+        if (target_ && targetSize_.width == s.width && targetSize_.height == s.height) return true;
+        if (target_) SDL_DestroyTexture(target_);
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, s.width, s.height);
+        targetSize_ = s;
+        drawn_ = false;
+        if (!target_) {
+            if (!reportedTarget_) logError(std::string("draw: cannot make the frame texture: ") + SDL_GetError());
+            reportedTarget_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    void writeCaptures() {
+        auto pending = std::move(captures_->pending);
+        captures_->pending.clear();
+        for (const auto& file : pending) capture(file);
+    }
+
+    Vec2 toPixels(float windowX, float windowY) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        Screen s = screen();
+        float sx = ww > 0 ? float(s.width) / float(ww) : 1, sy = wh > 0 ? float(s.height) / float(wh) : 1;
+        return {windowX * sx, windowY * sy};
+    }
+
+    InputState pollEvents() {
+        InputState input;
+        bool pressedThisFrame = false;
+        auto press = [&](Vec2 at) {
+            input.pointerPressed = true;
+            pointerHeld_ = true;
+            pressedThisFrame = true;
+            mousePosition_ = at;
+        };
+        auto move = [&](Vec2 at) {
+            // A press keeps its own spot for the frame, so the click goes where
+            // the player pressed, not where the pointer went afterwards.
+            if (!pressedThisFrame) mousePosition_ = at;
+        };
+        auto release = [&] {
+            input.pointerReleased = true;
+            pointerHeld_ = false;
+        };
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT:
+                closed_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimized_ = true;
+                    audio_->setPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    minimized_ = false;
+                    audio_->setPaused(false);
+                    break;
+                case SDL_WINDOWEVENT_ENTER: mouseInside_ = true; break;
+                case SDL_WINDOWEVENT_LEAVE: mouseInside_ = false; break;
+                default: break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                minimized_ = true;
+                audio_->setPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                minimized_ = false;
+                audio_->setPaused(false);
+                break;
+            case SDL_KEYDOWN: {
+                if (e.key.repeat) break;
+                SDL_Keycode key = e.key.keysym.sym;
+                bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+                    toggleFullscreen();
+                    if (key != SDLK_F11) break;  // Alt+Enter is the window's, not the game's
+                }
+                std::string name = keyName(key);
+                if (!name.empty() && !input.keyDown(name)) input.keysDown.push_back(std::move(name));
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                mouseInside_ = true;
+                press(toPixels(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                move(toPixels(float(e.button.x), float(e.button.y)));
+                release();
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                mouseInside_ = true;
+                move(toPixels(float(e.motion.x), float(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+                if (finger_) break;  // one pointer: further fingers are ignored
+                finger_ = e.tfinger.fingerId;
+                press(fingerPixels(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                if (finger_ && *finger_ == e.tfinger.fingerId) move(fingerPixels(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (!finger_ || *finger_ != e.tfinger.fingerId) break;
+                finger_.reset();
+                move(fingerPixels(e.tfinger.x, e.tfinger.y));
+                release();
+                break;
+            default: break;
+            }
+        }
+        input.pointerHeld = pointerHeld_;
+        input.pointerPosition = mousePosition_;
+        return input;
+    }
+
+    Vec2 fingerPixels(float x, float y) const {
+        Screen s = screen();
+        return {std::clamp(x, 0.0f, 1.0f) * float(s.width), std::clamp(y, 0.0f, 1.0f) * float(s.height)};
+    }
+
+    void toggleFullscreen() {
+        bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            logWarning(std::string("window: cannot switch full screen: ") + SDL_GetError());
+    }
+
+    // Waits out the rest of the frame for the engine's target rate. With vsync
+    // at about that rate the present already waited; pacing on top of it would
+    // only risk missing the next refresh.
+    void pace(const Engine& engine, Uint64 frameStart) {
+        int fps = engine.targetFrameRate();
+        if (fps <= 0) return;
+        if (vsync_ && !minimized_) {
+            SDL_DisplayMode mode{};
+            int display = SDL_GetWindowDisplayIndex(window_);
+            if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 &&
+                std::abs(mode.refresh_rate - fps) <= std::max(2, fps / 20))
+                return;
+        }
+        double period = 1.0 / fps;
+        double elapsed = double(SDL_GetPerformanceCounter() - frameStart) / double(SDL_GetPerformanceFrequency());
+        if (elapsed < period) SDL_Delay(Uint32((period - elapsed) * 1000.0));
+    }
+
+    BackendOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* target_ = nullptr;
+    Screen targetSize_{0, 0};
+    bool video_ = false, ttf_ = false, vsync_ = false;
+    bool drawn_ = false, reportedTarget_ = false;
+    bool closed_ = false, minimized_ = false;
+    bool cursorHidden_ = false;
+    std::optional<bool> screenAwake_;  // unknown until the first frame: SDL starts with the saver off
+    bool mouseInside_ = false, pointerHeld_ = false;
+    std::optional<SDL_FingerID> finger_;
+    Vec2 mousePosition_;
+    Uint64 lastTick_ = 0;
+    std::shared_ptr<SdlAudio> audio_;
+    std::shared_ptr<SdlAudioOutput> output_;
+    std::shared_ptr<SdlMediaLoader> media_;
+    std::shared_ptr<CaptureQueue> captures_;
+    std::unique_ptr<SceneRenderer> scene_;
+};
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::open(const BackendOptions& options, std::string& error) {
+    auto backend = std::make_unique<SdlBackendImpl>();
+    if (!backend->init(options, error)) return nullptr;
+    return backend;
+}
+
+}  // namespace vostrel

@@ -1,0 +1,52 @@
+#pragma once
+// Pictures and sounds decoded by SDL2_image and SDL2_mixer.
+//
+// A picture keeps its decoded pixels as an SDL surface; textures are made from
+// it lazily by whichever renderer draws it, so loading needs no window. A sound
+// is decoded into a mixer chunk when the mixer is open; without an audio
+// device the file is still checked, and the clip plays as silence.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/media.h"
+
+struct SDL_Surface;
+struct Mix_Chunk;
+
+namespace vostrel {
+
+// What SdlMediaLoader keeps behind PictureData::backend.
+struct SdlPictureData {
+    SDL_Surface* surface = nullptr;  // RGBA, owned
+    SdlPictureData() = default;
+    explicit SdlPictureData(SDL_Surface* s) : surface(s) {}
+    ~SdlPictureData();
+    SdlPictureData(const SdlPictureData&) = delete;
+    SdlPictureData& operator=(const SdlPictureData&) = delete;
+};
+
+// What SdlMediaLoader keeps behind SoundData::backend.
+struct SdlSoundData {
+    Mix_Chunk* chunk = nullptr;  // owned; null when there is no audio device
+    SdlSoundData() = default;
+    explicit SdlSoundData(Mix_Chunk* c) : chunk(c) {}
+    ~SdlSoundData();
+    SdlSoundData(const SdlSoundData&) = delete;
+    SdlSoundData& operator=(const SdlSoundData&) = delete;
+};
+
+class SdlMediaLoader : public MediaLoader {
+public:
+    Picture loadPicture(const std::filesystem::path& file, const std::string& name,
+                        std::string& error) override;
+    SoundClip loadSound(const std::filesystem::path& file, const std::string& name,
+                        std::string& error) override;
+
+    // The decoded pixels behind a picture, or null when it was not loaded by an
+    // SdlMediaLoader (a plain entry from a headless loader, say).
+    static const SdlPictureData* pixelsOf(const PictureData& picture);
+    static Mix_Chunk* chunkOf(const SoundData& sound);
+};
+
+}  // namespace vostrel
