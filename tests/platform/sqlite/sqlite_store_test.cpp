@@ -1,0 +1,351 @@
+#include "platform/sqlite/sqlite_store.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "platform/log.h"
+
+namespace vostrel {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A fresh folder per test and the log's reports.
+class SqliteStoreTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '-';
+        dir_ = fs::temp_directory_path() / ("vostrel-store-" + std::to_string(getpid()) + "-" + name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = dir_ / SqlitePreferenceStore::kFileName;
+        previousSink_ = setLogSink([this](LogLevel level, std::string_view message) {
+            reports_.push_back({level, std::string(message)});
+        });
+    }
+    void TearDown() override {
+        setLogSink(previousSink_);
+        fs::remove_all(dir_);
+    }
+
+    std::unique_ptr<SqlitePreferenceStore> open(std::string* report = nullptr) {
+        std::string text;
+        auto store = SqlitePreferenceStore::open(file_, text);
+        if (report) *report = text;
+        return store;
+    }
+    int errors() const {
+        int n = 0;
+        for (const auto& [level, message] : reports_) n += level == LogLevel::Error;
+        return n;
+    }
+    // Runs SQL on the file through a connection of the test's own.
+    void execOnFile(const fs::path& file, const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        int code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+        EXPECT_EQ(code, SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+    std::vector<fs::path> setAsideFiles() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            if (entry.path().filename().string().find(".corrupt-") != std::string::npos &&
+                entry.path().filename().string().find("-journal") == std::string::npos &&
+                entry.path().extension() != ".sqlite-wal")
+                found.push_back(entry.path());
+        return found;
+    }
+
+    fs::path dir_;
+    fs::path file_;
+    std::vector<std::pair<LogLevel, std::string>> reports_;
+    LogSink previousSink_;
+};
+
+// Keys and values that must come back byte for byte: every kind, the limits
+// of the numbers, and text that would change a statement built from it.
+const std::vector<std::pair<std::string, PreferenceStore::Value>> kRoundTrip = {
+    {"SaveState", 1},
+    {"SaveState:Rooms:Kitchen:Door", 0},
+    {"int-min", INT_MIN},
+    {"int-max", INT_MAX},
+    {"SaveSate-Camera-Size", 5.25f},
+    {"float-negative-tiny", -1.0e-30f},
+    {"float-infinite", std::numeric_limits<float>::infinity()},
+    {"SaveSate-Hints-ReturnTo", std::string("Kitchen")},
+    {"empty-string", std::string()},
+    {"it's", std::string("O'Brien said \"hi\"")},
+    {"'; DROP TABLE prefs; --", std::string("x'); DELETE FROM prefs; --")},
+    {"percent%_and?1", std::string("?2 ?3 :name @v $w")},
+    {std::string("nul\0key", 7), std::string("nul\0value", 9)},
+    {"unicode-ключ-鍵", std::string("значение ✓")},
+    {"line\nbreak", std::string("tab\there\r\n")},
+};
+
+TEST_F(SqliteStoreTest, EveryKindAndOddTextSurvivesReopenLiterally) {
+    {
+        auto store = open();
+        for (const auto& [key, value] : kRoundTrip) {
+            if (auto* i = std::get_if<int>(&value)) store->setInt(key, *i);
+            else if (auto* f = std::get_if<float>(&value)) store->setFloat(key, *f);
+            else store->setString(key, std::get<std::string>(value));
+        }
+        store->setFloat("float-nan", std::numeric_limits<float>::quiet_NaN());
+        ASSERT_TRUE(store->flush());
+    }
+    std::string report;
+    auto store = open(&report);
+    EXPECT_EQ(report, "");
+    EXPECT_TRUE(store->persistent());
+    for (const auto& [key, value] : kRoundTrip) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(store->values().count(key));
+        EXPECT_EQ(store->values().at(key), value);
+    }
+    EXPECT_TRUE(std::isnan(store->getFloat("float-nan", 0)));
+    EXPECT_EQ(store->values().size(), kRoundTrip.size() + 1);
+    EXPECT_EQ(errors(), 0);
+}
+
+TEST_F(SqliteStoreTest, KindIsKeptAcrossReopenAndOtherKindsReadAsDefault) {
+    {
+        auto store = open();
+        store->setString("record", "12");
+        store->setInt("count", 3);
+        store->setString("changes-kind", "text");
+        ASSERT_TRUE(store->flush());
+        store->setFloat("changes-kind", 2.5f);
+        ASSERT_TRUE(store->flush());
+    }
+    auto store = open();
+    EXPECT_EQ(store->getInt("record", 7), 7);
+    EXPECT_EQ(store->getString("record", "-"), "12");
+    EXPECT_EQ(store->getFloat("count", -1), -1);
+    EXPECT_EQ(store->getString("count", "none"), "none");
+    EXPECT_EQ(store->getInt("count", 0), 3);
+    EXPECT_EQ(store->getFloat("changes-kind", 0), 2.5f);
+    EXPECT_EQ(store->getString("changes-kind", "gone"), "gone");
+}
+
+TEST_F(SqliteStoreTest, DeletionsPersist) {
+    {
+        auto store = open();
+        for (const char* key : {"a", "b", "c"}) store->setInt(key, 1);
+        ASSERT_TRUE(store->flush());
+        store->deleteKey("b");
+        ASSERT_TRUE(store->flush());
+    }
+    {
+        auto store = open();
+        EXPECT_FALSE(store->hasKey("b"));
+        EXPECT_TRUE(store->hasKey("a"));
+        // Delete everything, then write a new key and one that existed.
+        store->deleteAll();
+        store->setInt("d", 4);
+        store->setString("a", "new");
+        ASSERT_TRUE(store->flush());
+    }
+    auto store = open();
+    EXPECT_EQ(store->values(), (std::map<std::string, PreferenceStore::Value>{{"a", std::string("new")}, {"d", 4}}));
+}
+
+TEST_F(SqliteStoreTest, FlushWritesOnlyWhatChanged) {
+    auto store = open();
+    for (int i = 0; i < 200; ++i) store->setInt("SaveState:Rooms:Object" + std::to_string(i), 1);
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(store->lastWriteStatements(), 200);
+
+    store->setInt("SaveState:Rooms:Object7", 0);
+    store->setString("SaveSate-Hints-ReturnTo", "Hall");
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(store->lastWriteStatements(), 2);
+
+    store->deleteKey("SaveState:Rooms:Object8");
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(store->lastWriteStatements(), 1);
+
+    int writes = store->writeCount();
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(store->writeCount(), writes) << "a flush with nothing dirty touches no file";
+
+    store->deleteAll();
+    store->setInt("after", 1);
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(store->lastWriteStatements(), 2) << "one delete of all and one insert";
+}
+
+TEST_F(SqliteStoreTest, ClosingWritesWhatWasNotFlushed) {
+    open()->setInt("unflushed", 9);
+    EXPECT_EQ(open()->getInt("unflushed"), 9);
+}
+
+// Files that are not a readable store: each is set aside byte for byte and a
+// fresh, working store takes its place.
+struct BrokenFile {
+    const char* name;
+    std::function<void(SqliteStoreTest&, const fs::path&)> make;
+};
+
+class BrokenStoreFileTest : public SqliteStoreTest, public ::testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(BrokenStoreFileTest, IsKeptAsideAndAFreshStoreWorks) {
+    GetParam().make(*this, file_);
+    const std::string original = readBytes(file_);
+
+    std::string report;
+    {
+        auto store = open(&report);
+        EXPECT_THAT(report, HasSubstr(file_.string()));
+        EXPECT_THAT(report, HasSubstr("kept as"));
+        EXPECT_GE(errors(), 1);
+        ASSERT_TRUE(store->persistent());
+        auto aside = setAsideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside[0], store->setAside());
+        EXPECT_EQ(readBytes(aside[0]), original);
+
+        store->setInt("SaveState", 1);
+        ASSERT_TRUE(store->flush());
+    }
+    auto store = open(&report);
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(store->getInt("SaveState"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenStoreFileTest,
+    ::testing::Values(
+        BrokenFile{"Text", [](SqliteStoreTest&, const fs::path& file) {
+                       writeBytes(file, "this is not a database, just the player's notes\n");
+                   }},
+        BrokenFile{"ForeignTable", [](SqliteStoreTest& test, const fs::path& file) {
+                       test.execOnFile(file, "CREATE TABLE prefs (name TEXT, stuff BLOB);"
+                                             "INSERT INTO prefs VALUES ('x', x'00');");
+                   }},
+        BrokenFile{"DamagedPages",
+                   [](SqliteStoreTest& test, const fs::path& file) {
+                       {
+                           std::string ignored;
+                           auto store = SqlitePreferenceStore::open(file, ignored);
+                           for (int i = 0; i < 2000; ++i)
+                               store->setString("key" + std::to_string(i), std::string(100, 'v'));
+                           ASSERT_TRUE(store->flush());
+                       }
+                       std::string bytes = readBytes(file);
+                       ASSERT_GT(bytes.size(), 3 * 4096u);
+                       for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5 ^ i);
+                       writeBytes(file, bytes);
+                       (void)test;
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqliteStoreTest, DamageBesideTheValuesKeepsTheValuesReadInFull) {
+    {
+        auto store = open();
+        store->setInt("SaveState", 1);
+        store->setString("EndGameShareId", "abc");
+        ASSERT_TRUE(store->flush());
+    }
+    // Another table after the store's own, whose pages are then broken.
+    execOnFile(file_, "CREATE TABLE other (x BLOB);"
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+                      " INSERT INTO other SELECT randomblob(500) FROM n;");
+    std::string bytes = readBytes(file_);
+    ASSERT_GT(bytes.size(), 8 * 4096u);
+    for (size_t i = bytes.size() - 4 * 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    writeBytes(file_, bytes);
+
+    std::string report;
+    {
+        auto store = open(&report);
+        EXPECT_THAT(report, HasSubstr("kept as"));
+        EXPECT_EQ(setAsideFiles().size(), 1u);
+        EXPECT_EQ(store->getInt("SaveState"), 1);
+        EXPECT_EQ(store->getString("EndGameShareId"), "abc");
+    }
+    auto store = open(&report);
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(store->getString("EndGameShareId"), "abc");
+}
+
+TEST_F(SqliteStoreTest, AFailedWriteIsReportedOnceAndRetriedLater) {
+    auto store = open();
+    store->setBusyTimeout(0);
+    store->setInt("before", 1);
+    ASSERT_TRUE(store->flush());
+
+    // Another process holds the file's write lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    store->setInt("SaveState", 1);
+    store->deleteKey("before");
+    int writes = store->writeCount();
+    EXPECT_FALSE(store->flush());
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(store->writeCount(), writes);
+    EXPECT_EQ(errors(), 1);
+    EXPECT_THAT(reports_.back().second, HasSubstr(file_.string()));
+    EXPECT_EQ(store->getInt("SaveState"), 1) << "memory keeps the value";
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(store->flush());
+    store.reset();
+
+    store = open();
+    EXPECT_EQ(store->getInt("SaveState"), 1);
+    EXPECT_FALSE(store->hasKey("before"));
+}
+
+TEST_F(SqliteStoreTest, AnUnopenablePathLeavesItAloneAndKeepsValuesInMemory) {
+    fs::create_directories(file_ / "something-of-the-players");
+    std::string report;
+    auto store = open(&report);
+    EXPECT_THAT(report, HasSubstr(file_.string()));
+    EXPECT_FALSE(store->persistent());
+    store->setInt("SaveState", 1);
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(store->getInt("SaveState"), 1);
+    EXPECT_TRUE(fs::exists(file_ / "something-of-the-players"));
+    EXPECT_TRUE(setAsideFiles().empty());
+}
+
+TEST_F(SqliteStoreTest, OpensInAMissingDataFolder) {
+    fs::path nested = dir_ / "new" / "data";
+    std::string report;
+    {
+        auto store = SqlitePreferenceStore::openInDataDir(nested, report);
+        EXPECT_EQ(report, "");
+        store->setInt("GDPR_Terms", 1);
+    }
+    EXPECT_EQ(SqlitePreferenceStore::openInDataDir(nested, report)->getInt("GDPR_Terms"), 1);
+}
+
+}  // namespace
+}  // namespace vostrel
