@@ -763,7 +763,9 @@ std::vector<SceneObject*> buildObjects(const json& file, Scene& scene, SceneObje
     ctx.resolveReferences();
 
     if (ctx.failed()) {
-        for (SceneObject* top : tops) top->destroy();
+        // A scene that has not started is thrown away whole by its owner.
+        if (scene.started())
+            for (SceneObject* top : tops) top->destroy();
         return {};
     }
     if (activateAtEnd)

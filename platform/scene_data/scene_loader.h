@@ -151,7 +151,8 @@ std::shared_ptr<const nlohmann::json> parseSceneText(const std::string& text, Lo
 
 // Builds every object of a parsed file into `scene`, under `parent` (null: as
 // roots). Returns the built top objects, or nothing when there was any fault
-// (then everything built is destroyed again). With `activateAtEnd` the top
+// (then, in a running scene, everything built is destroyed again; a scene
+// that has not started is left to its owner to throw away). With `activateAtEnd` the top
 // objects are kept inactive while their scripts are attached and set up, and
 // only then take their own active flags, so no script starts half wired (use it
 // when building into a running scene).

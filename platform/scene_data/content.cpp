@@ -1,0 +1,266 @@
+#include "platform/scene_data/content.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene_data/scene_loader.h"
+#include "platform/scene_data/script_registry.h"
+
+namespace vostrel {
+
+using nlohmann::json;
+
+namespace {
+
+bool readText(const std::filesystem::path& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return !in.bad();
+}
+
+// Every "*.json" directly inside `dir`, by name.
+std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Reads and parses one file; null after reporting into `errors`.
+std::shared_ptr<const json> parseFile(const std::filesystem::path& file, const std::string& label,
+                                      std::vector<std::string>& errors) {
+    std::string text;
+    if (!readText(file, text)) {
+        errors.push_back(label + ": cannot read the file");
+        return nullptr;
+    }
+    LoadEnvironment env;
+    LoadContext ctx(label, env);
+    auto data = parseSceneText(text, ctx);
+    errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
+    return data;
+}
+
+void readGame(const json& data, GameDescription& game, LoadContext& ctx) {
+    if (!data.is_object()) {
+        ctx.fileError("expected an object of game settings");
+        return;
+    }
+    bool haveFirst = false;
+    for (const auto& [key, value] : data.items()) {
+        ctx.pushKey(key);
+        ctx.setSetting(key);
+        if (key == "firstScene") {
+            haveFirst = ctx.readString(value, game.firstScene);
+        } else if (key == "layers") {
+            std::vector<std::string> layers;
+            size_t n = 0;
+            if (ctx.arraySize(value, n, "list of layer names")) {
+                std::set<std::string> seen;
+                for (size_t i = 0; i < n; ++i) {
+                    ctx.pushIndex(i);
+                    std::string name;
+                    if (ctx.readString(value[i], name)) {
+                        if (!seen.insert(name).second) ctx.error("the layer \"" + name + "\" is listed twice");
+                        layers.push_back(name);
+                    }
+                    ctx.pop();
+                }
+                if (layers.empty()) ctx.error("at least one drawing layer is needed");
+                else game.layers = layers;
+            }
+        } else if (key == "referenceScreen") {
+            Vec2 size;
+            if (ctx.readVec2(value, size)) {
+                if (size.x <= 0 || size.y <= 0) ctx.error("the reference screen needs a positive width and height");
+                else game.referenceScreen = size;
+            }
+        } else if (key == "pixelsPerUnit") {
+            float ppu = 0;
+            if (ctx.readFloat(value, ppu)) {
+                if (ppu <= 0) ctx.error("must be more than 0");
+                else game.pixelsPerUnit = ppu;
+            }
+        } else {
+            ctx.setSetting("");
+            ctx.error("unknown setting \"" + key +
+                      "\" (game.json has: firstScene, layers, referenceScreen, pixelsPerUnit)");
+        }
+        ctx.pop();
+    }
+    ctx.setSetting("");
+    if (!haveFirst) ctx.error("\"firstScene\" must name the scene shown at launch");
+}
+
+}  // namespace
+
+std::shared_ptr<Content> Content::read(const std::filesystem::path& dir, std::vector<std::string>& errors) {
+    auto content = std::make_shared<Content>();
+    content->dir_ = dir;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        errors.push_back(dir.string() + ": no such content folder");
+        return content;
+    }
+    LoadEnvironment env;
+    if (auto data = parseFile(dir / "game.json", "game.json", errors)) {
+        LoadContext ctx("game.json", env);
+        readGame(*data, content->game_, ctx);
+        errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
+    }
+    if (std::filesystem::exists(dir / "settings.json", ec)) {
+        if (auto data = parseFile(dir / "settings.json", "settings.json", errors)) {
+            LoadContext ctx("settings.json", env);
+            if (!data->is_object()) ctx.fileError("expected an object of settings, each a string");
+            else
+                for (const auto& [key, value] : data->items()) {
+                    ctx.pushKey(key);
+                    ctx.setSetting(key);
+                    std::string text;
+                    if (ctx.readString(value, text)) content->settings_[key] = text;
+                    ctx.pop();
+                }
+            errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
+        }
+    }
+    for (const auto& file : jsonFiles(dir / "scenes")) {
+        std::string label = "scenes/" + file.filename().string();
+        if (auto data = parseFile(file, label, errors))
+            content->scenes_[file.stem().string()] = File{label, data};
+    }
+    for (const auto& file : jsonFiles(dir / "resources")) {
+        std::string label = "resources/" + file.filename().string();
+        auto data = parseFile(file, label, errors);
+        if (!data) continue;
+        if (data->is_object() && data->contains("objects") && (*data)["objects"].is_array() &&
+            (*data)["objects"].size() != 1) {
+            errors.push_back(label + ": /objects: a template has exactly one top object, this file has " +
+                             std::to_string((*data)["objects"].size()));
+            continue;
+        }
+        content->templates_[file.stem().string()] = File{label, data};
+    }
+    if (!content->game_.firstScene.empty() && !content->scenes_.count(content->game_.firstScene))
+        errors.push_back("game.json: /firstScene: setting firstScene: no scene \"" + content->game_.firstScene +
+                         "\" in scenes/");
+    return content;
+}
+
+std::vector<std::string> Content::sceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, file] : scenes_) names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> Content::templateNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, file] : templates_) names.push_back(name);
+    return names;
+}
+
+void Content::configure(EngineConfig& config) const {
+    config.layers = game_.layers;
+    config.referenceScreen = game_.referenceScreen;
+    config.pixelsPerUnit = game_.pixelsPerUnit;
+    for (const auto& [key, value] : settings_) config.settings[key] = value;
+}
+
+namespace {
+// What every build of one engine's scenes and templates shares.
+struct BuildState {
+    LoadEnvironment env;
+    MediaCache media;
+    BuildState(const Content& content, const ScriptRegistry& registry, MediaLoader& loader)
+        : media(content.dir(), loader) {
+        env.registry = &registry;
+        env.media = &media;
+        env.layers = content.game().layers;
+    }
+};
+
+void logFaults(const LoadContext& ctx) {
+    for (const auto& e : ctx.errors()) logError(e);
+}
+}  // namespace
+
+void Content::registerWith(Engine& engine, const ScriptRegistry& registry, MediaLoader& media) const {
+    auto state = std::make_shared<BuildState>(*this, registry, media);
+    for (const auto& [name, file] : scenes_) {
+        engine.registerScene(name, [state, file](Scene& scene) {
+            LoadContext ctx(file.label, state->env);
+            buildObjects(*file.data, scene, nullptr, ctx, scene.started());
+            logFaults(ctx);
+            return !ctx.failed();
+        });
+    }
+    for (const auto& [name, file] : templates_) {
+        engine.registerTemplate(name, [state, file](Scene& scene, SceneObject* parent) -> SceneObject* {
+            LoadContext ctx(file.label, state->env);
+            auto tops = buildObjects(*file.data, scene, parent, ctx, scene.started());
+            logFaults(ctx);
+            if (tops.size() != 1) {
+                for (SceneObject* top : tops) top->destroy();
+                return nullptr;
+            }
+            return tops.front();
+        });
+    }
+}
+
+namespace {
+std::vector<std::string> checkFile(Engine& engine, const std::string& sceneName, const json& data,
+                                   const std::string& label, const Content& content,
+                                   const ScriptRegistry& registry, MediaLoader& media) {
+    BuildState state(content, registry, media);
+    Scene scratch(engine, sceneName);
+    LoadContext ctx(label, state.env);
+    buildObjects(data, scratch, nullptr, ctx, false);
+    return ctx.errors();
+}
+}  // namespace
+
+std::vector<std::string> Content::checkScene(Engine& engine, const std::string& name,
+                                             const ScriptRegistry& registry, MediaLoader& media) const {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) return {"scenes/" + name + ".json: no such scene"};
+    return checkFile(engine, name, *it->second.data, it->second.label, *this, registry, media);
+}
+
+std::vector<std::string> Content::checkTemplate(Engine& engine, const std::string& name,
+                                                const ScriptRegistry& registry, MediaLoader& media) const {
+    auto it = templates_.find(name);
+    if (it == templates_.end()) return {"resources/" + name + ".json: no such template"};
+    return checkFile(engine, "check:" + name, *it->second.data, it->second.label, *this, registry, media);
+}
+
+std::vector<std::string> check(const std::filesystem::path& contentDir, const ScriptRegistry& registry) {
+    std::vector<std::string> errors;
+    auto content = Content::read(contentDir, errors);
+    EngineConfig config;
+    content->configure(config);
+    Engine engine(config);
+    PlainMediaLoader media;
+    for (const auto& name : content->sceneNames()) {
+        auto found = content->checkScene(engine, name, registry, media);
+        errors.insert(errors.end(), found.begin(), found.end());
+    }
+    for (const auto& name : content->templateNames()) {
+        auto found = content->checkTemplate(engine, name, registry, media);
+        errors.insert(errors.end(), found.begin(), found.end());
+    }
+    return errors;
+}
+
+}  // namespace vostrel

@@ -1,0 +1,80 @@
+#pragma once
+// The content folder: the game's description, its build settings, its scenes
+// and its templates.
+//
+//   game.json        {"firstScene": "Startup", "layers": ["Background", ...],
+//                     "referenceScreen": [1280, 720], "pixelsPerUnit": 100}
+//   settings.json    {"PrivacyPolicyAddress": "https://...", ...}  (strings only)
+//   scenes/NAME.json     a scene, registered with the engine as NAME
+//   resources/NAME.json  a template (exactly one top object), registered as NAME
+//
+// Files are read and parsed once; scenes and templates are built from the
+// parsed data each time the engine loads or copies them.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/math.h"
+#include "platform/media.h"
+
+namespace vostrel {
+
+class Engine;
+class ScriptRegistry;
+struct EngineConfig;
+
+struct GameDescription {
+    std::string firstScene;
+    std::vector<std::string> layers{"Default"};
+    Vec2 referenceScreen{1280, 720};
+    float pixelsPerUnit = 100;
+};
+
+class Content {
+public:
+    // Reads the folder. Faults (each naming its file) are appended to
+    // `errors`; what could be read is kept, so `check` sees every fault at once.
+    static std::shared_ptr<Content> read(const std::filesystem::path& dir, std::vector<std::string>& errors);
+
+    const std::filesystem::path& dir() const { return dir_; }
+    const GameDescription& game() const { return game_; }
+    const std::map<std::string, std::string>& settings() const { return settings_; }
+    std::vector<std::string> sceneNames() const;
+    std::vector<std::string> templateNames() const;
+
+    // Copies the layers, reference screen, pixels per unit and settings into
+    // an engine's configuration.
+    void configure(EngineConfig& config) const;
+    // Registers every scene and template with `engine`. Pictures and sounds
+    // load through `media` (kept for the engine's lifetime, as is `registry`).
+    // A scene or template with faults logs each of them and is not built.
+    void registerWith(Engine& engine, const ScriptRegistry& registry, MediaLoader& media) const;
+
+    // Builds one scene's or template's objects into a scratch scene of
+    // `engine` and returns every fault ("" file label: the content-relative name).
+    std::vector<std::string> checkScene(Engine& engine, const std::string& name,
+                                        const ScriptRegistry& registry, MediaLoader& media) const;
+    std::vector<std::string> checkTemplate(Engine& engine, const std::string& name,
+                                           const ScriptRegistry& registry, MediaLoader& media) const;
+
+private:
+    struct File {
+        std::string label;  // "scenes/Game.json"
+        std::shared_ptr<const nlohmann::json> data;
+    };
+    std::filesystem::path dir_;
+    GameDescription game_;
+    std::map<std::string, std::string> settings_;
+    std::map<std::string, File> scenes_;
+    std::map<std::string, File> templates_;
+};
+
+// Loads every scene and template of the folder into a scratch engine (files
+// checked for existence by PlainMediaLoader) and returns every fault.
+std::vector<std::string> check(const std::filesystem::path& contentDir, const ScriptRegistry& registry);
+
+}  // namespace vostrel
