@@ -1,0 +1,129 @@
+#include "rooms/camera_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/state_saver.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "rooms/room.h"
+
+namespace vostrel {
+
+namespace {
+constexpr const char* kRecordKey = "SaveSate-Camera";
+constexpr const char* kXKey = "SaveSate-Camera-X";
+constexpr const char* kYKey = "SaveSate-Camera-Y";
+constexpr const char* kZKey = "SaveSate-Camera-Z";
+constexpr const char* kCanMoveKey = "SaveSate-Camera-CanMove";
+constexpr const char* kRoomKey = "SaveSate-Camera-Room";
+// At least this many world units of width are always visible.
+constexpr float kHalfVisibleWidth = 72;
+}  // namespace
+
+void CameraManager::AfterAwake() {
+    if (!(MoveSpeed > 0) || !std::isfinite(MoveSpeed))
+        logError("CameraManager on '" + object().name() + "': setting MoveSpeed must be greater than 0 (is " +
+                 std::to_string(MoveSpeed) + "); glides become jumps");
+}
+
+Room* CameraManager::ActiveRoom() const { return activeRoom.get(); }
+
+std::string CameraManager::CurrentRoomName() const {
+    SceneObject* room = activeRoomTransform.get();
+    return room ? room->name() : std::string("Start");
+}
+
+void CameraManager::firstFrame() {
+    Engine& e = engine();
+    if (Camera* camera = object().cameraInSelfOrChildren()) {
+        const float aspect = e.screen().aspect();
+        if (aspect > 0) camera->orthographicSize = std::max(kHalfVisibleWidth / aspect, camera->orthographicSize);
+    }
+
+    PreferenceStore& store = e.store();
+    if (store.getInt(kRecordKey, 0) == 1) {
+        object().setPosition({store.getFloat(kXKey, 0), store.getFloat(kYKey, 0), store.getFloat(kZKey, 0)});
+        canMove = store.getInt(kCanMoveKey, 0) == 1;
+        if (SceneObject* room = object().scene().findActive(store.getString(kRoomKey, "None"))) {
+            activeRoomTransform = refTo(room);
+            activeRoom = refTo(room->getScript<Room>());
+        }
+        if (Room* room = activeRoom.get()) room->Activate();
+    }
+
+    saveSubscription_ = StateSaver::PerformStateSave(e).subscribe([self = Ref<CameraManager>(
+        std::static_pointer_cast<CameraManager>(shared_from_this()))] {
+        if (CameraManager* camera = self.weak().lock().get()) camera->PerformStateSave();
+    });
+}
+
+void CameraManager::destroyed() {
+    Engine& e = engine();
+    if (saveSubscription_ == 0) return;
+    // The last save of the scene goes out while this record is still subscribed.
+    StateSaver::SavePendingOnLeave(e, this);
+    StateSaver::PerformStateSave(e).unsubscribe(saveSubscription_);
+    saveSubscription_ = 0;
+}
+
+void CameraManager::MoveToRoom(SceneObject* room) {
+    if (!canMove || !room) return;
+    Engine& e = engine();
+    TweenManager& tweens = e.tweens();
+    tweens.kill(TweenTarget::of(object()).key);
+    const Vec3 target = room->position() + PixelPerfectDelta;
+    const float length = distance(object().position(), target);
+    const float duration = MoveSpeed > 0 && std::isfinite(MoveSpeed) ? length / MoveSpeed : 0.0f;
+    canMove = false;
+    _isShowHourglass = false;
+    auto self = Ref<CameraManager>(std::static_pointer_cast<CameraManager>(shared_from_this()));
+    tweens.move(object(), target, duration).setEase(kDefaultEase).onComplete([self, to = refTo(room)] {
+        CameraManager* camera = self.get();
+        if (!camera) return;
+        camera->canMove = true;
+        camera->SetRoom(to.get());
+        StateSaver::ForceSave(camera->engine());
+    });
+}
+
+void CameraManager::MoveToRoomImmediately(SceneObject* room) {
+    if (!canMove || !room) return;
+    Engine& e = engine();
+    e.tweens().kill(TweenTarget::of(object()).key);
+    object().setPosition(room->position() + PixelPerfectDelta);
+    SetRoom(room);
+    StateSaver::ForceSave(e);
+}
+
+void CameraManager::SetRoom(SceneObject* room) {
+    activeRoomTransform = refTo(room);
+    Room* next = room ? room->getScript<Room>() : nullptr;
+    Room* previous = activeRoom.get();
+    if (next != previous) {
+        if (previous) previous->Disactivate();
+        if (next) next->Activate();
+    }
+    activeRoom = refTo(next);
+}
+
+void CameraManager::DisableMovement(bool isShowingHourglass) {
+    canMove = false;
+    _isShowHourglass = isShowingHourglass;
+}
+
+void CameraManager::EnableMovement() { canMove = true; }
+
+void CameraManager::PerformStateSave() {
+    PreferenceStore& store = engine().store();
+    const Vec3 p = object().position();
+    store.setInt(kRecordKey, 1);
+    store.setFloat(kXKey, p.x);
+    store.setFloat(kYKey, p.y);
+    store.setFloat(kZKey, p.z);
+    store.setInt(kCanMoveKey, canMove ? 1 : 0);
+    store.setString(kRoomKey, CurrentRoomName());
+}
+
+}  // namespace vostrel
