@@ -177,6 +177,9 @@ public:
     void scriptAttached(ObjectScript& script);
     void scriptEnabledChanged(ObjectScript& script);
     void scriptRemoved(ObjectScript& script);
+    // `object` and its subtree were just marked for destruction; `wasActive`
+    // says whether it was effectively active before.
+    void objectDestroyQueued(SceneObject& object, bool wasActive);
     void treeChanged() { ++treeVersion_; }
 
 private:

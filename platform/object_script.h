@@ -71,6 +71,7 @@ public:
 private:
     friend class Engine;
     friend class SceneObject;
+    friend bool refTargetGone(const ObjectScript* target);
     SceneObject* object_ = nullptr;
     std::string kind_;
     bool enabled_ = true;

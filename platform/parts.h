@@ -10,6 +10,7 @@
 namespace vostrel {
 
 class SceneObject;
+class Engine;
 
 class Part : public std::enable_shared_from_this<Part> {
 public:
@@ -18,6 +19,7 @@ public:
 
 private:
     friend class SceneObject;
+    friend bool refTargetGone(const Part* target);
     SceneObject* owner_ = nullptr;
 };
 
@@ -81,6 +83,10 @@ public:
     // Plays `sound` once over whatever this source plays, at this source's volume.
     void playOneShot(const SoundClip& sound);
     bool restart = false;      // set by play(); the backend clears it when it starts over
+
+private:
+    friend class Engine;
+    bool playOnStartDone_ = false;  // playOnStart acts on the first activation only
 };
 
 class Light : public Part {

@@ -12,6 +12,18 @@
 
 namespace vostrel {
 
+class SceneObject;
+class Part;
+class ObjectScript;
+
+// Whether a target that is still in memory counts as gone: objects queued for
+// destruction, their parts and scripts, and removed scripts. Everything else
+// (tweens, plain shared objects) is gone only once it is freed.
+bool refTargetGone(const SceneObject* target);
+bool refTargetGone(const Part* target);
+bool refTargetGone(const ObjectScript* target);
+inline bool refTargetGone(const void*) { return false; }
+
 template <class T>
 class Ref {
 public:
@@ -25,11 +37,14 @@ public:
     // The target, or nullptr once it is destroyed. The pointer stays valid
     // until the end of the current frame at least (destruction is deferred),
     // but must not be kept across frames: keep the Ref instead.
-    T* get() const { return target_.lock().get(); }
+    T* get() const {
+        T* p = target_.lock().get();
+        return p && !refTargetGone(p) ? p : nullptr;
+    }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
-    explicit operator bool() const { return !target_.expired(); }
-    bool alive() const { return !target_.expired(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool alive() const { return get() != nullptr; }
     void reset() { target_.reset(); }
 
     const std::weak_ptr<T>& weak() const { return target_; }
@@ -43,11 +58,13 @@ private:
 };
 
 // A Ref to something that lives in shared ownership and derives from
-// std::enable_shared_from_this (objects, parts, scripts, tweens). Null gives none.
+// std::enable_shared_from_this (objects, parts, scripts, tweens). Null, and
+// a target that is not held in shared ownership, give none.
 template <class T>
 Ref<T> refTo(T* target) {
     if (!target) return {};
-    auto base = target->shared_from_this();
+    auto base = target->weak_from_this().lock();
+    if (!base) return {};
     return Ref<T>(std::shared_ptr<T>(base, target));
 }
 

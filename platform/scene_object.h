@@ -47,7 +47,11 @@ public:
     void setParent(SceneObject* newParent, bool keepWorldPosition = true);
     // First child of that name, or null.
     SceneObject* findChild(std::string_view name) const;
+    // True when `ancestor` is above this object (an object is not its own descendant).
     bool isDescendantOf(const SceneObject& ancestor) const;
+    // The names from the scene root down to this object, joined by "/" (the
+    // form findByPath reads); for messages and playtests.
+    std::string path() const;
 
     // --- activity ----------------------------------------------------------
     // Own flag.

@@ -1,0 +1,34 @@
+#include "platform/log.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+namespace vostrel {
+
+namespace {
+
+void writeToStderr(LogLevel level, std::string_view message) {
+    const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
+    std::fprintf(stderr, "[%s] %.*s\n", tag, int(message.size()), message.data());
+}
+
+LogSink& currentSink() {
+    static LogSink sink;
+    return sink;
+}
+
+}  // namespace
+
+void log(LogLevel level, std::string_view message) {
+    // A copy, so a sink that replaces itself while reporting stays valid.
+    LogSink sink = currentSink();
+    if (sink)
+        sink(level, message);
+    else
+        writeToStderr(level, message);
+}
+
+LogSink setLogSink(LogSink sink) { return std::exchange(currentSink(), std::move(sink)); }
+
+}  // namespace vostrel
