@@ -162,7 +162,7 @@ std::string_view easeName(Ease ease) {
 namespace {
 
 template <class T>
-TweenTarget targetOf(const T& thing, const SceneObject* object) {
+TweenTarget targetOf(const T& thing, const SceneObject* object, const Part* part) {
     TweenTarget t;
     t.key = &thing;
     // Not owned through a shared pointer (never the case in a running
@@ -170,6 +170,7 @@ TweenTarget targetOf(const T& thing, const SceneObject* object) {
     if (auto weak = thing.weak_from_this(); auto strong = weak.lock())
         t.alive = std::shared_ptr<const void>(strong, &thing);
     t.object = object;
+    t.part = part;
     return t;
 }
 
@@ -180,11 +181,11 @@ bool watched(const std::weak_ptr<const void>& w) {
 
 }  // namespace
 
-TweenTarget TweenTarget::of(const SceneObject& object) { return targetOf(object, &object); }
-TweenTarget TweenTarget::of(const Sprite& part) { return targetOf(part, nullptr); }
-TweenTarget TweenTarget::of(const TextLabel& part) { return targetOf(part, nullptr); }
-TweenTarget TweenTarget::of(const AudioSource& part) { return targetOf(part, nullptr); }
-TweenTarget TweenTarget::of(const Light& part) { return targetOf(part, nullptr); }
+TweenTarget TweenTarget::of(const SceneObject& object) { return targetOf(object, &object, nullptr); }
+TweenTarget TweenTarget::of(const Sprite& part) { return targetOf(part, nullptr, &part); }
+TweenTarget TweenTarget::of(const TextLabel& part) { return targetOf(part, nullptr, &part); }
+TweenTarget TweenTarget::of(const AudioSource& part) { return targetOf(part, nullptr, &part); }
+TweenTarget TweenTarget::of(const Light& part) { return targetOf(part, nullptr, &part); }
 
 // --- tween state -------------------------------------------------------------
 
@@ -241,7 +242,8 @@ struct Tween::State {
         if (!watchAlive) return true;
         auto keep = target.alive.lock();
         if (!keep) return false;
-        return !(target.object && target.object->isDestroyed());
+        if (target.object && refTargetGone(target.object)) return false;
+        return !(target.part && refTargetGone(target.part));
     }
 };
 

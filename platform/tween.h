@@ -18,6 +18,7 @@
 namespace vostrel {
 
 class SceneObject;
+class Part;
 class Sprite;
 class TextLabel;
 class AudioSource;
@@ -50,12 +51,14 @@ enum class LoopType { Restart, Yoyo };
 
 // What a tween animates. `key` identifies the target for kill/complete;
 // `alive` ends the tween when the target is destroyed (empty: never ends so).
-// `object`, when set, also ends it as soon as that object is queued for
-// destruction (it is only looked at while `alive` still holds).
+// `object` or `part`, when set, also end it as soon as that object (or the
+// part's object) is queued for destruction; they are only looked at while
+// `alive` still holds.
 struct TweenTarget {
     const void* key = nullptr;
     std::weak_ptr<const void> alive;
     const SceneObject* object = nullptr;
+    const Part* part = nullptr;
     static TweenTarget of(const SceneObject& object);
     static TweenTarget of(const Sprite& part);
     static TweenTarget of(const TextLabel& part);
