@@ -199,7 +199,7 @@ struct Tween::State {
         // Offsets from the start value at evenly spaced points of the eased
         // progress; the first and last are zero so every shake ends where it began.
         std::vector<Vec3> points;
-        int64_t loop = -1;  // the loop `points` were drawn for
+        double loop = -1;  // the loop `points` were drawn for
     };
 
     struct Step {
@@ -309,8 +309,9 @@ Vec3 cross(Vec3 a, Vec3 b) {
 // is how far its direction may stray from straight back.
 void drawShake(Shake& shake, float duration) {
     Random& random = *shake.random;
-    int count = static_cast<int>(static_cast<float>(shake.vibrato) * duration);
-    count = std::clamp(count, 2, 10000);
+    // At least one shake out and back; bounded so bad data cannot ask for millions.
+    float wanted = static_cast<float>(shake.vibrato) * duration;
+    int count = !(wanted >= 2) ? 2 : wanted >= 10000 ? 10000 : static_cast<int>(wanted);
     bool flat = shake.strength.z == 0;
     float stray = std::clamp(shake.randomness, 0.0f, 180.0f) * kPi / 180;
     shake.points.assign(static_cast<size_t>(count) + 1, Vec3{});
@@ -382,10 +383,12 @@ std::vector<float> finalValue(const State& s) {
 // The value at `elapsed` seconds into a tween whose loops have not all run.
 std::vector<float> valueAt(State& s, double elapsed) {
     double d = s.duration;
-    auto loop = static_cast<int64_t>(std::floor(elapsed / d));
-    float t = static_cast<float>((elapsed - static_cast<double>(loop) * d) / d);
+    // Kept in floating point: a tiny duration over a long time must not
+    // overflow an integer loop count.
+    double loop = std::floor(elapsed / d);
+    float t = static_cast<float>((elapsed - loop * d) / d);
     t = std::clamp(t, 0.0f, 1.0f);
-    bool forward = s.loopType == LoopType::Restart || loop % 2 == 0;
+    bool forward = s.loopType == LoopType::Restart || std::fmod(loop, 2.0) == 0;
     float eased = applyEase(s.ease, forward ? t : 1 - t);
     if (s.shake) {
         if (s.shake->loop != loop && (s.shake->loop < 0 || s.loopType == LoopType::Restart)) {
