@@ -1,0 +1,230 @@
+#include "app/commands.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/game_driver.h"
+#include "app/playtest.h"
+#include "core/game_scripts.h"
+#include "platform/engine.h"
+#include "platform/scene_data/content.h"
+#include "platform/scene_data/script_registry.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace vostrel {
+
+std::filesystem::path defaultContentDir() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("content", ec)) return std::filesystem::absolute("content", ec);
+    return std::filesystem::path(VOSTREL_SOURCE_DIR) / "content";
+}
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "vostrel";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "vostrel";
+    return std::filesystem::path(".vostrel");
+}
+
+bool parseScreenSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto whole = [](std::string_view s, int& out) {
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return !s.empty() && ec == std::errc() && end == s.data() + s.size() && out > 0 && out <= 16384;
+    };
+    return whole(std::string_view(text).substr(0, x), width) && whole(std::string_view(text).substr(x + 1), height);
+}
+
+namespace {
+
+// Reads the content and reports its faults; null when there is nothing to run.
+std::shared_ptr<Content> readContent(const std::filesystem::path& dir) {
+    std::vector<std::string> faults;
+    auto content = Content::read(dir, faults);
+    for (const auto& f : faults) std::cerr << f << "\n";
+    if (content->game().firstScene.empty()) {
+        std::cerr << dir.string() << ": no game to run (game.json names no first scene)\n";
+        return nullptr;
+    }
+    return content;
+}
+
+bool makeDataDir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::cerr << dir.string() << ": cannot create the data folder\n";
+        return false;
+    }
+    return true;
+}
+
+// A new, empty folder of our own under the system's temporary folder.
+std::filesystem::path freshTempDir() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "vostrel-replay-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) return {};
+    return std::filesystem::path(buffer.data());
+}
+
+}  // namespace
+
+int runCheck(const std::filesystem::path& contentDir, const ScriptRegistry& registry) {
+    auto faults = check(contentDir, registry);
+    for (const auto& f : faults) std::cout << f << "\n";
+    if (faults.empty()) {
+        std::cout << contentDir.string() << ": no faults\n";
+        return 0;
+    }
+    std::cout << faults.size() << (faults.size() == 1 ? " fault\n" : " faults\n");
+    return 1;
+}
+
+int runPlay(const std::filesystem::path& contentDir, const std::filesystem::path& dataDir, bool mobile,
+            const ScriptRegistry& registry) {
+    auto content = readContent(contentDir);
+    if (!content || !makeDataDir(dataDir)) return 2;
+    BackendOptions backendOptions;
+    backendOptions.contentDir = contentDir;
+    std::string error;
+    auto backend = SdlBackend::open(backendOptions, error);
+    if (!backend) {
+        std::cerr << "cannot open the window: " << error << "\n";
+        return 2;
+    }
+    RunOptions options;
+    options.dataDir = dataDir;
+    options.mobile = mobile;
+    options.screen = backend->screen();
+    GameDriver driver(content, registry, options, backend.get());
+    auto engine = driver.startEngine();
+    while (backend->runFrame(*engine)) {
+    }
+    driver.stopEngine(*engine);
+    return 0;
+}
+
+int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
+    Playtest test;
+    std::vector<std::string> errors;
+    if (!readPlaytest(given.script, test, errors)) {
+        for (const auto& e : errors) std::cerr << e << "\n";
+        return 2;
+    }
+    RunOptions options;
+    if (!parseScreenSize(given.screen, options.screen.width, options.screen.height)) {
+        std::cerr << "--screen: expected WIDTHxHEIGHT such as 1280x720, got \"" << given.screen << "\"\n";
+        return 2;
+    }
+    if (!given.seed.empty()) {
+        uint64_t seed = 0;
+        auto [end, ec] = std::from_chars(given.seed.data(), given.seed.data() + given.seed.size(), seed);
+        if (ec != std::errc() || end != given.seed.data() + given.seed.size()) {
+            std::cerr << "--seed: expected a whole number, got \"" << given.seed << "\"\n";
+            return 2;
+        }
+        options.seed = seed;
+    }
+    auto content = readContent(given.contentDir);
+    if (!content) return 2;
+
+    const bool temporary = given.dataDir.empty();
+    options.dataDir = temporary ? freshTempDir() : given.dataDir;
+    if (options.dataDir.empty() || !makeDataDir(options.dataDir)) return 2;
+    if (!given.eventsFile.empty()) options.eventsFile = given.eventsFile;
+    options.mobile = given.mobile;
+    options.openBrowser = false;
+
+    BackendOptions backendOptions;
+    backendOptions.offscreen = true;
+    backendOptions.width = options.screen.width;
+    backendOptions.height = options.screen.height;
+    backendOptions.contentDir = given.contentDir;
+    std::string error;
+    auto backend = SdlBackend::open(backendOptions, error);
+    if (!backend) {
+        std::cerr << "cannot open the off-screen backend: " << error << "\n";
+        return 2;
+    }
+    int code = 0;
+    {
+        GameDriver driver(content, registry, options, backend.get());
+        bool shotFailed = false;
+        auto result = runPlaytest(test, driver, [&](Engine&) {
+            if (!given.screenshot.empty() && !backend->capture(given.screenshot)) shotFailed = true;
+        });
+        if (!result.passed) {
+            std::cerr << result.message << "\n";
+            code = 1;
+        } else {
+            std::cout << given.script << ": passed (" << test.steps.size() << " steps, " << result.framesRun
+                      << " frames)\n";
+        }
+        if (shotFailed) {
+            std::cerr << given.screenshot.string() << ": cannot write the screenshot\n";
+            if (code == 0) code = 2;
+        }
+    }
+    if (temporary) {
+        std::error_code ec;
+        std::filesystem::remove_all(options.dataDir, ec);
+    }
+    return code;
+}
+
+int runVostrel(int argc, char** argv) {
+    CLI::App app{"Vostrel, a point-and-click escape adventure."};
+    app.require_subcommand(0, 1);
+
+    std::string contentDir, dataDir;
+    bool mobile = false;
+    auto* play = app.add_subcommand("play", "Play the game in a window (the default).");
+    play->add_option("--content", contentDir, "The content folder (default ./content or the source tree's)");
+    play->add_option("--data-dir", dataDir, "Where the player's progress is kept (default $XDG_DATA_HOME/vostrel)");
+    play->add_flag("--mobile", mobile, "Run as on a phone or tablet");
+
+    ReplayOptions replay;
+    std::string replayContent, replayData, events, screenshot;
+    auto* rep = app.add_subcommand("replay", "Run the game headless, driven by a playtest script.");
+    rep->add_option("script", replay.script, "The playtest (.play) file")->required();
+    rep->add_option("--content", replayContent, "The content folder");
+    rep->add_option("--data-dir", replayData, "The data folder, created if missing (default: a fresh temporary one)");
+    rep->add_option("--seed", replay.seed, "Seed of the game's random numbers");
+    rep->add_option("--screen", replay.screen, "Screen size as WIDTHxHEIGHT (default 1280x720)");
+    rep->add_option("--events", events, "Write every analytics event to this file, one JSON line each");
+    rep->add_option("--screenshot", screenshot, "Write the last frame to this PNG file");
+    rep->add_flag("--mobile", replay.mobile, "Run as on a phone or tablet");
+
+    std::string checkContent;
+    auto* chk = app.add_subcommand("check", "Check every scene and template of the content; print every fault.");
+    chk->add_option("--content", checkContent, "The content folder");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+
+    ScriptRegistry registry;
+    registerGameScripts(registry);
+    auto dirOr = [](const std::string& given, std::filesystem::path fallback) {
+        return given.empty() ? fallback : std::filesystem::path(given);
+    };
+    if (*rep) {
+        replay.contentDir = dirOr(replayContent, defaultContentDir());
+        replay.dataDir = replayData;
+        replay.eventsFile = events;
+        replay.screenshot = screenshot;
+        return runReplay(replay, registry);
+    }
+    if (*chk) return runCheck(dirOr(checkContent, defaultContentDir()), registry);
+    return runPlay(dirOr(contentDir, defaultContentDir()), dirOr(dataDir, defaultDataDir()), mobile, registry);
+}
+
+}  // namespace vostrel

@@ -1,0 +1,55 @@
+#pragma once
+// Makes and runs the game's engines for `play` and `replay`: each engine gets
+// the content's scenes and templates, the store in the data folder, the
+// desktop services and, when there is one, the window backend.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/playtest.h"
+#include "platform/input.h"
+#include "platform/media.h"
+
+namespace vostrel {
+
+class AnalyticsLog;
+class Content;
+class Engine;
+class ScriptRegistry;
+class SdlBackend;
+
+struct RunOptions {
+    std::filesystem::path dataDir;
+    std::optional<uint64_t> seed;
+    Screen screen;
+    bool mobile = false;
+    std::optional<std::filesystem::path> eventsFile;
+    // Headless runs never hand an address to the system's browser; the
+    // addresses asked for are kept by a recorder instead.
+    bool openBrowser = true;
+};
+
+class GameDriver : public PlaytestDriver {
+public:
+    // `backend` may be null: then frames are plain engine steps and pictures
+    // and sounds are only checked for existence.
+    GameDriver(std::shared_ptr<const Content> content, const ScriptRegistry& registry, RunOptions options,
+               SdlBackend* backend);
+    ~GameDriver() override;
+
+    std::unique_ptr<Engine> startEngine() override;
+    void frame(Engine& engine, double dt, const InputState& input) override;
+    void stopEngine(Engine& engine) override;
+    AnalyticsLog* analytics() override { return log_.get(); }
+
+private:
+    std::shared_ptr<const Content> content_;
+    const ScriptRegistry& registry_;
+    RunOptions options_;
+    SdlBackend* backend_;
+    PlainMediaLoader plainMedia_;
+    std::shared_ptr<AnalyticsLog> log_;
+};
+
+}  // namespace vostrel
