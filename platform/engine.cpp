@@ -464,6 +464,7 @@ struct Engine::Impl {
     }
 
     void dispatchClick() {
+        engine.clickTarget_.reset();
         if (!engine.input_.pointerPressed) return;
         const Vec3 point = engine.screenToWorld(engine.input_.pointerPosition);
         SceneObject* best = nullptr;
@@ -481,6 +482,7 @@ struct Engine::Impl {
             }
         }
         if (!best) return;
+        engine.clickTarget_ = refTo(best);
         const auto ownScripts = best->scripts_;
         for (const auto& s : ownScripts)
             if (s->isActiveAndEnabled()) guarded(*s, "clicked", [&] { s->clicked(); });

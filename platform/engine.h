@@ -127,6 +127,9 @@ public:
     // destroyed steps) and the store flushed. Called by the app at exit.
     void shutdown();
     const InputState& input() const { return input_; }
+    // The object whose click area took this frame's press; none when there
+    // was no press or it hit no click area (playtests check their taps with it).
+    const Ref<SceneObject>& clickTarget() const { return clickTarget_; }
     double time() const { return time_; }        // game time in seconds
     double deltaTime() const { return dt_; }
     uint64_t frameCount() const { return frame_; }
@@ -200,6 +203,7 @@ private:
     bool keepAwake_ = false;
     bool quitRequested_ = false;
     CaptureHandler captureHandler_;
+    Ref<SceneObject> clickTarget_;
 };
 
 }  // namespace vostrel
