@@ -1,6 +1,7 @@
 #include "platform/services/jsonl_analytics.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <system_error>

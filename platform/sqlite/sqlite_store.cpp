@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -52,7 +51,12 @@ std::filesystem::path moveAside(const std::filesystem::path& file, std::string& 
     fs::path base = file;
     base += ".corrupt-" + utcStamp();
     fs::path target = base;
-    for (int n = 2; fs::exists(target, ec) && n < 1000; ++n) {
+    for (int n = 2; fs::exists(target, ec); ++n) {
+        if (n > 1000) {
+            // rename() would replace an earlier file set aside.
+            error = "every name beside it is taken";
+            return {};
+        }
         target = base;
         target += "-" + std::to_string(n);
     }
