@@ -11,6 +11,7 @@
 #include <iterator>
 #include <limits>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace vostrel {
@@ -196,6 +197,20 @@ TEST_F(SqliteStoreTest, FlushWritesOnlyWhatChanged) {
     store->setInt("after", 1);
     ASSERT_TRUE(store->flush());
     EXPECT_EQ(store->lastWriteStatements(), 2) << "one delete of all and one insert";
+}
+
+TEST_F(SqliteStoreTest, TheEnginesFrameEndPutsTheFramesWritesOnDisk) {
+    EngineConfig config;
+    config.dataDir = dir_;
+    Engine engine(config, open());
+    engine.store().setInt("SaveState", 1);
+    engine.step(1.0 / 60, InputState{});
+    // A second reader sees the file as a crash right now would leave it.
+    EXPECT_EQ(open()->getInt("SaveState"), 1);
+
+    engine.store().setString("SaveSate-Hints-ReturnTo", "Hall");
+    engine.shutdown();
+    EXPECT_EQ(open()->getString("SaveSate-Hints-ReturnTo"), "Hall");
 }
 
 TEST_F(SqliteStoreTest, ClosingWritesWhatWasNotFlushed) {
