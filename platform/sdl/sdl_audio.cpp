@@ -100,10 +100,6 @@ void SdlAudio::update(Engine& engine) {
                 source->restart = false;
                 return;
             }
-            if (!state.seenActive) {
-                state.seenActive = true;
-                if (source->playOnStart) source->play();
-            }
             if (!source->playing) {
                 halt(state, source);
                 source->restart = false;

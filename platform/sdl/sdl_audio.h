@@ -32,8 +32,8 @@ public:
     // Brings every audio source of the active scene up to date: a source
     // plays its clip while `playing` is set and its object is effectively
     // active; `restart` starts it over; a non-looping clip that ended clears
-    // `playing`; `playOnStart` starts it the first time its object is seen
-    // active; the volume follows the part every frame. Sources that are gone,
+    // `playing`; the volume follows the part every frame (the engine itself
+    // sets a `playOnStart` source playing on its object's first activation). Sources that are gone,
     // or whose object is inactive, stop.
     void update(Engine& engine);
     // Minimised window or app in the background: everything holds.
@@ -51,7 +51,6 @@ private:
         Mix_Chunk* chunk = nullptr;
         bool started = false;
         bool loop = false;
-        bool seenActive = false;
         uint64_t lastSeen = 0;
     };
     int play(Mix_Chunk* chunk, bool loop, float volume, const void* owner);

@@ -257,17 +257,18 @@ private:
     InputState pollEvents() {
         InputState input;
         bool pressedThisFrame = false;
+        // A press keeps its own spot for the frame, so the click goes where
+        // the player pressed, not where the pointer went afterwards; later
+        // moves show from the next frame on.
+        Vec2 pressedAt;
         auto press = [&](Vec2 at) {
             input.pointerPressed = true;
             pointerHeld_ = true;
+            if (!pressedThisFrame) pressedAt = at;
             pressedThisFrame = true;
-            mousePosition_ = at;
+            latestPosition_ = at;
         };
-        auto move = [&](Vec2 at) {
-            // A press keeps its own spot for the frame, so the click goes where
-            // the player pressed, not where the pointer went afterwards.
-            if (!pressedThisFrame) mousePosition_ = at;
-        };
+        auto move = [&](Vec2 at) { latestPosition_ = at; };
         auto release = [&] {
             input.pointerReleased = true;
             pointerHeld_ = false;
@@ -349,6 +350,7 @@ private:
             }
         }
         input.pointerHeld = pointerHeld_;
+        mousePosition_ = pressedThisFrame ? pressedAt : latestPosition_;
         input.pointerPosition = mousePosition_;
         return input;
     }
@@ -394,7 +396,8 @@ private:
     std::optional<bool> screenAwake_;  // unknown until the first frame: SDL starts with the saver off
     bool mouseInside_ = false, pointerHeld_ = false;
     std::optional<SDL_FingerID> finger_;
-    Vec2 mousePosition_;
+    Vec2 mousePosition_;   // this frame's pointer position
+    Vec2 latestPosition_;  // where the pointer is now
     Uint64 lastTick_ = 0;
     std::shared_ptr<SdlAudio> audio_;
     std::shared_ptr<SdlAudioOutput> output_;

@@ -1,0 +1,199 @@
+#include "platform/sdl/sdl_audio.h"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "platform/sdl/sdl_media_loader.h"
+#include "tests/platform/sdl/sdl_test_support.h"
+
+namespace vostrel {
+namespace {
+
+using namespace testing_sdl;
+
+// Audio sources in a scene, brought up to date by SdlAudio after each engine
+// step as the backend's frame does. SDL's dummy driver plays in real time.
+class AudioSources : public ::testing::Test {
+protected:
+    void SetUp() override {
+        audio_ = std::make_unique<SdlAudio>(true);
+        if (!audio_->isOpen()) GTEST_SKIP() << "no audio driver at all";
+        auto dir = scratchDir("sounds");
+        writeFile(dir / "long.wav", wavBytes(2.0));
+        writeFile(dir / "short.wav", wavBytes(0.05));
+        std::string error;
+        long_ = loader_.loadSound(dir / "long.wav", "long.wav", error);
+        short_ = loader_.loadSound(dir / "short.wav", "short.wav", error);
+        ASSERT_TRUE(long_ && short_) << error;
+        ASSERT_NE(SdlMediaLoader::chunkOf(*long_), nullptr);
+        engine_.registerScene("Sounds", [this](Scene& scene) {
+            for (const char* name : {"Music", "Effect"}) {
+                auto& source = scene.createObject(name).addAudioSource();
+                source.clip = long_;
+            }
+            return true;
+        });
+        engine_.loadScene("Sounds");
+        step();
+    }
+    void TearDown() override {
+        if (audio_) audio_->stopAll();
+        engine_.shutdown();
+    }
+    void step() {
+        engine_.step(1.0 / 60, {});
+        audio_->update(engine_);
+    }
+    SceneObject& object(const char* name) { return *engine_.scene()->findByPath(name); }
+    AudioSource& source(const char* name) { return *object(name).audioSource(); }
+
+    SdlMediaLoader loader_;
+    SoundClip long_, short_;
+    std::unique_ptr<SdlAudio> audio_;
+    Engine engine_{EngineConfig{}};
+};
+
+TEST_F(AudioSources, APlayingSourcePlaysAtItsVolumeUntilStopped) {
+    AudioSource& music = source("Music");
+    EXPECT_EQ(audio_->channelOf(music), -1);
+    music.loop = true;
+    music.volume = 0.5f;
+    music.play();
+    step();
+    int channel = audio_->channelOf(music);
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(Mix_GetChunk(channel), SdlMediaLoader::chunkOf(*long_));
+    EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_FALSE(music.restart) << "the backend clears restart once it started over";
+
+    music.volume = 0.25f;  // as a volume tween does, frame by frame
+    step();
+    EXPECT_EQ(audio_->channelOf(music), channel) << "a volume change does not restart the clip";
+    EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 4);
+
+    music.stop();
+    step();
+    EXPECT_EQ(audio_->channelOf(music), -1);
+    EXPECT_FALSE(Mix_Playing(channel));
+}
+
+TEST_F(AudioSources, ASourceStopsWithItsObject) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject&)> end;
+    };
+    const Case cases[] = {
+        {"deactivated", [](SceneObject& o) { o.setActive(false); }},
+        {"destroyed", [](SceneObject& o) { o.destroy(); }},
+    };
+    for (const Case& c : cases) {
+        engine_.loadScene("Sounds");
+        step();
+        AudioSource& music = source("Music");
+        music.loop = true;
+        music.play();
+        step();
+        int channel = audio_->channelOf(music);
+        ASSERT_GE(channel, 0) << c.what;
+        c.end(object("Music"));
+        step();
+        EXPECT_FALSE(Mix_Playing(channel)) << c.what;
+    }
+    engine_.loadScene("Sounds");
+    step();
+    source("Music").play();
+    step();
+    object("Music").setActive(false);
+    step();
+    EXPECT_FALSE(source("Music").playing) << "a stopped source says so";
+    object("Music").setActive(true);
+    step();
+    EXPECT_EQ(audio_->channelOf(source("Music")), -1) << "reactivation does not resume it";
+}
+
+TEST_F(AudioSources, LeavingTheSceneSilencesItsSources) {
+    source("Music").loop = true;
+    source("Music").play();
+    step();
+    int channel = audio_->channelOf(source("Music"));
+    ASSERT_GE(channel, 0);
+    engine_.registerScene("Quiet", [](Scene&) { return true; });
+    engine_.loadScene("Quiet");
+    step();
+    EXPECT_FALSE(Mix_Playing(channel));
+}
+
+TEST_F(AudioSources, PlayStartsOverAndASecondSourceMixesAlongside) {
+    AudioSource& music = source("Music");
+    AudioSource& effect = source("Effect");
+    music.play();
+    effect.play();
+    step();
+    int a = audio_->channelOf(music), b = audio_->channelOf(effect);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_NE(a, b);
+    music.play();
+    step();
+    EXPECT_GE(audio_->channelOf(music), 0);
+    EXPECT_EQ(audio_->channelOf(effect), b);
+}
+
+TEST_F(AudioSources, AClipThatEndsClearsPlaying) {
+    AudioSource& effect = source("Effect");
+    effect.clip = short_;
+    effect.play();
+    step();
+    ASSERT_GE(audio_->channelOf(effect), 0);
+    // The dummy driver mixes in real time; the clip lasts 0.05 s.
+    for (Uint64 give_up = SDL_GetTicks64() + 5000; effect.playing && SDL_GetTicks64() < give_up;) {
+        SDL_Delay(10);
+        step();
+    }
+    EXPECT_FALSE(effect.playing);
+    EXPECT_EQ(audio_->channelOf(effect), -1);
+}
+
+TEST_F(AudioSources, OneShotsMixOverEachOtherAndHoldWhilePaused) {
+    int before = Mix_Playing(-1);
+    audio_->playOneShot(long_, 1);
+    audio_->playOneShot(long_, 1);
+    EXPECT_EQ(Mix_Playing(-1), before + 2);
+    audio_->setPaused(true);
+    audio_->playOneShot(long_, 1);
+    EXPECT_EQ(Mix_Paused(-1), Mix_Playing(-1)) << "a sound started while minimised waits too";
+    audio_->setPaused(false);
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    for (int i = 0; i < 100; ++i) audio_->playOneShot(long_, 1);
+    EXPECT_GT(Mix_Playing(-1), 64) << "busy channels make room rather than dropping sounds";
+}
+
+TEST(SilentAudio, WithoutADeviceEverythingStillWorks) {
+    SdlAudio audio(false);
+    EXPECT_FALSE(audio.isOpen());
+    auto clip = std::make_shared<SoundData>();
+    clip->name = "nothing.wav";
+    audio.playOneShot(clip, 1);
+    audio.playOneShot(nullptr, 1);
+    Engine engine{EngineConfig{}};
+    engine.registerScene("Sounds", [&](Scene& scene) {
+        auto& source = scene.createObject("Music").addAudioSource();
+        source.clip = clip;
+        source.play();
+        return true;
+    });
+    engine.loadScene("Sounds");
+    engine.step(1.0 / 60, {});
+    audio.update(engine);
+    audio.update(engine);
+    AudioSource& source = *engine.scene()->findByPath("Music")->audioSource();
+    EXPECT_TRUE(source.playing) << "silence is not an end of the clip";
+    EXPECT_EQ(audio.channelOf(source), -1);
+    audio.setPaused(true);
+    audio.stopAll();
+    engine.shutdown();
+}
+
+}  // namespace
+}  // namespace vostrel

@@ -1,0 +1,188 @@
+// Window events through runFrame: what the player does in the window reaches
+// the engine as its one frame of input.
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "platform/sdl/sdl_backend.h"
+#include "tests/platform/sdl/sdl_test_support.h"
+
+namespace vostrel {
+namespace {
+
+using namespace testing_sdl;
+
+class ClickCounter : public ObjectScript {
+public:
+    explicit ClickCounter(int* count) : count_(count) {}
+    void clicked() override { ++*count_; }
+
+private:
+    int* count_;
+};
+
+SDL_Event keyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event mouseButton(Uint32 type, float x, float y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.which = which;
+    e.button.x = int(x);
+    e.button.y = int(y);
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+class WindowInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EngineConfig config;
+        config.screen = backend_.screen();
+        engine_ = std::make_unique<Engine>(config);
+        backend_.attach(*engine_);
+        engine_->registerScene("Button", [this](Scene& scene) {
+            scene.createObject("Camera").addCamera().orthographicSize = 5;
+            auto& button = scene.createObject("Button");
+            button.setLocalPosition({-4, 2, 0});
+            button.addSprite().size = {2, 2};
+            button.addClickArea().size = {2, 2};
+            button.addScript<ClickCounter>(&clicks_);
+            return true;
+        });
+        engine_->loadScene("Button");
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        ASSERT_TRUE(backend_.runFrame(*engine_));
+    }
+    void TearDown() override {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        backend_.detach(*engine_);
+        engine_->shutdown();
+    }
+    const InputState& frameWith(std::initializer_list<SDL_Event> events) {
+        for (SDL_Event e : events) SDL_PushEvent(&e);
+        EXPECT_TRUE(backend_.runFrame(*engine_));
+        return engine_->input();
+    }
+    Vec2 button() const { return engine_->worldToScreen({-4, 2, 0}); }
+
+    SdlBackend& backend_ = sharedBackend();
+    std::unique_ptr<Engine> engine_;
+    int clicks_ = 0;
+};
+
+TEST_F(WindowInput, KeysArriveByName) {
+    struct Case {
+        SDL_Keycode key;
+        const char* name;
+    };
+    const Case cases[] = {
+        {SDLK_ESCAPE, "Escape"}, {SDLK_AC_BACK, "Escape"}, {SDLK_a, "A"},         {SDLK_z, "Z"},
+        {SDLK_0, "0"},           {SDLK_9, "9"},            {SDLK_RETURN, "Return"}, {SDLK_SPACE, "Space"},
+    };
+    for (const Case& c : cases) {
+        const InputState& input = frameWith({keyDown(c.key)});
+        EXPECT_EQ(input.keysDown, std::vector<std::string>{c.name}) << c.name;
+    }
+    EXPECT_TRUE(frameWith({keyDown(SDLK_AC_BACK)}).backKeyDown()) << "the phone's back button is the back key";
+    EXPECT_TRUE(frameWith({keyDown(SDLK_a, KMOD_NONE, true)}).keysDown.empty()) << "key repeats are not new presses";
+    EXPECT_TRUE(frameWith({}).keysDown.empty()) << "a key is down for one frame only";
+}
+
+TEST_F(WindowInput, AMousePressClicksWhatIsUnderIt) {
+    Vec2 at = button();
+    const InputState& down = frameWith({mouseButton(SDL_MOUSEBUTTONDOWN, at.x, at.y)});
+    EXPECT_TRUE(down.pointerPressed);
+    EXPECT_TRUE(down.pointerHeld);
+    EXPECT_FLOAT_EQ(down.pointerPosition.x, float(int(at.x)));
+    EXPECT_FLOAT_EQ(down.pointerPosition.y, float(int(at.y)));
+    EXPECT_EQ(clicks_, 1);
+
+    const InputState& held = frameWith({});
+    EXPECT_FALSE(held.pointerPressed);
+    EXPECT_TRUE(held.pointerHeld) << "the button stays held between frames";
+
+    const InputState& up = frameWith({mouseButton(SDL_MOUSEBUTTONUP, at.x, at.y)});
+    EXPECT_TRUE(up.pointerReleased);
+    EXPECT_FALSE(up.pointerHeld);
+    EXPECT_EQ(clicks_, 1);
+
+    frameWith({mouseButton(SDL_MOUSEBUTTONDOWN, at.x, at.y, SDL_BUTTON_RIGHT)});
+    EXPECT_EQ(clicks_, 1) << "only the primary button clicks";
+}
+
+TEST_F(WindowInput, APressThenAMoveInOneFrameClicksWhereItWasPressed) {
+    Vec2 at = button();
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 600;
+    motion.motion.y = 340;
+    frameWith({mouseButton(SDL_MOUSEBUTTONDOWN, at.x, at.y), motion});
+    EXPECT_EQ(clicks_, 1);
+    EXPECT_FLOAT_EQ(frameWith({}).pointerPosition.x, 600) << "the move shows in the next frame";
+}
+
+TEST_F(WindowInput, ATouchIsThePointerAndItsMouseCopyIsIgnored) {
+    Screen s = backend_.screen();
+    Vec2 at = button();
+    const InputState& down = frameWith({finger(SDL_FINGERDOWN, 7, at.x / float(s.width), at.y / float(s.height)),
+                                        mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)});
+    EXPECT_TRUE(down.pointerPressed);
+    EXPECT_NEAR(down.pointerPosition.x, at.x, 1);
+    EXPECT_NEAR(down.pointerPosition.y, at.y, 1);
+    EXPECT_EQ(clicks_, 1);
+
+    frameWith({finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f)});
+    EXPECT_EQ(clicks_, 1) << "a second finger is not a second pointer";
+    EXPECT_TRUE(frameWith({finger(SDL_FINGERUP, 8, 0.9f, 0.9f)}).pointerHeld);
+    const InputState& up = frameWith({finger(SDL_FINGERUP, 7, 0.5f, 0.5f)});
+    EXPECT_TRUE(up.pointerReleased);
+    EXPECT_FALSE(up.pointerHeld);
+}
+
+TEST_F(WindowInput, TheEngineAskingToQuitEndsTheLoop) {
+    engine_->quit();
+    EXPECT_FALSE(backend_.runFrame(*engine_));
+}
+
+TEST(WindowClose, ClosingTheWindowEndsTheLoop) {
+    BackendOptions options;
+    options.offscreen = true;
+    options.width = 160;
+    options.height = 90;
+    options.audio = false;
+    std::string error;
+    auto backend = SdlBackend::open(options, error);
+    ASSERT_TRUE(backend) << error;
+    Engine engine(EngineConfig{});
+    backend->attach(engine);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_TRUE(backend->runFrame(engine));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(backend->runFrame(engine));
+    EXPECT_FALSE(backend->runFrame(engine)) << "a closed window stays closed";
+    backend->detach(engine);
+    engine.shutdown();
+}
+
+}  // namespace
+}  // namespace vostrel

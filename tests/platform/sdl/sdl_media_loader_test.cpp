@@ -1,0 +1,116 @@
+#include "platform/sdl/sdl_media_loader.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "tests/platform/sdl/sdl_test_support.h"
+
+namespace vostrel {
+namespace {
+
+using namespace testing_sdl;
+
+TEST(SdlMediaLoader, LoadsPngAndSvgWithTheirSizes) {
+    SdlMediaLoader loader;
+    for (const char* name : {"pictures/white.png", "pictures/red.svg"}) {
+        std::string error;
+        Picture p = loader.loadPicture(sharedContent() / name, name, error);
+        ASSERT_TRUE(p) << name << ": " << error;
+        EXPECT_EQ(p->name, name);
+        EXPECT_EQ(p->width, 20);
+        EXPECT_EQ(p->height, 20);
+        EXPECT_NE(SdlMediaLoader::pixelsOf(*p), nullptr);
+    }
+}
+
+TEST(SdlMediaLoader, BadFilesGiveAnErrorNamingTheFile) {
+    auto dir = scratchDir("bad-media");
+    writeFile(dir / "broken.png", "this is not a picture");
+    writeFile(dir / "broken.wav", "RIFF nonsense");
+    std::filesystem::create_directories(dir / "folder.png");
+    sharedBackend();  // the mixer is open, so sounds are decoded
+    SdlMediaLoader loader;
+    struct Case {
+        const char* file;
+        bool sound;
+    };
+    for (const Case& c : {Case{"missing.png", false}, Case{"broken.png", false}, Case{"folder.png", false},
+                          Case{"missing.wav", true}, Case{"broken.wav", true}}) {
+        std::string error;
+        bool loaded = c.sound ? bool(loader.loadSound(dir / c.file, c.file, error))
+                              : bool(loader.loadPicture(dir / c.file, c.file, error));
+        EXPECT_FALSE(loaded) << c.file;
+        EXPECT_NE(error.find(c.file), std::string::npos) << "\"" << error << "\" does not name " << c.file;
+    }
+}
+
+TEST(SdlMediaLoader, SomeoneElsesPictureIsNotTakenForOurs) {
+    auto foreign = std::make_shared<PictureData>();
+    foreign->backend = std::make_shared<int>(42);
+    EXPECT_EQ(SdlMediaLoader::pixelsOf(*foreign), nullptr);
+    auto sound = std::make_shared<SoundData>();
+    sound->backend = std::make_shared<int>(42);
+    EXPECT_EQ(SdlMediaLoader::chunkOf(*sound), nullptr);
+}
+
+// Pictures drawn through the shared backend: 20 pixels at 10 pixels per unit
+// make a 2 x 2 box, 72 screen pixels at 36 pixels per unit.
+TEST(PictureDrawing, PicturesAreDrawnTintedAtTheirPixelSize) {
+    SdlBackend& backend = sharedBackend();
+    struct Case {
+        const char* what;
+        const char* file;
+        bool loaded;  // false: an entry without pixels, found again by name
+        Color tint;
+        SDL_Color expected;
+    };
+    const Case cases[] = {
+        {"a PNG tinted green", "pictures/white.png", true, {0, 1, 0, 1}, {0, 255, 0, 255}},
+        {"an SVG untinted", "pictures/red.svg", true, {1, 1, 1, 1}, {255, 0, 0, 255}},
+        {"a plain entry read by name", "pictures/white.png", false, {1, 0, 1, 1}, {255, 0, 255, 255}},
+    };
+    std::vector<Picture> pictures;
+    for (const Case& c : cases) {
+        std::string error;
+        if (c.loaded) {
+            pictures.push_back(backend.media().loadPicture(sharedContent() / c.file, c.file, error));
+            ASSERT_TRUE(pictures.back()) << error;
+        } else {
+            auto plain = std::make_shared<PictureData>();
+            plain->name = c.file;
+            plain->width = plain->height = 20;
+            pictures.push_back(plain);
+        }
+    }
+    EngineConfig config;
+    config.screen = backend.screen();
+    Engine engine(config);
+    backend.attach(engine);
+    engine.registerScene("Pictures", [&](Scene& scene) {
+        scene.createObject("Camera").addCamera().orthographicSize = 5;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            auto& object = scene.createObject(cases[i].what);
+            object.setLocalPosition({-5.0f + 5.0f * float(i), 0, 0});
+            auto& sprite = object.addSprite();
+            sprite.picture = pictures[i];
+            sprite.color = cases[i].tint;
+        }
+        return true;
+    });
+    engine.loadScene("Pictures");
+    backend.stepFrame(engine, 1.0 / 60, {});
+    auto file = scratchDir("pictures") / "frame.png";
+    ASSERT_TRUE(backend.capture(file));
+    Frame f(file);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Vec2 c = engine.worldToScreen({-5.0f + 5.0f * float(i), 0, 0});
+        EXPECT_TRUE(near(f.at(c.x, c.y), cases[i].expected)) << cases[i].what << ": " << str(f.at(c.x, c.y));
+        EXPECT_TRUE(near(f.at(c.x + 33, c.y - 33), cases[i].expected)) << cases[i].what << " is 2 units wide";
+        EXPECT_TRUE(near(f.at(c.x + 40, c.y), {0, 0, 0, 255})) << cases[i].what << " is no wider";
+    }
+    backend.detach(engine);
+    engine.shutdown();
+}
+
+}  // namespace
+}  // namespace vostrel
