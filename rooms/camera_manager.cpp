@@ -123,7 +123,12 @@ void CameraManager::PerformStateSave() {
     store.setFloat(kYKey, p.y);
     store.setFloat(kZKey, p.z);
     store.setInt(kCanMoveKey, canMove ? 1 : 0);
-    store.setString(kRoomKey, CurrentRoomName());
+    // While the scene is being left (the last save), every object counts as
+    // destroyed already; the record still names the room the rig is in.
+    std::string room = CurrentRoomName();
+    if (object().isDestroyed())
+        if (auto leaving = activeRoomTransform.weak().lock()) room = leaving->name();
+    store.setString(kRoomKey, room);
 }
 
 }  // namespace vostrel
