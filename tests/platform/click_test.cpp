@@ -1,0 +1,185 @@
+// Pointer presses and contact areas, delivered in step 2 of the frame.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include "engine_fixture.h"
+
+namespace vostrel {
+namespace {
+
+using testing::CallLog;
+using testing::EngineTest;
+using testing::LogScript;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// The fixture's screen is 1000 x 500 pixels; a camera at the origin with the
+// default size shows 20 x 10 world units, so one pixel is 0.02 units.
+class ClickTest : public EngineTest {
+protected:
+    InputState pressAt(Vec2 pixel) {
+        InputState in;
+        in.pointerPressed = in.pointerHeld = true;
+        in.pointerPosition = pixel;
+        return in;
+    }
+    void click(Vec2 pixel) { frame(1.0 / 60, pressAt(pixel)); }
+};
+
+struct Overlap {
+    const char* what;
+    std::function<void(SceneObject& a, SceneObject& b, SceneObject& ui)> setup;
+    Vec2 pixel;
+    const char* expected;  // whose script gets the click, "" for nobody
+};
+
+TEST_F(ClickTest, TopmostEnabledAreaUnderThePointerGetsTheClick) {
+    const Overlap cases[] = {
+        {"same draw order: later in the tree", [](auto&, auto&, auto&) {}, {500, 250}, "b"},
+        {"higher layer", [](auto& a, auto&, auto&) { a.addSprite().draw.layer = 1; }, {500, 250}, "a"},
+        {"higher order in a layer", [](auto& a, auto& b, auto&) {
+             a.addSprite().draw = {1, 5};
+             b.addSprite().draw = {1, 4};
+         }, {500, 250}, "a"},
+        {"layer beats order", [](auto& a, auto& b, auto&) {
+             a.addSprite().draw = {1, 0};
+             b.addSprite().draw = {0, 99};
+         }, {500, 250}, "a"},
+        {"a text label's layer counts too", [](auto& a, auto& b, auto&) {
+             a.addTextLabel().draw.layer = 2;
+             b.addSprite().draw.layer = 1;
+         }, {500, 250}, "a"},
+        {"UI over any world layer", [](auto& a, auto& b, auto& ui) {
+             a.setParent(&ui, false);
+             a.clickArea()->size = {100, 100};  // reference pixels
+             b.addSprite().draw.layer = 9;
+         }, {500, 250}, "a"},
+        {"disabled area is skipped", [](auto&, auto& b, auto&) { b.clickArea()->enabled = false; }, {500, 250}, "a"},
+        {"inactive object is skipped", [](auto&, auto& b, auto&) { b.setActive(false); }, {500, 250}, "a"},
+        {"destroyed object is skipped", [](auto&, auto& b, auto&) { b.destroy(); }, {500, 250}, "a"},
+        {"inactive parent hides the area", [](auto&, auto& b, auto& ui) {
+             b.setParent(&ui, true);
+             ui.setActive(false);
+         }, {500, 250}, "a"},
+        // the topmost area takes the press even when its script is switched off
+        {"disabled script still covers", [](auto&, auto& b, auto&) { b.scripts()[0]->setEnabled(false); },
+         {500, 250}, ""},
+        {"edge of the box is inside", [](auto&, auto&, auto&) {}, {525, 250}, "b"},  // 0.5 units right
+        {"outside every area", [](auto&, auto&, auto&) {}, {600, 250}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        SceneObject *a = nullptr, *b = nullptr, *ui = nullptr;
+        start([&](Scene& s) {
+            s.createObject("Camera").addCamera();
+            ui = &s.createObject("Ui");
+            ui->addUiLayer();
+            a = &s.createObject("A");
+            a->addClickArea();
+            a->addScript<LogScript>(log, "a");
+            b = &s.createObject("B");
+            b->addClickArea();
+            b->addScript<LogScript>(log, "b");
+        });
+        c.setup(*a, *b, *ui);
+        frame();  // lets the UI layer take its place
+        log.clear();
+        click(c.pixel);
+        if (*c.expected)
+            EXPECT_THAT(log, ElementsAre(std::string(c.expected) + ":clicked"));
+        else
+            EXPECT_THAT(log, IsEmpty());
+    }
+}
+
+TEST_F(ClickTest, WorldAreasAreHitThroughTheMainCamera) {
+    SceneObject *cam = nullptr, *lever = nullptr;
+    start([&](Scene& s) {
+        auto& off = s.createObject("OffCamera");
+        off.addCamera();
+        off.camera()->enabled = false;  // the main camera is the first enabled one
+        cam = &s.createObject("Camera");
+        cam->addCamera();
+        cam->setPosition({50, 10, -10});
+        lever = &s.createObject("Lever");
+        lever->setPosition({52, 11, 0});
+        lever->setLocalScale({2, 2, 1});
+        lever->addClickArea().size = {1, 1};  // 2 x 2 world units
+        lever->addScript<LogScript>(log, "lever");
+    });
+    EXPECT_EQ(engine.mainCamera(), cam->camera());
+    const Vec2 pixel = engine.worldToScreen({52, 11, 0});
+    EXPECT_FLOAT_EQ(pixel.x, 600);
+    EXPECT_FLOAT_EQ(pixel.y, 200);
+    const Vec3 back = engine.screenToWorld(pixel);
+    EXPECT_FLOAT_EQ(back.x, 52);
+    EXPECT_FLOAT_EQ(back.y, 11);
+
+    log.clear();
+    click({600 + 45, 200});  // 0.9 units right: inside the scaled box
+    click({600 + 55, 200});  // 1.1 units right: outside
+    InputState held;         // held without a new press: no click
+    held.pointerHeld = true;
+    held.pointerPosition = pixel;
+    frame(1.0 / 60, held);
+    EXPECT_THAT(log, ElementsAre("lever:clicked"));
+}
+
+TEST_F(ClickTest, UiLayerIsPlacedOnTheCameraAndScaledToTheScreen) {
+    SceneObject *cam = nullptr, *ui = nullptr, *button = nullptr;
+    start([&](Scene& s) {
+        cam = &s.createObject("Camera");
+        cam->addCamera();
+        ui = &s.createObject("Ui");
+        ui->addUiLayer().matchWidthOrHeight = 1;  // scale with the height
+        button = &s.createObject("Button", ui);
+        button->setLocalPosition({300, 100, 0});  // reference pixels from the centre
+        button->addClickArea().size = {80, 40};
+        button->addScript<LogScript>(log, "button");
+    });
+    cam->setPosition({30, -4, -10});
+    frame();
+    log.clear();
+    // The reference screen is 720 pixels high and this one 500: one
+    // reference pixel is 500/720 screen pixels of 0.02 units each.
+    const float u = 500.0f / 720.0f * 0.02f;
+    EXPECT_FLOAT_EQ(engine.uiUnitsPerPixel(*ui->uiLayer()), u);
+    EXPECT_FLOAT_EQ(ui->position().x, 30);
+    EXPECT_FLOAT_EQ(ui->position().y, -4);
+    EXPECT_FLOAT_EQ(ui->worldScale().x, u);
+    const Vec2 pixel = engine.worldToScreen(button->position());
+    EXPECT_NEAR(pixel.x, 500 + 300 * 500.0f / 720.0f, 0.01);
+    click(pixel);
+    EXPECT_THAT(log, ElementsAre("button:clicked"));
+}
+
+TEST_F(ClickTest, ContactIsReportedToBothSidesWhenTheOverlapBegins) {
+    SceneObject *torch = nullptr, *water = nullptr;
+    start([&](Scene& s) {
+        torch = &s.createObject("Torch");
+        torch->addContactArea();
+        torch->addScript<LogScript>(log, "torch");
+        water = &s.createObject("Water");
+        water->setPosition({5, 0, 0});
+        water->addContactArea().size = {2, 2};
+        water->addScript<LogScript>(log, "water");
+    });
+    log.clear();
+    torch->setPosition({3.5f, 0, 0});  // still apart: touching edges do not count
+    frame();
+    torch->setPosition({3.6f, 0, 0});
+    frames(3);  // began once, however long it lasts
+    torch->setPosition({0, 0, 0});
+    frame();
+    water->contactArea()->enabled = false;
+    torch->setPosition({5, 0, 0});
+    frame();
+    water->contactArea()->enabled = true;
+    frame();
+    EXPECT_THAT(log, ElementsAre("torch:contact Water", "water:contact Torch", "torch:contact Water",
+                                 "water:contact Torch"));
+}
+
+}  // namespace
+}  // namespace vostrel
