@@ -19,7 +19,7 @@ namespace {
 std::string requiredSetting(const ObjectScript& script, const char* kind, const char* name) {
     std::string value = script.engine().setting(name);
     if (value.empty())
-        logError(std::string("settings: ") + name + " is not set (needed by " + kind +
+        logError(std::string("content/settings.json: ") + name + " is not set (needed by " + kind +
                  " on object '" + script.object().name() + "')");
     return value;
 }

@@ -24,7 +24,7 @@ void OutreachLinkButton::clicked() {
     sendSceneEvent(e, eventSuffix_);
     std::string address = e.setting(addressSetting_);
     if (address.empty()) {
-        logError(std::string("settings: ") + addressSetting_ + " is not set (needed by " +
+        logError(std::string("content/settings.json: ") + addressSetting_ + " is not set (needed by " +
                  kindName() + " on object '" + object().name() + "')");
         return;
     }

@@ -1,0 +1,133 @@
+// The buttons that lead out of the game: links, the push prompt and the
+// "Love" scene, each reporting under the name of the scene it is used in.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/sound_manager.h"
+#include "ending/outreach_buttons.h"
+#include "platform/scene_object.h"
+#include "tests/support/game_fixture.h"
+
+namespace vostrel {
+namespace {
+
+class OutreachTest : public GameFixture {
+public:
+    OutreachTest() {
+        config.settings = {{"StorePageAddress", "https://example.test/store"},
+                           {"FacebookPageAddress", "https://example.test/fb"},
+                           {"TwitterPageAddress", "https://example.test/tw"},
+                           {"StayInTouchPageAddress", "https://example.test/news"}};
+        config.mobile = true;
+        restart();
+        addScene("Love", [](Scene& s) { s.createObject("Hearts"); });
+    }
+    // A scene with a camera, a sound player and one button carrying `add`'s script.
+    void sceneWithButton(const std::string& sceneName, std::function<void(SceneObject&)> add) {
+        addScene(sceneName, [add](Scene& s) {
+            s.createObject("Camera").addCamera().orthographicSize = 40.5f;
+            s.createObject("Sound").addScript<SoundManager>();
+            SceneObject& button = s.createObject("Button");
+            button.addClickArea().size = {10, 10};
+            add(button);
+        });
+        switchTo(sceneName);
+    }
+    std::vector<std::string> events() { return analytics().names(AnalyticsCall::Design); }
+};
+
+TEST_F(OutreachTest, LinkButtonsReportUnderTheirSceneAndOpenTheirPage) {
+    struct Case {
+        std::function<void(SceneObject&)> add;
+        const char* suffix;
+        const char* address;
+    };
+    const Case cases[] = {
+        {[](SceneObject& o) { o.addScript<RateUsBtn>(); }, ":RateUs", "https://example.test/store"},
+        {[](SceneObject& o) { o.addScript<FollowOnFacebook>(); }, ":Facebook", "https://example.test/fb"},
+        {[](SceneObject& o) { o.addScript<FollowOnTwitterButton>(); }, ":Twitter", "https://example.test/tw"},
+        {[](SceneObject& o) { o.addScript<StayInTouchButton>(); }, ":StayInTouch", "https://example.test/news"},
+    };
+    for (const Case& c : cases) {
+        for (const char* sceneName : {"Menu", "Game"}) {
+            SCOPED_TRACE(std::string(sceneName) + c.suffix);
+            restart();
+            sceneWithButton(sceneName, c.add);
+            tap(*find("Button"));
+            EXPECT_EQ(events(), (std::vector<std::string>{std::string(sceneName) + c.suffix}));
+            EXPECT_EQ(recorders().browser->opened, (std::vector<std::string>{c.address}));
+        }
+    }
+}
+
+TEST_F(OutreachTest, LinkWithoutAnAddressReportsTheSettingAndOpensNothing) {
+    config.settings.erase("StorePageAddress");
+    restart();
+    sceneWithButton("Menu", [](SceneObject& o) { o.addScript<RateUsBtn>(); });
+    tap(*find("Button"));
+    EXPECT_EQ(events(), (std::vector<std::string>{"Menu:RateUs"}));
+    EXPECT_TRUE(recorders().browser->opened.empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("StorePageAddress"), std::string::npos) << errors[0];
+}
+
+TEST_F(OutreachTest, NotificationsButtonIsGoneOnTheDesktop) {
+    config.mobile = false;
+    restart();
+    sceneWithButton("Menu", [](SceneObject& o) { o.addScript<GetNotifications>(); });
+    step();
+    EXPECT_EQ(find("Button"), nullptr);
+    tapAt(engine().worldToScreen({0, 0, 0}));
+    EXPECT_TRUE(events().empty());
+    EXPECT_EQ(recorders().push->prompts, 0);
+}
+
+TEST_F(OutreachTest, NotificationsButtonPromptsThenPlaysItsSoundIfItHasOne) {
+    for (bool withSound : {true, false}) {
+        SCOPED_TRACE(withSound ? "with sound" : "without sound");
+        restart();
+        sceneWithButton("Menu", [withSound](SceneObject& o) {
+            auto& b = o.addScript<GetNotifications>();
+            if (withSound) b.Sound = testClip("sounds/notify.wav");
+        });
+        tap(*find("Button"));
+        EXPECT_EQ(events(), (std::vector<std::string>{"Menu:GetNotifications:Clicked"}));
+        EXPECT_EQ(recorders().push->prompts, 1);
+        EXPECT_EQ(sounds().names(),
+                  withSound ? std::vector<std::string>{"sounds/notify.wav"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(OutreachTest, TheAnswerIsReportedUnderTheSceneActiveWhenItArrives) {
+    struct Case {
+        bool allowed;
+        bool leaveFirst;
+        const char* event;
+    };
+    const Case cases[] = {{true, false, "Menu:GetNotifications:Accepted"},
+                          {false, false, "Menu:GetNotifications:NotAccepted"},
+                          {true, true, "Game:GetNotifications:Accepted"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        restart();
+        addScene("Game", [](Scene& s) { s.createObject("Rooms"); });
+        sceneWithButton("Menu", [](SceneObject& o) { o.addScript<GetNotifications>(); });
+        tap(*find("Button"));
+        analytics().clear();
+        if (c.leaveFirst) switchTo("Game");
+        ASSERT_TRUE(recorders().push->answer(c.allowed));
+        EXPECT_EQ(events(), (std::vector<std::string>{c.event}));
+    }
+}
+
+TEST_F(OutreachTest, LoveSceneButtonReportsTheSceneItWasClickedIn) {
+    sceneWithButton("Menu", [](SceneObject& o) { o.addScript<GoToLoveScene>(); });
+    tap(*find("Button"));
+    EXPECT_EQ(events(), (std::vector<std::string>{"Menu:GoToLoveScene"}));
+    EXPECT_EQ(engine().activeSceneName(), "Love");
+}
+
+}  // namespace
+}  // namespace vostrel
