@@ -274,11 +274,9 @@ double stepLength(const Step& step) {
 
 void killTree(State& s) {
     s.active = false;
+    // The tweens of a killed sequence end too, so waits on them end.
     for (auto& step : s.steps)
-        for (auto& t : step.tweens) {
-            // The step list is only read here; the tweens keep their own state.
-            t->kill();
-        }
+        for (auto& t : step.tweens) t->kill();
 }
 
 std::vector<float> read(State& s) {
