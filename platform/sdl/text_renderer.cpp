@@ -17,6 +17,7 @@ namespace {
 constexpr int kMaxLinePixels = 1024;      // larger labels are drawn at this size
 constexpr uint64_t kKeepUnusedFrames = 300;
 constexpr size_t kMaxCached = 1024;
+constexpr size_t kMaxFonts = 32;
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 Uint8 channel(float v) {
@@ -215,6 +216,12 @@ TextRenderer::Rendered TextRenderer::build(const std::string& text, int linePixe
 
 void TextRenderer::endFrame() {
     ++frame_;
+    // A label whose scale is tweened asks for a new size every frame; the
+    // fonts opened on the way are let go once there are many of them.
+    if (fonts_.size() > kMaxFonts) {
+        for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+        fonts_.clear();
+    }
     if (frame_ % 60 != 0 && cache_.size() <= kMaxCached) return;
     uint64_t keepAfter = cache_.size() > kMaxCached ? frame_ - 1 : (frame_ > kKeepUnusedFrames ? frame_ - kKeepUnusedFrames : 0);
     for (auto it = cache_.begin(); it != cache_.end();) {
