@@ -92,6 +92,10 @@ struct Value {
     TweenTarget target() const { return {owner.get(), owner, nullptr, nullptr}; }
 };
 
+// The manager lets go of a tween once it has ended, so tests hold a Ref,
+// as game code does, and never a Tween& across frames.
+bool running(const TweenRef& tween) { return tween && tween->isActive(); }
+
 class PlainTweenTest : public ::testing::Test {
 protected:
     Tween& tweenTo(const Value& value, float end, float duration) {
@@ -113,13 +117,13 @@ protected:
 TEST_F(PlainTweenTest, ReadsItsStartWhenItFirstAdvancesAndUsesTheDefaultEase) {
     Value v;
     *v = 100;  // overwritten below before the tween runs
-    Tween& t = tweenTo(v, 10, 1);
+    TweenRef t = refTo(&tweenTo(v, 10, 1));
     *v = 0;
     tweens.advance(0.5);
     EXPECT_FLOAT_EQ(*v, 7.5f);  // out-quad at half time
     tweens.advance(0.5);
     EXPECT_FLOAT_EQ(*v, 10);
-    EXPECT_FALSE(t.isActive());
+    EXPECT_FALSE(running(t));
     EXPECT_EQ(tweens.runningCount(), 0u);
 }
 
@@ -147,10 +151,10 @@ TEST_F(PlainTweenTest, Loops) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Value v;
-        Tween& t = tweenTo(v, 10, 1).setEase(Ease::Linear).setLoops(c.loops, c.type);
+        TweenRef t = refTo(&tweenTo(v, 10, 1).setEase(Ease::Linear).setLoops(c.loops, c.type));
         tweens.advance(c.at);
         EXPECT_NEAR(*v, c.expected, 1e-4f);
-        EXPECT_EQ(t.isActive(), c.active);
+        EXPECT_EQ(running(t), c.active);
         tweens.killAll();
     }
 }
@@ -191,7 +195,7 @@ TEST_F(PlainTweenTest, KillStaysWhereItIsCompleteJumpsToTheEndNeitherCallsBack) 
     int calls = 0;
     tweenTo(a, 10, 1).setEase(Ease::Linear).onComplete([&] { ++calls; });
     tweenTo(a, 10, 1).setEase(Ease::Linear).onComplete([&] { ++calls; });
-    Tween& yoyo = tweenTo(b, 10, 1).setLoops(2, LoopType::Yoyo).onComplete([&] { ++calls; });
+    TweenRef yoyo = refTo(&tweenTo(b, 10, 1).setLoops(2, LoopType::Yoyo).onComplete([&] { ++calls; }));
     Tween& endless = tweenTo(c, 10, 1).setLoops(-1, LoopType::Yoyo);
     tweenTo(other, 10, 1).setEase(Ease::Linear);
     tweens.advance(0.5);
@@ -203,7 +207,7 @@ TEST_F(PlainTweenTest, KillStaysWhereItIsCompleteJumpsToTheEndNeitherCallsBack) 
 
     EXPECT_EQ(tweens.complete(b.owner.get()), 1);
     EXPECT_FLOAT_EQ(*b, 0);  // the end of its last loop: back at the start
-    EXPECT_FALSE(yoyo.isActive());
+    EXPECT_FALSE(running(yoyo));
     endless.complete();
     EXPECT_FLOAT_EQ(*c, 10);
 
@@ -326,11 +330,12 @@ TEST_F(PlainTweenTest, LeftoverTimePassesOnSoALongFrameDoesNotStretchTheSequence
     seq.appendInterval(0.5f)
         .appendCallback([&] { called = true; })
         .append(tweenTo(a, 10, 1).setEase(Ease::Linear));
+    TweenRef ref = refTo(&seq);
     tweens.advance(1.0);
     EXPECT_TRUE(called);
     EXPECT_FLOAT_EQ(*a, 5);
     tweens.advance(0.5);
-    EXPECT_FALSE(seq.isActive());
+    EXPECT_FALSE(running(ref));
 }
 
 TEST_F(PlainTweenTest, ACallbackAtTheStartWithTweensJoinedToIt) {
@@ -401,12 +406,13 @@ TEST_F(PlainTweenTest, ASequenceWhoseTargetGoesAwayEndsWithoutItsLaterSteps) {
     Sequence& seq = tweens.sequence();
     seq.append(tweenTo(a, 1, 1)).appendCallback([&] { ++calls; });
     seq.onComplete([&] { ++calls; });
+    TweenRef ref = refTo(&seq);
     tweens.advance(0.5);
     a.owner.reset();
     tweens.advance(1);
     tweens.advance(1);
     EXPECT_EQ(calls, 0);
-    EXPECT_FALSE(seq.isActive());
+    EXPECT_FALSE(running(ref));
 }
 
 TEST_F(PlainTweenTest, KillingOrCompletingASequence) {
@@ -447,9 +453,10 @@ TEST_F(PlainTweenTest, ASequenceCannotHoldItselfOrATweenTwice) {
     outer.append(outer);
     setLogSink(previous);
     EXPECT_EQ(reports.size(), 3u);
+    TweenRef ref = refTo(&outer);
     tweens.advance(1);
     EXPECT_FLOAT_EQ(*a, 1);
-    EXPECT_FALSE(outer.isActive());
+    EXPECT_FALSE(running(ref));
 }
 
 TEST_F(PlainTweenTest, LoopedSequenceRestarts) {
@@ -458,12 +465,13 @@ TEST_F(PlainTweenTest, LoopedSequenceRestarts) {
     Sequence& seq = tweens.sequence();
     seq.append(tweenTo(a, 10, 1).setEase(Ease::Linear)).appendCallback([&] { ++calls; });
     seq.setLoops(3);
+    TweenRef ref = refTo(&seq);
     tweens.advance(1.25);
     EXPECT_FLOAT_EQ(*a, 2.5f);
     EXPECT_EQ(calls, 1);
     tweens.advance(2);
     EXPECT_EQ(calls, 3);
-    EXPECT_FALSE(seq.isActive());
+    EXPECT_FALSE(running(ref));
 
     // An endless loop of nothing must not hang the frame.
     Sequence& empty = tweens.sequence();
