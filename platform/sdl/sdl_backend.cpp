@@ -48,8 +48,10 @@ public:
     bool init(const BackendOptions& options, std::string& error) {
         options_ = options;
         if (options.offscreen) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+            // Over whatever the environment says: a headless run must not
+            // try to reach a display or a sound card.
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         }
         // Touches arrive as finger events; their mouse copies are ignored, and
         // the mouse makes no touches of its own.
