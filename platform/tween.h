@@ -6,6 +6,10 @@
 // (for a tween inside a sequence: when its step begins). Tweens are not tied
 // to their object's active flag; they end when completed, killed, or when
 // their target is destroyed (then without callbacks).
+//
+// The manager owns every tween and lets go of it once it has ended; the
+// Tween& that the manager hands out is for setting it up in the same frame.
+// Keep a TweenRef to look at it later.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,7 +85,9 @@ public:
     bool isActive() const;
     // Stops where it is, without callbacks.
     void kill();
-    // Jumps to the end value (of its last loop), without callbacks.
+    // Jumps to the end value (of its last loop), without callbacks. A
+    // sequence completes its remaining tweens in order and skips its
+    // callback steps.
     void complete();
     // The length of one loop in seconds.
     float duration() const;
@@ -102,7 +108,10 @@ using TweenRef = Ref<Tween>;
 
 // A list of steps run one after another, each step a set of tweens side by
 // side; leftover time passes on to the next step, so a long frame does not
-// stretch the sequence.
+// stretch the sequence. A tween given to a sequence belongs to it from then
+// on (kill/complete by target key no longer reach it). If a tween of the
+// running step finds its target destroyed, the whole sequence ends without
+// its later steps or callbacks.
 class Sequence : public Tween {
 public:
     // A new step holding `tween`.
