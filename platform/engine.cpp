@@ -95,6 +95,10 @@ struct Engine::Impl {
         size_t treeIndex;
     };
     std::vector<ObjectScript*> scripts;
+    // The scripts that may still want an every-frame (or after-every-frame)
+    // call: a script whose default step ran once leaves the list, so scripts
+    // without those steps cost nothing per frame.
+    std::vector<ObjectScript*> everyFrame, afterEveryFrame;
     std::vector<Placed> clickables, contactables, uiLayers;
     std::vector<SceneObject*> cameras;
 
@@ -106,6 +110,8 @@ struct Engine::Impl {
         if (cacheVersion == engine.treeVersion_) return;
         cacheVersion = engine.treeVersion_;
         scripts.clear();
+        everyFrame.clear();
+        afterEveryFrame.clear();
         clickables.clear();
         contactables.clear();
         uiLayers.clear();
@@ -115,7 +121,12 @@ struct Engine::Impl {
         std::function<void(const std::vector<std::shared_ptr<SceneObject>>&)> walk =
             [&](const std::vector<std::shared_ptr<SceneObject>>& list) {
                 for (const auto& o : list) {
-                    for (const auto& s : o->scripts_) scripts.push_back(s.get());
+                    for (const auto& s : o->scripts_) {
+                        scripts.push_back(s.get());
+                        if (s->removed_) continue;
+                        if (!(s->firstFrameDone_ && s->noEveryFrame_)) everyFrame.push_back(s.get());
+                        if (!(s->firstFrameDone_ && s->noAfterEveryFrame_)) afterEveryFrame.push_back(s.get());
+                    }
                     if (o->click_) clickables.push_back({o.get(), index});
                     if (o->contact_) contactables.push_back({o.get(), index});
                     if (o->ui_) uiLayers.push_back({o.get(), index});
@@ -125,6 +136,13 @@ struct Engine::Impl {
                 }
             };
         walk(scene->roots_);
+    }
+
+    void prune(std::vector<ObjectScript*>& list, bool ObjectScript::*without) {
+        if (cacheVersion != engine.treeVersion_) return;  // rebuilt on next use anyway
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](ObjectScript* s) { return s->firstFrameDone_ && s->*without; }),
+                   list.end());
     }
 
     // --- lifecycle --------------------------------------------------------
@@ -394,6 +412,7 @@ struct Engine::Impl {
         }
         if (!built) {
             logError("scene '" + name + "' did not load; there is no scene now");
+            destroyAllRoutines();
             destroyQueue.clear();
             scriptRemovals.clear();
             scene.reset();
@@ -584,7 +603,9 @@ void Engine::step(double dt, const InputState& input) {
     // 3. first frames, every frame, tweens
     impl_->refreshCache();
     {
-        const auto list = impl_->scripts;
+        // A copy: the steps may add scripts (they start next frame) or
+        // change the tree, which rebuilds the lists.
+        const auto list = impl_->everyFrame;
         for (ObjectScript* s : list) {
             if (s->firstFrameDone_ || !s->created_ || !s->isActiveAndEnabled()) continue;
             s->firstFrameDone_ = true;
@@ -594,6 +615,7 @@ void Engine::step(double dt, const InputState& input) {
             if (s->noEveryFrame_ || !s->firstFrameDone_ || !s->isActiveAndEnabled()) continue;
             Impl::guarded(*s, "everyFrame", [&] { s->everyFrame(); });
         }
+        impl_->prune(impl_->everyFrame, &ObjectScript::noEveryFrame_);
     }
     tweens_->advance(dt);
 
@@ -603,15 +625,22 @@ void Engine::step(double dt, const InputState& input) {
     // 5. after every frame
     impl_->refreshCache();
     {
-        const auto list = impl_->scripts;
+        const auto list = impl_->afterEveryFrame;
         for (ObjectScript* s : list) {
             if (s->noAfterEveryFrame_ || !s->firstFrameDone_ || !s->isActiveAndEnabled()) continue;
             Impl::guarded(*s, "afterEveryFrame", [&] { s->afterEveryFrame(); });
         }
+        impl_->prune(impl_->afterEveryFrame, &ObjectScript::noAfterEveryFrame_);
     }
 
     // 6. end of frame
     impl_->resumeEndOfFrame();
+    // Again after the camera may have moved this frame, so the frame is
+    // drawn (and captured) with the UI on the camera, not one frame behind.
+    if (impl_->scene) {
+        impl_->refreshCache();
+        impl_->placeUiLayers();
+    }
     if (impl_->capture) {
         const std::filesystem::path file = std::move(*impl_->capture);
         impl_->capture.reset();
