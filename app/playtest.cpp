@@ -15,7 +15,6 @@ namespace {
 // --- parsing -------------------------------------------------------------------
 
 // Splits a line into words; "double quoted" words may hold spaces, \" and \\.
-// A word that starts with # outside quotes begins a comment.
 bool splitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
     size_t i = 0;
     while (i < line.size()) {
@@ -24,7 +23,10 @@ bool splitWords(const std::string& line, std::vector<std::string>& words, std::s
             ++i;
             continue;
         }
-        if (c == '#') break;
+        // A comment: "#" first on the line, or "#" and a blank after words
+        // ("#door" is an id, not a comment).
+        if (c == '#' && (words.empty() || i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t'))
+            break;
         std::string word;
         if (c == '"') {
             ++i;
@@ -177,13 +179,11 @@ bool readPlaytest(const std::string& path, Playtest& out, std::vector<std::strin
 
 namespace {
 
-// Rides along on the object a tap aims at, to learn whether the engine's own
-// click dispatch gave it the press.
-class TapProbe : public ObjectScript {
-public:
-    std::shared_ptr<bool> hit = std::make_shared<bool>(false);
-    void clicked() override { *hit = true; }
-};
+// Whether two weak references name the same object, even after it is gone
+// (a tap may destroy what it tapped).
+bool sameTarget(const std::weak_ptr<SceneObject>& a, const std::weak_ptr<SceneObject>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
 
 std::string formatNumber(double v) {
     std::ostringstream s;
@@ -285,21 +285,6 @@ private:
         return true;
     }
 
-    // The other objects whose click areas cover a world point (for messages).
-    std::string othersUnder(Vec3 world, const SceneObject* except) {
-        std::string names;
-        engine_->scene()->forEach([&](SceneObject& o) {
-            ClickArea* area = o.clickArea();
-            if (&o == except || !area || !area->enabled || !o.activeInHierarchy() || o.isDestroyed()) return;
-            const Vec3 p = o.position(), s = o.worldScale();
-            const float cx = p.x + area->offset.x * s.x, cy = p.y + area->offset.y * s.y;
-            const float hw = std::abs(area->size.x * s.x) / 2, hh = std::abs(area->size.y * s.y) / 2;
-            if (std::abs(world.x - cx) <= hw && std::abs(world.y - cy) <= hh)
-                names += (names.empty() ? "" : ", ") + o.path();
-        });
-        return names;
-    }
-
     bool tap(const std::string& path) {
         SceneObject* object = nullptr;
         if (!needObject(path, object)) return false;
@@ -313,24 +298,28 @@ private:
         Vec2 pixel;
         if (!screenPoint(centre, pixel, what)) return false;
 
-        TapProbe& probe = object->addScript<TapProbe>();
-        auto hit = probe.hit;
-        Ref<ObjectScript> probeRef = refTo<ObjectScript>(&probe);
+        const std::weak_ptr<SceneObject> intended = object->weak_from_this();
         InputState down;
         down.pointerPressed = true;
         down.pointerHeld = true;
         down.pointerPosition = pixel;
         frame(down);
-        if (ObjectScript* still = probeRef.get(); still && !still->isRemoved()) still->object().removeScript(*still);
-        std::string others = *hit ? "" : othersUnder(centre, object);
+        const std::weak_ptr<SceneObject> took = engine_->clickTarget().weak();
+        const bool reached = sameTarget(took, intended);
+        std::string others;
+        if (!reached) {
+            if (SceneObject* other = took.lock().get()) others = other->path();
+        }
         InputState up;
         up.pointerReleased = true;
         up.pointerPosition = pixel;
         frame(up);
         held_ = false;
         pointer_ = pixel;
-        if (!*hit) {
-            if (!others.empty()) return fail(what + ": expected the click to reach it, saw it go to another click area over it (" + others + ")");
+        if (!reached) {
+            if (!others.empty())
+                return fail(what + ": expected the click to reach it, saw it go to " + others +
+                            ", whose click area lies over it");
             return fail(what + ": expected the click to reach it, saw it reach nothing");
         }
         return true;
