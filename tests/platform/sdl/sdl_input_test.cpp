@@ -162,6 +162,51 @@ TEST_F(WindowInput, TheEngineAskingToQuitEndsTheLoop) {
     EXPECT_FALSE(backend_.runFrame(*engine_));
 }
 
+// The window a backend opened, found by its title.
+SDL_Window* windowTitled(const std::string& title) {
+    for (Uint32 id = 1; id < 256; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id); w && title == SDL_GetWindowTitle(w)) return w;
+    return nullptr;
+}
+
+TEST(WindowResize, TheScreenFollowsTheWindowAndTheDrawingFollowsTheScreen) {
+    BackendOptions options;
+    options.offscreen = true;
+    options.width = 320;
+    options.height = 180;
+    options.audio = false;
+    options.title = "Resizable";
+    std::string error;
+    auto backend = SdlBackend::open(options, error);
+    ASSERT_TRUE(backend) << error;
+    SDL_Window* window = windowTitled("Resizable");
+    ASSERT_NE(window, nullptr);
+    Engine engine(EngineConfig{});
+    backend->attach(engine);
+    engine.registerScene("Box", [](Scene& scene) {
+        scene.createObject("Camera").addCamera().orthographicSize = 5;
+        auto& box = scene.createObject("Box").addSprite();
+        box.size = {2, 2};
+        box.color = {0, 1, 0, 1};
+        return true;
+    });
+    engine.loadScene("Box");
+    SDL_SetWindowSize(window, 400, 400);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_TRUE(backend->runFrame(engine));
+    EXPECT_EQ(engine.screen().width, 400);
+    EXPECT_EQ(engine.screen().height, 400);
+    auto file = scratchDir("resize") / "frame.png";
+    ASSERT_TRUE(backend->capture(file));
+    Frame f(file);
+    EXPECT_EQ(f.width(), 400);
+    EXPECT_TRUE(near(f.at(200, 200), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(f.at(200 + 38, 200), {0, 255, 0, 255})) << "2 of 10 units: 80 pixels";
+    EXPECT_TRUE(near(f.at(200 + 42, 200), {0, 0, 0, 255}));
+    backend->detach(engine);
+    engine.shutdown();
+}
+
 TEST(WindowClose, ClosingTheWindowEndsTheLoop) {
     BackendOptions options;
     options.offscreen = true;
