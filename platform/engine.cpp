@@ -354,8 +354,13 @@ struct Engine::Impl {
     }
 
     void destroyAllRoutines() {
-        for (auto& e : routines)
-            if (e->handle && !e->running) finish(*e);
+        for (size_t i = 0; i < routines.size(); ++i) {
+            RoutineEntry& e = *routines[i];
+            if (e.running)
+                e.stopRequested = true;
+            else if (e.handle)
+                finish(e);
+        }
         compactRoutines();
     }
 
@@ -440,7 +445,7 @@ struct Engine::Impl {
         for (const Placed& p : uiLayers) {
             SceneObject& o = *p.object;
             if (o.isDestroyed()) continue;
-            const float u = engine.uiUnitsPerPixel(*o.ui_);
+            const float u = engine.unitsPerReferencePixel(*o.ui_, v.halfHeight);
             o.setPosition({v.center.x, v.center.y, o.position().z});
             const Vec3 parentScale = o.parent_ ? o.parent_->worldScale() : Vec3{1, 1, 1};
             auto local = [](float want, float parent) { return parent != 0 ? want / parent : want; };
@@ -707,7 +712,7 @@ Vec2 Engine::worldToScreen(Vec3 world) const {
     return {w / 2 + (world.x - v.center.x) * pixelsPerUnit, h / 2 - (world.y - v.center.y) * pixelsPerUnit};
 }
 
-float Engine::uiUnitsPerPixel(const UiLayer& layer) const {
+float Engine::unitsPerReferencePixel(const UiLayer& layer, float halfHeight) const {
     const float w = float(std::max(config_.screen.width, 1));
     const float h = float(std::max(config_.screen.height, 1));
     const float rw = config_.referenceScreen.x > 0 ? config_.referenceScreen.x : w;
@@ -717,8 +722,11 @@ float Engine::uiUnitsPerPixel(const UiLayer& layer) const {
     // fitting the width and fitting the height.
     const float logScale = (1 - m) * std::log2(w / rw) + m * std::log2(h / rh);
     const float screenPerReference = std::exp2(logScale);
-    const float unitsPerScreenPixel = 2 * impl_->view().halfHeight / h;
-    return screenPerReference * unitsPerScreenPixel;
+    return screenPerReference * 2 * halfHeight / h;
+}
+
+float Engine::uiUnitsPerPixel(const UiLayer& layer) const {
+    return unitsPerReferencePixel(layer, impl_->view().halfHeight);
 }
 
 void Engine::requestCapture(std::filesystem::path file) {

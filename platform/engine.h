@@ -186,6 +186,7 @@ public:
     void treeChanged() { ++treeVersion_; }
 
 private:
+    float unitsPerReferencePixel(const UiLayer& layer, float cameraHalfHeight) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     EngineConfig config_;

@@ -1,6 +1,7 @@
 #include "platform/log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,12 @@ void writeToStderr(LogLevel level, std::string_view message) {
     std::fprintf(stderr, "[%s] %.*s\n", tag, int(message.size()), message.data());
 }
 
+// Services may report from their own threads.
+std::mutex& sinkMutex() {
+    static std::mutex m;
+    return m;
+}
+
 LogSink& currentSink() {
     static LogSink sink;
     return sink;
@@ -22,13 +29,20 @@ LogSink& currentSink() {
 
 void log(LogLevel level, std::string_view message) {
     // A copy, so a sink that replaces itself while reporting stays valid.
-    LogSink sink = currentSink();
+    LogSink sink;
+    {
+        std::lock_guard<std::mutex> lock(sinkMutex());
+        sink = currentSink();
+    }
     if (sink)
         sink(level, message);
     else
         writeToStderr(level, message);
 }
 
-LogSink setLogSink(LogSink sink) { return std::exchange(currentSink(), std::move(sink)); }
+LogSink setLogSink(LogSink sink) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    return std::exchange(currentSink(), std::move(sink));
+}
 
 }  // namespace vostrel
