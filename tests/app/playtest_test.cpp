@@ -1,0 +1,186 @@
+// The playtest language: parsing with line numbers, and the runner driving
+// the game's own engine over the small fixture content (no window).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/game_driver.h"
+#include "app/playtest.h"
+#include "core/game_scripts.h"
+#include "platform/engine.h"
+#include "platform/scene_data/content.h"
+#include "platform/scene_data/script_registry.h"
+
+namespace vostrel {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(PlaytestParser, ReadsCommandsQuotesIdsAndComments) {
+    Playtest test;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(parsePlaytest("# a comment\n"
+                              "\n"
+                              "start Game   # inline comment\n"
+                              "tap #door\n"
+                              "expect text Rooms/Sign \"Say \\\"hi\\\" # not a comment\"\n"
+                              "wait 0.5\n",
+                              "t.play", test, errors))
+        << ::testing::PrintToString(errors);
+    ASSERT_EQ(test.steps.size(), 4u);
+    EXPECT_EQ(test.steps[0].line, 3);
+    EXPECT_EQ(test.steps[0].args, (std::vector<std::string>{"Game"}));
+    EXPECT_EQ(test.steps[1].args, (std::vector<std::string>{"#door"}));
+    EXPECT_EQ(test.steps[2].args, (std::vector<std::string>{"text", "Rooms/Sign", "Say \"hi\" # not a comment"}));
+    EXPECT_EQ(test.steps[3].line, 6);
+}
+
+TEST(PlaytestParser, EachMalformedLineIsReportedWithItsLine) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"jump 1 2", "unknown command \"jump\""},
+        {"tap", "expected: tap PATH or tap #ID"},
+        {"tap-at 1", "expected: tap-at X Y"},
+        {"press 1 up", "\"up\" is not a number (press X Y)"},
+        {"wait soon", "\"soon\" is not a number of seconds"},
+        {"wait -1", "\"-1\" is not a number of seconds"},
+        {"frames 1.5", "\"1.5\" is not a number of frames"},
+        {"release now", "expected: release"},
+        {"expect", "expect what?"},
+        {"expect colour A red", "unknown expectation \"colour\""},
+        {"expect active A maybe", "\"maybe\" is not true or false"},
+        {"expect text A \"unclosed", "a quoted text is not closed"},
+        {"expect position A 1", "expected: expect position PATH X Y [TOLERANCE]"},
+        {"expect position A 1 two", "\"two\" is not a number"},
+        {"expect pref Key", "expected: expect pref KEY VALUE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Playtest test;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(parsePlaytest(std::string("start Game\n# note\n") + c.line + "\n", "t.play", test, errors));
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_THAT(errors[0], HasSubstr(std::string("t.play:3: ") + c.error));
+    }
+}
+
+// Runs playtests against tests/fixtures/basic with the game's scripts, on a
+// fresh data folder per test.
+class PlaytestRunner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerGameScripts(registry_);
+        std::vector<std::string> faults;
+        content_ = Content::read(std::filesystem::path(VOSTREL_SOURCE_DIR) / "tests/fixtures/basic", faults);
+        ASSERT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   (std::string("vostrel-playtest-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataDir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dataDir_); }
+
+    PlaytestResult run(const std::string& text) {
+        Playtest test;
+        std::vector<std::string> errors;
+        EXPECT_TRUE(parsePlaytest(text, "t.play", test, errors)) << ::testing::PrintToString(errors);
+        RunOptions options;
+        options.dataDir = dataDir_;
+        options.seed = 1;
+        options.openBrowser = false;
+        GameDriver driver(content_, registry_, options, nullptr);
+        return runPlaytest(test, driver);
+    }
+
+    ScriptRegistry registry_;
+    std::shared_ptr<Content> content_;
+    std::filesystem::path dataDir_;
+};
+
+TEST_F(PlaytestRunner, TapsSaveAndARestartRestores) {
+    const auto result = run(
+        "start Room\n"
+        "tap #drawer-closed\n"
+        "expect effective Rooms/Kitchen/DrawerOpen true\n"
+        "expect event Game:Click:Kitchen-DrawerClosed\n"
+        "wait 0.5\n"
+        "expect pref SaveState:Rooms:Kitchen:DrawerOpen 1\n"
+        "restart\n"
+        "frames 1\n"
+        "expect active Rooms/Kitchen/DrawerOpen true\n"
+        "expect no-event Game:Click:Kitchen-DrawerClosed\n");
+    EXPECT_TRUE(result.passed) << result.message;
+    // start: 1 frame, tap: 2, wait 0.5 s: 30, frames: 1.
+    EXPECT_EQ(result.framesRun, 34);
+}
+
+TEST_F(PlaytestRunner, FailuresNameTheLineWhatWasExpectedAndWhatWasSeen) {
+    struct Case {
+        const char* step;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"expect active Rooms/Kitchen/DrawerOpen true",
+         "t.play:2: expected Rooms/Kitchen/DrawerOpen own flag active, saw inactive"},
+        {"expect effective Rooms/Kitchen/DrawerClosed false",
+         "t.play:2: expected Rooms/Kitchen/DrawerClosed effectively inactive, saw active"},
+        {"expect text Rooms/Kitchen/Sign \"Hall\"", "t.play:2: expected text \"Hall\" on Rooms/Kitchen/Sign, saw \"Kitchen\""},
+        {"expect text Rooms/Kitchen/Shelf \"Hall\"", "saw no text label"},
+        {"expect position Rooms/Kitchen/Sign 20 11", "t.play:2: expected Rooms/Kitchen/Sign at (20, 11), saw (20, 10)"},
+        {"expect position Rooms/Kitchen/Sign 20 11 2", nullptr},
+        {"expect scene Menu", "t.play:2: expected scene Menu, saw Room"},
+        {"expect pref SaveState 1", "t.play:2: expected pref SaveState = 1, saw no such key"},
+        {"expect no-pref SaveState", nullptr},
+        {"expect event Game:Click:Kitchen-DrawerClosed", "t.play:2: expected event Game:Click:Kitchen-DrawerClosed, saw none"},
+        {"expect active Rooms/Kitchen/Oven true", "t.play:2: no object Rooms/Kitchen/Oven in scene Room"},
+        {"tap #oven", "t.play:2: no object #oven in scene Room"},
+        {"tap Rooms/Kitchen/DrawerOpen", "t.play:2: tap Rooms/Kitchen/DrawerOpen: the object is not active"},
+        {"tap Rooms/Kitchen/Sign", "t.play:2: tap Rooms/Kitchen/Sign: the object has no click area"},
+        {"tap Rooms/Kitchen/Attic", "t.play:2: tap Rooms/Kitchen/Attic: the point (500, 0) is off the screen"},
+        {"tap Rooms/Kitchen/Shelf",
+         "t.play:2: tap Rooms/Kitchen/Shelf: expected the click to reach it, saw it go to Rooms/Kitchen/Curtain"},
+        {"tap-at 300 0", "t.play:2: tap-at 300 0: the point (300, 0) is off the screen"},
+        {"start Attic", "t.play:2: no scene \"Attic\" in the content"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        std::filesystem::remove_all(dataDir_);
+        const auto result = run(std::string("start Room\n") + c.step + "\nexpect scene Room\n");
+        if (!c.message) {
+            EXPECT_TRUE(result.passed) << result.message;
+            continue;
+        }
+        EXPECT_FALSE(result.passed);
+        EXPECT_EQ(result.line, 2);
+        EXPECT_THAT(result.message, HasSubstr(c.message));
+    }
+}
+
+TEST_F(PlaytestRunner, PrefValuesCompareByTheirKind) {
+    const auto result = run(
+        "start Room\n"
+        "tap #drawer-closed\n"
+        "wait 0.2\n"
+        "expect pref SaveState:Rooms:Kitchen:DrawerOpen 2\n");
+    EXPECT_FALSE(result.passed);
+    EXPECT_THAT(result.message, HasSubstr("t.play:4: expected pref SaveState:Rooms:Kitchen:DrawerOpen = 2, saw 1 (int)"));
+}
+
+TEST_F(PlaytestRunner, EventsAreLookedForSinceTheLastEventExpectation) {
+    const auto result = run(
+        "start Room\n"
+        "tap #drawer-closed\n"
+        "expect event Game:Click:Kitchen-DrawerClosed\n"
+        "frames 2\n"
+        "expect event Game:Click:Kitchen-DrawerClosed\n");
+    EXPECT_FALSE(result.passed);
+    EXPECT_THAT(result.message, HasSubstr("t.play:5: expected event Game:Click:Kitchen-DrawerClosed, saw none"));
+}
+
+}  // namespace
+}  // namespace vostrel
