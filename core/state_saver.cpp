@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/scene_object.h"
@@ -26,14 +27,28 @@ struct StringHash {
 struct KeyNode {
     std::string key;
     bool* written = nullptr;
+    std::string name;
     std::unordered_map<std::string, std::unique_ptr<KeyNode>, StringHash, std::equal_to<>> children;
+    // The node last used for the child at each position: in a scene that did
+    // not change, a save finds every key by one comparison of names.
+    std::vector<KeyNode*> byPosition;
 
-    KeyNode& child(const std::string& name) {
-        auto it = children.find(std::string_view(name));
-        if (it != children.end()) return *it->second;
-        auto node = std::make_unique<KeyNode>();
-        node->key = key + ":" + name;
-        return *children.emplace(name, std::move(node)).first->second;
+    KeyNode& child(size_t position, const std::string& childName) {
+        if (position < byPosition.size()) {
+            KeyNode* last = byPosition[position];
+            if (last && last->name == childName) return *last;
+        } else {
+            byPosition.resize(position + 1, nullptr);
+        }
+        auto it = children.find(std::string_view(childName));
+        if (it == children.end()) {
+            auto node = std::make_unique<KeyNode>();
+            node->key = key + ":" + childName;
+            node->name = childName;
+            it = children.emplace(childName, std::move(node)).first;
+        }
+        byPosition[position] = it->second.get();
+        return *it->second;
     }
 };
 
@@ -47,19 +62,20 @@ struct SaverRunState {
     SaveEvent performStateSave;
     // The write cache: for each object key, the flag last written under it.
     std::unordered_map<std::string, bool, StringHash, std::equal_to<>> cache;
-    KeyNode keys{kMarkerKey, nullptr, {}};
+    KeyNode keys{kMarkerKey, nullptr, {}, {}, {}};
 
     void clearCache() {
         cache.clear();
         keys.children.clear();
+        keys.byPosition.clear();
     }
 };
 
 SaverRunState& saverState(Engine& engine) { return engine.runState().getOrCreate<SaverRunState>(); }
 
-void saveRecursive(SaverRunState& state, PreferenceStore& store, KeyNode& parentKey,
+void saveRecursive(SaverRunState& state, PreferenceStore& store, KeyNode& parentKey, size_t position,
                    const SceneObject& object) {
-    KeyNode& node = parentKey.child(object.name());
+    KeyNode& node = parentKey.child(position, object.name());
     const bool flag = object.activeSelf();
     if (!node.written) {
         auto it = state.cache.find(std::string_view(node.key));
@@ -75,7 +91,7 @@ void saveRecursive(SaverRunState& state, PreferenceStore& store, KeyNode& parent
     // Indices, not iterators: nothing runs during the walk, but the list is
     // read afresh at every step all the same.
     for (size_t i = 0; i < object.childCount(); ++i)
-        if (const SceneObject* c = object.child(i)) saveRecursive(state, store, node, *c);
+        if (const SceneObject* c = object.child(i)) saveRecursive(state, store, node, i, *c);
 }
 
 void loadRecursive(const PreferenceStore& store, const std::string& prefix, SceneObject& object) {
@@ -147,7 +163,7 @@ void StateSaver::DoSave(Engine& engine, const Scene& scene) {
     PreferenceStore& store = engine.store();
     store.setInt(kMarkerKey, 1);
     for (size_t i = 0; i < scene.roots().size(); ++i)
-        if (const SceneObject* root = scene.roots()[i].get()) saveRecursive(state, store, state.keys, *root);
+        if (const SceneObject* root = scene.roots()[i].get()) saveRecursive(state, store, state.keys, i, *root);
 }
 
 void StateSaver::SavePendingOnLeave(Engine& engine, const CameraManager* camera) {

@@ -119,6 +119,22 @@ TEST_F(StateSaverTest, LaterSavesWriteOnlyTheFlagsThatChanged) {
     EXPECT_EQ(stored("SaveState:Rooms:Kitchen:OpenDoor"), 1);
 }
 
+TEST_F(StateSaverTest, KeysFollowRenamesMovesAndNewObjects) {
+    loadTestGame();
+    save();
+    at("Rooms/Kitchen/Door").setName("Gate");
+    at("Rooms/Kitchen/Drawer/Knob").setParent(&at("Rooms/Hall"));
+    at("Rooms/Kitchen/OpenDoor").setSiblingIndex(0);
+    scene().createObject("Spark", &at("Rooms/Hall")).setActive(false);
+    writes().clearWrites();
+    save();
+    EXPECT_EQ(objectKeysWritten(), (std::set<std::string>{"SaveState:Rooms:Kitchen:Gate", "SaveState:Rooms:Hall:Knob",
+                                                          "SaveState:Rooms:Hall:Spark"}));
+    EXPECT_EQ(stored("SaveState:Rooms:Hall:Spark"), 0);
+    // Keys of objects that are gone stay as they were.
+    EXPECT_EQ(stored("SaveState:Rooms:Kitchen:Door"), 1);
+}
+
 TEST_F(StateSaverTest, TheCacheOutlivesTheSceneButNotAReset) {
     addScene("Menu", [](Scene& s) { s.createObject("MenuRoot"); });
     loadTestGame();
