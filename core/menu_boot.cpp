@@ -9,6 +9,7 @@
 #include "platform/scene_object.h"
 #include "platform/services/analytics_services.h"
 #include "platform/services/platform_services.h"
+#include "presentation/game_dialogs.h"
 
 namespace vostrel {
 
@@ -27,13 +28,8 @@ std::string requiredSetting(const ObjectScript& script, const char* kind, const 
 }  // namespace
 
 void PrivacyPolicy::firstFrame() {
+    ensureGameDialogs(engine());
     auto* dialog = engine().services().get<ConsentDialog>();
-    if (!dialog) {
-        logError("PrivacyPolicy on object '" + object().name() +
-                 "': no consent dialog is installed; going on without asking");
-        ContinueToGame();
-        return;
-    }
     if (dialog->termsAccepted()) {
         ContinueToGame();
         return;
@@ -56,6 +52,7 @@ void Startup::firstFrame() {
     Engine& e = engine();
     e.setKeepScreenAwake(true);
     e.setTargetFrameRate(kTargetFrameRate);
+    ensureGameDialogs(e);
     if (auto* design = e.services().get<DesignEventService>()) design->initialize();
     if (auto* push = e.services().get<PushClient>()) {
         // The identifier is passed on as it is and never written to a report.

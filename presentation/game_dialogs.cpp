@@ -4,30 +4,39 @@
 #include <string>
 
 #include "platform/engine.h"
-#include "platform/log.h"
 #include "platform/media.h"
 #include "presentation/consent_dialog.h"
 #include "presentation/push_prompt.h"
 
 namespace vostrel {
 
-DialogLook loadDialogLook(MediaLoader& media, const std::filesystem::path& contentDir) {
-    auto load = [&](const std::string& name) -> Picture {
-        std::string error;
-        Picture picture = media.loadPicture(contentDir / name, name, error);
-        if (!picture) logWarning("dialogs: " + name + ": " + error);
-        return picture;
-    };
+namespace {
+Picture named(const char* name) {
+    auto data = std::make_shared<PictureData>();
+    data->name = name;
+    return data;
+}
+}  // namespace
+
+DialogLook namedDialogLook() {
     DialogLook look;
-    look.shade = load("pictures/dialog_shade.svg");
-    look.panel = load("pictures/dialog_panel.svg");
-    look.button = load("pictures/dialog_button.svg");
+    look.shade = named("pictures/dialog_shade.svg");
+    look.panel = named("pictures/dialog_panel.svg");
+    look.button = named("pictures/dialog_button.svg");
     return look;
 }
 
 void installGameDialogs(Engine& engine, DialogLook look) {
     engine.services().set<ConsentDialog>(std::make_shared<GameConsentDialog>(engine, look));
     engine.services().set<PushClient>(std::make_shared<GamePushClient>(engine, look));
+}
+
+void ensureGameDialogs(Engine& engine) {
+    TypedSet& services = engine.services();
+    if (!services.get<ConsentDialog>())
+        services.set<ConsentDialog>(std::make_shared<GameConsentDialog>(engine, namedDialogLook()));
+    if (!services.get<PushClient>())
+        services.set<PushClient>(std::make_shared<GamePushClient>(engine, namedDialogLook()));
 }
 
 }  // namespace vostrel

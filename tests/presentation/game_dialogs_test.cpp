@@ -159,6 +159,17 @@ TEST_F(DialogTest, PushClientKeepsItsIdentifierOutOfEveryReport) {
     for (const auto& line : everything) EXPECT_EQ(line.find("0f8fad5b"), std::string::npos) << line;
 }
 
+TEST_F(DialogTest, WithNoDialogsInstalledTheBootBringsTheGamesOwn) {
+    engine().services().erase<ConsentDialog>();
+    engine().services().erase<PushClient>();
+    switchTo("Startup");
+    step();
+    ASSERT_NE(find("ConsentDialog/AcceptButton"), nullptr);
+    tap(*find("ConsentDialog/AcceptButton"));
+    EXPECT_EQ(engine().activeSceneName(), "Logo");
+    EXPECT_NE(engine().services().get<PushClient>(), nullptr);
+}
+
 TEST_F(DialogTest, WithoutAScenePromptsAreReportedNotBuilt) {
     std::vector<bool> answers;
     push->promptForPermission([&](bool a) { answers.push_back(a); });
