@@ -715,8 +715,11 @@ Vec2 Engine::worldToScreen(Vec3 world) const {
 float Engine::unitsPerReferencePixel(const UiLayer& layer, float halfHeight) const {
     const float w = float(std::max(config_.screen.width, 1));
     const float h = float(std::max(config_.screen.height, 1));
-    const float rw = config_.referenceScreen.x > 0 ? config_.referenceScreen.x : w;
-    const float rh = config_.referenceScreen.y > 0 ? config_.referenceScreen.y : h;
+    const Vec2 reference = layer.referenceScreen.x > 0 && layer.referenceScreen.y > 0
+                               ? layer.referenceScreen
+                               : config_.referenceScreen;
+    const float rw = reference.x > 0 ? reference.x : w;
+    const float rh = reference.y > 0 ? reference.y : h;
     const float m = std::clamp(layer.matchWidthOrHeight, 0.0f, 1.0f);
     // Screen pixels per reference pixel, blended in log space between
     // fitting the width and fitting the height.

@@ -113,6 +113,10 @@ public:
     // 0: scale with the width, 1: with the height, between: a blend.
     float matchWidthOrHeight = 0.5f;
     int sortOrder = 0;
+    // This layer's reference screen in pixels; zero (the default) uses the
+    // game's. A layer may set it to (1, 2 x the camera's orthographic size)
+    // to measure in world units.
+    Vec2 referenceScreen;
 };
 
 }  // namespace vostrel
