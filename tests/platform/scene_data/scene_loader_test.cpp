@@ -205,7 +205,7 @@ TEST_F(SceneDataTest, EachBrokenFileGivesOneClearFault) {
          "scenes/Test.json: expected a list \"objects\" at the top"},
         {"bad JSON, with its line",
          "{\"objects\":[\n  {\"name\":\"Door\"},\n  {\"name\" \"Window\"}\n]}",
-         "scenes/Test.json: line 3, column "},
+         "scenes/Test.json: line 3, column 18: not valid JSON"},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.what);
