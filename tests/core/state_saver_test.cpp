@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/sound_manager.h"
+#include "interaction/item.h"
+#include "interaction/items.h"
 #include "rooms/camera_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/game_scene.h"
@@ -193,6 +196,48 @@ TEST_F(StateSaverTest, ARestartRestoresEveryFlagSilently) {
     writes().clearWrites();
     save();
     EXPECT_EQ(objectKeysWritten(), kEveryObjectKey);
+}
+
+// An inventory item that the restore brings back enters without its sound
+// and without the fly-in from where it was picked up.
+TEST_F(StateSaverTest, RestoredItemsArriveSilently) {
+    auto build = [](Scene& s) {
+        addCameraRig(s);
+        addStateSaver(s);
+        s.createObject("Sound").addScript<SoundManager>();
+        SceneObject& key = s.createObject("Key");
+        key.addSprite();
+        SceneObject& flying = s.createObject("Flying");
+        flying.addSprite();
+        flying.setActive(false);
+        SceneObject& bar = s.createObject("Bar");
+        s.createObject("Effect", &bar).setActive(false);
+        SceneObject& keyItem = s.createObject("KeyItem", &bar);
+        keyItem.addSprite();
+        keyItem.setActive(false);
+        Item& item = keyItem.addScript<Item>();
+        item.enableSound = testClip("pick-up");
+        item.obtainedFrom = refTo(&key);
+        Items& items = bar.addScript<Items>();
+        items.offset = 10;
+        items.FlyingItem = refTo(&flying);
+        items.newItemEffect = refTo(bar.child(0));
+    };
+    loadGame(build);
+    at("Key").setActive(false);
+    at("Bar/KeyItem").setActive(true);
+    ASSERT_EQ(sounds().names(), (std::vector<std::string>{"pick-up"})) << "a pick-up in play is heard";
+    EXPECT_TRUE(at("Flying").activeSelf());
+    runFor(1);
+    save();
+
+    restart();
+    switchTo("Game");
+    EXPECT_TRUE(at("Bar/KeyItem").activeSelf());
+    EXPECT_FALSE(at("Key").activeSelf());
+    step(5);
+    EXPECT_TRUE(sounds().played.empty());
+    EXPECT_FALSE(at("Flying").activeSelf());
 }
 
 TEST_F(StateSaverTest, WithoutTheMarkerNothingIsRestored) {
