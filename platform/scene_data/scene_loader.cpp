@@ -531,6 +531,7 @@ const std::vector<PartKind>& partKinds() {
         k.push_back({"uiLayer", declarePart<UiLayer>([](SettingsDecl<UiLayer>& d) {
                          d.add("matchWidthOrHeight", &UiLayer::matchWidthOrHeight);
                          d.add("sortOrder", &UiLayer::sortOrder);
+                         d.add("referenceScreen", &UiLayer::referenceScreen);
                      }),
                      [](SceneObject& o) -> void* { return &o.addUiLayer(); }});
         return k;
