@@ -154,6 +154,31 @@ TEST_F(ClickTest, UiLayerIsPlacedOnTheCameraAndScaledToTheScreen) {
     EXPECT_THAT(log, ElementsAre("button:clicked"));
 }
 
+TEST_F(ClickTest, LayerMeasuredInWorldUnitsSpansTheViewOnEveryScreen) {
+    SceneObject* ui = nullptr;
+    start([&](Scene& s) {
+        s.createObject("Camera").addCamera().orthographicSize = 5;
+        ui = &s.createObject("Ui");
+        UiLayer& layer = ui->addUiLayer();
+        layer.matchWidthOrHeight = 1;
+        layer.referenceScreen = {1, 10};
+    });
+    struct Case {
+        int width, height;
+        float defaultLayerScale;  // the game's 1280 x 720 reference, matched half and half
+    };
+    const Case cases[] = {{1280, 720, 10.0f / 720}, {720, 1280, 10.0f / 1280}, {2000, 500, 0.02f * 1.0416667f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine.screen() = {c.width, c.height};
+        frame();
+        EXPECT_FLOAT_EQ(engine.uiUnitsPerPixel(*ui->uiLayer()), 1);
+        EXPECT_FLOAT_EQ(ui->worldScale().y, 1);
+        UiLayer plain;
+        EXPECT_NEAR(engine.uiUnitsPerPixel(plain), c.defaultLayerScale, 1e-4);
+    }
+}
+
 TEST_F(ClickTest, ContactIsReportedToBothSidesWhenTheOverlapBegins) {
     SceneObject *torch = nullptr, *water = nullptr;
     start([&](Scene& s) {

@@ -217,6 +217,19 @@ TEST_F(LifecycleTest, DestroyDisablesAtOnceAndDestroysAtTheEndOfTheFrame) {
     EXPECT_TRUE(chestRef == Ref<SceneObject>());  // none equals none
 }
 
+TEST(RefTest, NoneEqualsNoneAndUnsharedTargetsGiveNone) {
+    CallLog log;
+    LogScript onStack(log, "x");
+    EXPECT_TRUE(refTo(&onStack) == nullptr);
+    EXPECT_TRUE(refTo<SceneObject>(nullptr) == Ref<SceneObject>());
+    auto shared = std::make_shared<Tween>();
+    Ref<Tween> ref = refTo(shared.get());
+    EXPECT_TRUE(ref == shared.get());
+    shared.reset();
+    EXPECT_TRUE(ref == nullptr);
+    EXPECT_FALSE(ref);
+}
+
 TEST_F(LifecycleTest, DestroyedObjectIsInactiveForEveryStepUntilItGoes) {
     SceneObject* a = nullptr;
     std::weak_ptr<SceneObject> weak;
