@@ -15,7 +15,8 @@
 //     enabled script's every-frame call, then the tweens advance;
 //  4. routines resume (next frame, seconds passed, conditions that now say stop);
 //  5. every enabled script's after-every-frame call;
-//  6. end of frame: end-of-frame routines resume, a requested screen capture
+//  6. end of frame: end-of-frame routines resume, UI layers are placed on the
+//     camera again (it may have moved this frame), a requested screen capture
 //     is taken, objects marked for destruction go away, the store flushes.
 // Script order inside a step is tree order (roots in order, depth first).
 #include <cstdint>
