@@ -166,25 +166,45 @@ TEST_F(RoutineTest, ReactivationDoesNotRestartStoppedRoutines) {
     EXPECT_EQ(alive, 0);
 }
 
-TEST_F(RoutineTest, RoutineThatStopsItselfFinishesItsStretchAndIsDestroyed) {
+TEST_F(RoutineTest, RoutineStoppedWhileItRunsFinishesItsStretchAndIsDestroyed) {
+    // As an animation listener that hides its own object: the frame it is
+    // showing still goes up, then the routine ends without resuming.
     struct SelfStop : ObjectScript {
         CallLog* log = nullptr;
+        std::function<void()> stop;
         Routine Body(int& alive) {
             Guard guard(alive);
             co_await nextFrame();
-            stopAllRoutines();
+            stop();
             log->push_back("rest of the stretch runs");
             co_await nextFrame();
             log->push_back("never");
         }
     };
-    auto& s = object->addScript<SelfStop>();
-    s.log = &log;
-    s.startRoutine(s.Body(alive));
-    frames(3);
-    EXPECT_THAT(log, ElementsAre("rest of the stretch runs"));
-    EXPECT_EQ(alive, 0);
-    EXPECT_EQ(engine.routineCount(), 0u);
+    struct Case {
+        const char* what;
+        std::function<void(SelfStop&)> stop;
+    };
+    const Case cases[] = {
+        {"stopAllRoutines", [](SelfStop& s) { s.stopAllRoutines(); }},
+        {"own object deactivated", [](SelfStop& s) { s.object().setActive(false); }},
+        {"own object destroyed", [](SelfStop& s) { s.object().destroy(); }},
+        {"script removed", [](SelfStop& s) { s.object().removeScript(s); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        log.clear();
+        alive = 0;
+        auto& s = object->addScript<SelfStop>();
+        s.log = &log;
+        s.stop = [&s, &c] { c.stop(s); };
+        s.startRoutine(s.Body(alive));
+        frames(3);
+        EXPECT_THAT(log, ElementsAre("rest of the stretch runs"));
+        EXPECT_EQ(alive, 0);
+        EXPECT_EQ(engine.routineCount(), 0u);
+    }
 }
 
 TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefusedAndLeaksNothing) {
