@@ -205,8 +205,13 @@ int runVostrel(int argc, char** argv) {
     auto* chk = app.add_subcommand("check", "Check every scene and template of the content; print every fault.");
     chk->add_option("--content", checkContent, "The content folder");
 
+    // No verb means play: "vostrel --mobile" is "vostrel play --mobile".
+    std::vector<std::string> args;
+    for (int i = argc - 1; i >= 1; --i) args.emplace_back(argv[i]);  // CLI11 takes them reversed
+    if (args.empty() || (args.back().rfind("-", 0) == 0 && args.back() != "-h" && args.back() != "--help"))
+        args.emplace_back("play");
     try {
-        app.parse(argc, argv);
+        app.parse(args);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
