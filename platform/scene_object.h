@@ -121,9 +121,11 @@ public:
     // First script of kind T on this object or its nearest ancestor that has one.
     template <class T>
     T* findScriptInParents() const;
-    // Removes a script: it gets no more steps from now on (its routines stop,
-    // its destroyed step runs if it was created) and it is freed at the end of
-    // the frame. Safe to call from inside the script's own steps.
+    // Removes a script: inside this call its disabled step runs if it was
+    // enabled, its routines stop and its destroyed step runs if it was
+    // created; then it gets no more steps, every Ref to it equals none, and it
+    // is freed at the end of the frame. Safe to call from inside the script's
+    // own steps.
     void removeScript(ObjectScript& script);
 
     // Internal: used by the engine.
