@@ -212,7 +212,13 @@ void StateSaver::afterEveryFrame() {
     state.saveNeeded = false;
 }
 
-void StateSaver::destroyed() {
+void StateSaver::disabled() {
+    if (object().isDestroyed()) leaveWithPendingSave();
+}
+
+void StateSaver::destroyed() { leaveWithPendingSave(); }
+
+void StateSaver::leaveWithPendingSave() {
     Engine& e = engine();
     SaverRunState& state = saverState(e);
     if (!state.saveNeeded || state.cameraLeftLocked) return;

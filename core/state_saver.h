@@ -77,7 +77,7 @@ public:
     static bool CameraIsFree(const CameraManager* camera);
     // Carries out a save still pending as the game scene goes away (scene
     // change or application end), if the camera is free at that moment.
-    // Called by the saver and by the camera manager when they are destroyed,
+    // Called by the saver and by the camera manager as they are destroyed,
     // whichever comes first, so the camera's record goes into that save.
     static void SavePendingOnLeave(Engine& engine, const CameraManager* camera);
 
@@ -85,12 +85,17 @@ public:
     void created() override;          // the restore
     void firstFrame() override;       // starts the periodic request
     void afterEveryFrame() override;  // the save check
-    void destroyed() override;        // the last save of the scene
+    // The last save of the scene: as soon as the saver's object is being
+    // destroyed (its disabled step, while every manager is still subscribed),
+    // and again in its destroyed step should the first chance not have come.
+    void disabled() override;
+    void destroyed() override;
 
     static void declareSettings(SettingsDecl<StateSaver>&) {}
 
 private:
     static void DoSave(Engine& engine, const Scene& scene);
+    void leaveWithPendingSave();
     Routine requestSaves();
 };
 

@@ -59,6 +59,10 @@ void CameraManager::firstFrame() {
     });
 }
 
+void CameraManager::disabled() {
+    if (object().isDestroyed() && saveSubscription_ != 0) StateSaver::SavePendingOnLeave(engine(), this);
+}
+
 void CameraManager::destroyed() {
     Engine& e = engine();
     if (saveSubscription_ == 0) return;

@@ -57,7 +57,9 @@ public:
 
     // Fits the view, restores the record and subscribes to the saves.
     void firstFrame() override;
-    // Leaves with the last save, then unsubscribes.
+    // As its object is being destroyed: the last save of the scene, if one is
+    // pending; then (destroyed) it unsubscribes.
+    void disabled() override;
     void destroyed() override;
 
     static void declareSettings(SettingsDecl<CameraManager>& d) {

@@ -363,6 +363,19 @@ TEST_F(StateSaverTest, AStaleHourglassFlagDoesNotHoldSavesBack) {
 
 // --- leaving the scene with a save pending -------------------------------------
 
+// A manager with a record of its own: subscribed while its scene runs.
+class RecordKeeper : public ObjectScript {
+public:
+    int saves = 0;
+    SaveEvent::Subscription subscription = 0;
+    void firstFrame() override {
+        subscription = StateSaver::PerformStateSave(engine()).subscribe([this] {
+            engine().store().setInt("SaveSate-Keeper", ++saves);
+        });
+    }
+    void destroyed() override { StateSaver::PerformStateSave(engine()).unsubscribe(subscription); }
+};
+
 class StateSaverLeavingTest : public StateSaverTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
@@ -379,6 +392,11 @@ protected:
 };
 
 TEST_P(StateSaverLeavingTest, APendingSaveIsCarriedOutWhenTheSceneIsLeft) {
+    // The first root: its destroyed step comes before the saver's.
+    SceneObject& records = scene().createObject("Records");
+    records.setSiblingIndex(0);
+    records.addScript<RecordKeeper>();
+    step();
     SceneObject& hall = at("Rooms/Hall");
     hall.setPosition({200, 0, 0});
     camera().MoveToRoomImmediately(&hall);  // requests a save itself
@@ -387,6 +405,7 @@ TEST_P(StateSaverLeavingTest, APendingSaveIsCarriedOutWhenTheSceneIsLeft) {
     EXPECT_EQ(stored("SaveState:Rooms:Kitchen:Door"), 0);
     EXPECT_EQ(stored("SaveState:Rooms:Kitchen:OpenDoor"), 1);
     EXPECT_EQ(store().getString("SaveSate-Camera-Room"), "Hall") << "the camera's record goes into that save";
+    EXPECT_EQ(store().getInt("SaveSate-Keeper"), 1) << "and every other manager's";
     EXPECT_FALSE(StateSaver::SaveNeeded(engine()));
 
     switchTo("Game");
