@@ -9,9 +9,9 @@
 namespace vostrel {
 
 // In the first scene: asks once for consent to the terms of service and the
-// privacy policy (through the ConsentDialog service), then loads "Logo". The
-// two addresses are the build settings PrivacyPolicyAddress and
-// TermsOfServiceAddress.
+// privacy policy (through the ConsentDialog service; the game's own dialog
+// when nothing else is installed), then loads "Logo". The two addresses are
+// the build settings PrivacyPolicyAddress and TermsOfServiceAddress.
 class PrivacyPolicy : public ObjectScript {
 public:
     static void declareSettings(SettingsDecl<PrivacyPolicy>&) {}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/menu_boot.h"
+#include "ending/outreach_buttons.h"
 #include "platform/scene_object.h"
 #include "presentation/consent_dialog.h"
 #include "presentation/game_dialogs.h"
@@ -157,6 +158,25 @@ TEST_F(DialogTest, PushClientKeepsItsIdentifierOutOfEveryReport) {
     setLogSink(previous);
     EXPECT_TRUE(push->initialized());
     for (const auto& line : everything) EXPECT_EQ(line.find("0f8fad5b"), std::string::npos) << line;
+}
+
+TEST_F(DialogTest, NotificationsButtonAsksThroughTheGamesPromptWhichCoversTheButton) {
+    config.mobile = true;
+    restart();
+    addScene("Bell", [](Scene& s) {
+        s.createObject("Camera").addCamera().orthographicSize = 40.5f;
+        SceneObject& bell = s.createObject("Bell");
+        bell.addClickArea().size = {8, 8};
+        bell.addScript<GetNotifications>();
+    });
+    switchTo("Bell");
+    tap(*find("Bell"));
+    step();
+    tap(*find("Bell"));  // the prompt's shade is over it now
+    EXPECT_EQ(analytics().count("Bell:GetNotifications:Clicked"), 3);  // one event, three services
+    tap(*find("PushPrompt/NoButton"));
+    EXPECT_EQ(analytics().names(AnalyticsCall::Design),
+              (std::vector<std::string>{"Bell:GetNotifications:Clicked", "Bell:GetNotifications:NotAccepted"}));
 }
 
 TEST_F(DialogTest, WithNoDialogsInstalledTheBootBringsTheGamesOwn) {
