@@ -183,6 +183,30 @@ struct SettingType<std::vector<X>> {
     }
 };
 
+// Packed bits have no element to point at: each is read through a bool.
+template <>
+struct SettingType<std::vector<bool>> {
+    static std::string name() { return "list of bool"; }
+    static bool read(std::vector<bool>& out, const nlohmann::json& v, LoadContext& ctx) {
+        size_t n = 0;
+        if (!ctx.arraySize(v, n, name())) return false;
+        std::vector<bool> items(n);
+        bool ok = true;
+        const std::string setting = ctx.setting();
+        for (size_t i = 0; i < n; ++i) {
+            ctx.pushIndex(i);
+            ctx.setSetting(setting + "[" + std::to_string(i) + "]");
+            bool b = false;
+            if (ctx.readBool(LoadContext::element(v, i), b)) items[i] = b;
+            else ok = false;
+            ctx.pop();
+        }
+        ctx.setSetting(setting);
+        out.swap(items);
+        return ok;
+    }
+};
+
 template <class R>
 struct SettingType<R, std::enable_if_t<detail::SettingRecord<R>>> {
     static const std::vector<SettingSpec>& fields() {

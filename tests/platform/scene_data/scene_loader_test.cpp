@@ -48,6 +48,7 @@ public:
     Ref<Gadget> partner;
     std::vector<Ref<SceneObject>> toEnable;
     std::vector<Stage> stages;
+    std::vector<bool> switches;
 
     bool targetSetWhenCreated = false;
     void created() override { targetSetWhenCreated = static_cast<bool>(target); }
@@ -68,6 +69,7 @@ public:
         d.add("partner", &Gadget::partner);
         d.add("toEnable", &Gadget::toEnable);
         d.add("stages", &Gadget::stages);
+        d.add("switches", &Gadget::switches);
     }
 };
 
@@ -128,7 +130,7 @@ TEST_F(SceneDataTest, EachBrokenFileGivesOneClearFault) {
          R"({"objects":[{"name":"Door","scripts":[{"kind":"Gadget","settings":{"speeed":2}}]}]})",
          "scenes/Test.json: /objects/0/scripts/0/settings/speeed: object Door: unknown setting \"speeed\" "
          "(Gadget has: flag, count, speed, label, offset, spot, tint, ease, look, sound, target, targetSprite, "
-         "partner, toEnable, stages)"},
+         "partner, toEnable, stages, switches)"},
         {"wrong type",
          R"({"objects":[{"name":"Door","scripts":[{"kind":"Gadget","settings":{"count":"three"}}]}]})",
          "scenes/Test.json: /objects/0/scripts/0/settings/count: object Door: setting count: "
@@ -238,7 +240,8 @@ TEST_F(SceneDataTest, GoodSceneBuildsWithPartsAndSettingsBeforeScriptsStart) {
            "flag":true,"count":7,"speed":2.5,"label":"hello","offset":[1,2],"spot":[1,2,3],
            "tint":[0,0.5,1],"ease":"InOutSine","look":"pictures/door.svg","sound":"sounds/click.wav",
            "target":"lamp","targetSprite":"lamp","partner":"door","toEnable":["lamp","door",null],
-           "stages":[{"Name":"first","Hints":["a","b"],"Object":"lamp","IsActive":true}]}}],
+           "stages":[{"Name":"first","Hints":["a","b"],"Object":"lamp","IsActive":true}],
+           "switches":[true,false,true]}}],
          "parts":{"text":{"text":"Hi","align":"Left","fontSize":3}}}]}]})";
     engine_.registerScene("Test", [&](Scene& scene) {
         LoadContext ctx("scenes/Test.json", env_);
@@ -296,6 +299,7 @@ TEST_F(SceneDataTest, GoodSceneBuildsWithPartsAndSettingsBeforeScriptsStart) {
     EXPECT_EQ(g->stages[0].Hints, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(g->stages[0].Object, lamp);
     EXPECT_TRUE(g->stages[0].IsActive);
+    EXPECT_EQ(g->switches, (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(SceneDataTest, UnsetSettingsKeepTheirDefaults) {
