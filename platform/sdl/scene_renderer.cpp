@@ -52,25 +52,31 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [key, cached] : textures_)
         if (cached.texture) SDL_DestroyTexture(cached.texture);
     if (glow_) SDL_DestroyTexture(glow_);
+    if (glowPixels_) SDL_FreeSurface(glowPixels_);
+}
+
+const SdlPictureData* SceneRenderer::pixelsOf(const Picture& picture, std::shared_ptr<void>* owner) {
+    if (!picture) return nullptr;
+    if (const SdlPictureData* pixels = SdlMediaLoader::pixelsOf(*picture)) {
+        if (owner) *owner = picture->backend;
+        return pixels;
+    }
+    if (picture->name.empty() || contentDir_.empty()) return nullptr;
+    auto [it, inserted] = byName_.try_emplace(picture->name);
+    if (inserted) {
+        std::string error;
+        it->second = loader_.loadPicture(contentDir_ / picture->name, picture->name, error);
+        if (!it->second) logError("picture \"" + picture->name + "\": " + error);
+    }
+    if (!it->second) return nullptr;
+    if (owner) *owner = it->second->backend;
+    return SdlMediaLoader::pixelsOf(*it->second);
 }
 
 SDL_Texture* SceneRenderer::textureOf(const Picture& picture) {
-    if (!picture) return nullptr;
-    const SdlPictureData* pixels = SdlMediaLoader::pixelsOf(*picture);
-    std::shared_ptr<void> owner = picture->backend;
-    if (!pixels) {
-        if (picture->name.empty() || contentDir_.empty()) return nullptr;
-        auto [it, inserted] = byName_.try_emplace(picture->name);
-        if (inserted) {
-            std::string error;
-            it->second = loader_.loadPicture(contentDir_ / picture->name, picture->name, error);
-            if (!it->second) logError("picture \"" + picture->name + "\": " + error);
-        }
-        if (!it->second) return nullptr;
-        pixels = SdlMediaLoader::pixelsOf(*it->second);
-        owner = it->second->backend;
-        if (!pixels) return nullptr;
-    }
+    std::shared_ptr<void> owner;
+    const SdlPictureData* pixels = pixelsOf(picture, &owner);
+    if (!pixels) return nullptr;
     CachedTexture& cached = textures_[pixels];
     if (cached.texture && cached.owner.expired()) {
         // Another picture's texture, left at an address that was reused.
@@ -91,6 +97,61 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture) {
     return cached.texture;
 }
 
+// A texture is copied as it is unless its box is far larger than the screen
+// (a picture scaled up enormously by bad data or a runaway tween): renderers,
+// the software one above all, cope badly with boxes of hundreds of thousands
+// of pixels. Such a box is cut to the texels that show, along texel edges so
+// nothing shifts; when single texels are that large they are filled one by one.
+void SceneRenderer::copyTexture(SDL_Texture* texture, const SDL_Surface* surface, SDL_FRect box,
+                                SDL_RendererFlip flip, const Screen& screen) {
+    const float sw = float(screen.width), sh = float(screen.height);
+    if (box.w <= 2 * sw && box.h <= 2 * sh) {
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &box, 0, nullptr, flip);
+        return;
+    }
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return;
+    const bool mirrorX = flip & SDL_FLIP_HORIZONTAL, mirrorY = flip & SDL_FLIP_VERTICAL;
+    const float texelW = box.w / float(tw), texelH = box.h / float(th);
+    // The texels (counted in the box, left to right and top to bottom) that show.
+    const int i0 = std::clamp(int(std::floor(-box.x / texelW)), 0, tw), i1 = std::clamp(int(std::ceil((sw - box.x) / texelW)), 0, tw);
+    const int j0 = std::clamp(int(std::floor(-box.y / texelH)), 0, th), j1 = std::clamp(int(std::ceil((sh - box.y) / texelH)), 0, th);
+    if (i0 >= i1 || j0 >= j1) return;
+
+    if (texelW <= sw / 2 && texelH <= sh / 2) {
+        // The cut box is at most the screen plus two texels each way.
+        SDL_Rect src{mirrorX ? tw - i1 : i0, mirrorY ? th - j1 : j0, i1 - i0, j1 - j0};
+        SDL_FRect dst{box.x + float(i0) * texelW, box.y + float(j0) * texelH, float(i1 - i0) * texelW,
+                      float(j1 - j0) * texelH};
+        SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, flip);
+        return;
+    }
+    // Texels both huge and countless, or no pixels to read them from: nothing sensible to show.
+    if (!surface || surface->w != tw || surface->h != th || (i1 - i0) * (j1 - j0) > 4096) return;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    const Color tint{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    auto edge = [](float at, float limit) { return int(std::lround(std::clamp(at, -1.0f, limit + 1))); };
+    for (int j = j0; j < j1; ++j) {
+        const int y0 = edge(box.y + float(j) * texelH, sh), y1 = edge(box.y + float(j + 1) * texelH, sh);
+        const int ty = mirrorY ? th - 1 - j : j;
+        const Uint8* row = static_cast<const Uint8*>(surface->pixels) + ty * surface->pitch;
+        for (int i = i0; i < i1; ++i) {
+            const int x0 = edge(box.x + float(i) * texelW, sw), x1 = edge(box.x + float(i + 1) * texelW, sw);
+            const Uint8* p = row + 4 * (mirrorX ? tw - 1 - i : i);  // RGBA bytes
+            SDL_SetRenderDrawColor(renderer_, byte(p[0] / 255.0f * tint.r), byte(p[1] / 255.0f * tint.g),
+                                   byte(p[2] / 255.0f * tint.b), byte(p[3] / 255.0f * tint.a));
+            SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+            if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
+        }
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 SDL_Texture* SceneRenderer::glow() {
     if (glow_) return glow_;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kGlowSize, kGlowSize, 32, SDL_PIXELFORMAT_RGBA32);
@@ -108,7 +169,7 @@ SDL_Texture* SceneRenderer::glow() {
     }
     SDL_UnlockSurface(surface);
     glow_ = SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_FreeSurface(surface);
+    glowPixels_ = surface;  // kept for lights so large that each texel is filled on its own
     if (glow_) SDL_SetTextureBlendMode(glow_, SDL_BLENDMODE_ADD);
     return glow_;
 }
@@ -191,10 +252,16 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     if (texture) {
         SDL_SetTextureColorMod(texture, byte(c.r), byte(c.g), byte(c.b));
         SDL_SetTextureAlphaMod(texture, byte(c.a));
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &box, 0, nullptr, flip);
+        const SdlPictureData* pixels = pixelsOf(sprite.picture, nullptr);
+        copyTexture(texture, pixels ? pixels->surface : nullptr, box, flip, engine.screen());
     } else {
         SDL_SetRenderDrawColor(renderer_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
-        SDL_RenderFillRectF(renderer_, &box);
+        // Cut to the screen: a huge box must not reach the renderer as such.
+        const float sw = float(engine.screen().width), sh = float(engine.screen().height);
+        SDL_FRect cut{std::max(box.x, -1.0f), std::max(box.y, -1.0f), 0, 0};
+        cut.w = std::min(box.x + box.w, sw + 1) - cut.x;
+        cut.h = std::min(box.y + box.h, sh + 1) - cut.y;
+        SDL_RenderFillRectF(renderer_, &cut);
     }
     ++stats_.sprites;
 }
@@ -218,12 +285,18 @@ void SceneRenderer::drawLabel(Engine& engine, SceneObject& object) {
     float stretch = linePixels / float(line);
     auto rendered = text_.render(label.text, line, label.color, int(std::lround(wrapPixels / stretch)), label.align);
     if (!rendered.texture) return;
+    // The label's box is centred on the object and wrapWidth wide (or as wide
+    // as the text); the lines are aligned inside it.
     float w = float(rendered.width) * stretch, h = float(rendered.height) * stretch;
-    SDL_FRect box{at.x - w / 2, at.y - h / 2, w, h};
+    float boxWidth = std::max(w, wrapPixels);
+    float left = at.x - boxWidth / 2;
+    if (label.align == TextLabel::Align::Center) left = at.x - w / 2;
+    if (label.align == TextLabel::Align::Right) left = at.x + boxWidth / 2 - w;
+    SDL_FRect box{left, at.y - h / 2, w, h};
     if (!onScreen(box, engine.screen())) return;
     SDL_SetTextureColorMod(rendered.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(rendered.texture, byte(label.color.a));
-    SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &box);
+    copyTexture(rendered.texture, nullptr, box, SDL_FLIP_NONE, engine.screen());
     ++stats_.labels;
 }
 
@@ -243,7 +316,7 @@ void SceneRenderer::drawLight(Engine& engine, SceneObject& object) {
     // above 1 adds further passes.
     for (int pass = 0; pass < kMaxGlowPasses && strength > 0; ++pass, strength -= 1) {
         SDL_SetTextureAlphaMod(texture, byte(std::min(strength, 1.0f) * kGlowStrength));
-        SDL_RenderCopyF(renderer_, texture, nullptr, &box);
+        copyTexture(texture, glowPixels_, box, SDL_FLIP_NONE, engine.screen());
     }
     ++stats_.lights;
 }

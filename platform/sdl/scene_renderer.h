@@ -13,13 +13,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <SDL.h>
+
+#include "platform/input.h"
 #include "platform/math.h"
 #include "platform/media.h"
 #include "platform/sdl/sdl_media_loader.h"
 #include "platform/sdl/text_renderer.h"
-
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace vostrel {
 
@@ -54,6 +54,12 @@ private:
     void drawLabel(Engine& engine, SceneObject& object);
     void drawLight(Engine& engine, SceneObject& object);
     void drawPointer(Engine& engine, Vec2 pointer);
+    // The decoded pixels behind a picture (read by name from the content
+    // folder when it came without), and who keeps them alive.
+    const SdlPictureData* pixelsOf(const Picture& picture, std::shared_ptr<void>* owner);
+    // `surface` (may be null) holds the texture's pixels.
+    void copyTexture(SDL_Texture* texture, const SDL_Surface* surface, SDL_FRect box, SDL_RendererFlip flip,
+                     const Screen& screen);
     SDL_Texture* glow();
     void sweep();
 
@@ -66,6 +72,7 @@ private:
     TextRenderer text_;
     SdlMediaLoader loader_;
     SDL_Texture* glow_ = nullptr;
+    SDL_Surface* glowPixels_ = nullptr;
     std::unordered_map<const void*, CachedTexture> textures_;
     // Pictures that came without pixels (a plain loader's entries) are read
     // again by name from the content folder, once.

@@ -18,6 +18,7 @@ constexpr int kMaxLinePixels = 1024;      // larger labels are drawn at this siz
 constexpr uint64_t kKeepUnusedFrames = 300;
 constexpr size_t kMaxCached = 1024;
 constexpr size_t kMaxFonts = 32;
+constexpr int64_t kMaxTextPixels = 4096 * 4096;
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 Uint8 channel(float v) {
@@ -179,9 +180,15 @@ TextRenderer::Rendered TextRenderer::build(const std::string& text, int linePixe
 
     int skip = std::max(1, TTF_FontLineSkip(f));
     Rendered result;
-    result.width = std::max(maxWidth, wrapPixels);
+    result.width = maxWidth;
     result.height = skip * int(lines.size());
     if (maxWidth == 0) return result;  // only blank lines: nothing to draw
+    if (int64_t(result.width) * result.height > kMaxTextPixels) {
+        logError("text: \"" + text.substr(0, 40) + (text.size() > 40 ? "..." : "") + "\" at " +
+                 std::to_string(linePixels) + " pixels a line is too large to draw (" + std::to_string(result.width) +
+                 " x " + std::to_string(result.height) + ")");
+        return {};
+    }
 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, result.width, result.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {

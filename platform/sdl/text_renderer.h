@@ -31,12 +31,13 @@ public:
 
     struct Rendered {
         SDL_Texture* texture = nullptr;  // owned by the cache; null for empty text
-        int width = 0;
-        int height = 0;
+        int width = 0;   // the widest line
+        int height = 0;  // all lines
     };
     // The texture for `text` with lines `linePixels` high, wrapped at
-    // `wrapPixels` (0: no wrapping). The colour's alpha is not part of the
-    // texture: the caller applies it when drawing.
+    // `wrapPixels` (0: no wrapping), each line aligned within the widest. The
+    // colour's alpha is not part of the texture: the caller applies it when
+    // drawing. Text too large to draw is reported and comes back empty.
     Rendered render(const std::string& text, int linePixels, Color color, int wrapPixels,
                     TextLabel::Align align);
     // Drops textures not used for a while; call once per drawn frame.

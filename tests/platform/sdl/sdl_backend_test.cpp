@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "platform/engine.h"
 #include "platform/pointer.h"
@@ -374,6 +375,112 @@ TEST(WindowShape, AWiderWindowShowsMoreWorldWithoutStretching) {
         EXPECT_NEAR(down, h / 5, 1) << w << "x" << h << ": 2 of the 10 units of height";
         EXPECT_NEAR(across, down, 1) << w << "x" << h << ": a square stays square";
         backend->detach(engine);
+        engine.shutdown();
+    }
+}
+
+}  // namespace
+}  // namespace vostrel
+
+namespace vostrel {
+namespace {
+
+using namespace testing_sdl;
+
+// Bad scene data never stops the drawing: enormous, infinite and undefined
+// sizes and positions are drawn as far as they make sense, or skipped.
+TEST(AbsurdScenes, AreDrawnOrSkippedWithoutHarm) {
+    SdlBackend& backend = sharedBackend();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Engine engine(EngineConfig{});
+    backend.attach(engine);
+    engine.registerScene("Absurd", [&](Scene& scene) {
+        scene.createObject("Camera").addCamera().orthographicSize = 5;
+        auto& cover = scene.createObject("Cover");  // a filled box far larger than the world
+        cover.setLocalScale({1e7f, 1e7f, 1});
+        cover.addSprite().size = {1, 1};
+        cover.sprite()->color = {0, 1, 0, 1};
+        auto& lamp = scene.createObject("Lamp");
+        lamp.addLight().radius = 1e7f;
+        lamp.light()->color = {0, 0, 1, 1};
+        auto& shout = scene.createObject("Shout");
+        shout.addTextLabel().text = "X";
+        shout.textLabel()->fontSize = 1e6f;
+        shout.textLabel()->wrapWidth = 1e9f;
+        for (Vec3 odd : {Vec3{nan, 0, 0}, Vec3{inf, 0, 0}, Vec3{0, -inf, 0}}) {
+            auto& o = scene.createObject("Odd");
+            o.setLocalPosition(odd);
+            o.addSprite().size = {1, 1};
+            o.addTextLabel().text = "odd";
+            o.addLight();
+        }
+        auto& infinite = scene.createObject("InfiniteScale");
+        infinite.setLocalScale({inf, nan, 1});
+        infinite.addSprite().size = {1, 1};
+        infinite.addTextLabel().text = "odd";
+        return true;
+    });
+    engine.loadScene("Absurd");
+    backend.stepFrame(engine, 1.0 / 60, {});
+    auto file = scratchDir("absurd") / "frame.png";
+    ASSERT_TRUE(backend.capture(file));
+    Frame f(file);
+    SDL_Color corner = f.at(5, 5);
+    EXPECT_GT(corner.g, 200) << "the huge box covers the screen: " << str(corner);
+    EXPECT_GT(corner.b, 0) << "the huge light shines on it: " << str(corner);
+
+    engine.scene()->findActive("Camera")->camera()->orthographicSize = 0;
+    backend.stepFrame(engine, 1.0 / 60, {});
+    EXPECT_TRUE(backend.capture(file));
+    backend.detach(engine);
+    engine.shutdown();
+}
+
+}  // namespace
+}  // namespace vostrel
+
+namespace vostrel {
+namespace {
+
+using namespace testing_sdl;
+
+// A label 8 units wide (wrapWidth) centred on its object: its alignment puts
+// a short text at the box's left edge, in its middle or at its right edge.
+TEST(LabelAlignment, PlacesTheTextInsideTheWrapBox) {
+    SdlBackend& backend = sharedBackend();
+    struct Case {
+        TextLabel::Align align;
+        float from, to;  // world x where the text must lie
+    };
+    for (const Case& c : {Case{TextLabel::Align::Left, -4, -2}, Case{TextLabel::Align::Center, -1, 1},
+                          Case{TextLabel::Align::Right, 2, 4}}) {
+        Engine engine(EngineConfig{});
+        backend.attach(engine);
+        engine.registerScene("Label", [&](Scene& scene) {
+            scene.createObject("Camera").addCamera().orthographicSize = 5;
+            auto& label = scene.createObject("Label").addTextLabel();
+            label.text = "Hi";
+            label.fontSize = 1;
+            label.wrapWidth = 8;
+            label.align = c.align;
+            return true;
+        });
+        engine.loadScene("Label");
+        backend.stepFrame(engine, 1.0 / 60, {});
+        auto file = scratchDir("align") / "frame.png";
+        ASSERT_TRUE(backend.capture(file));
+        Frame f(file);
+        int inside = 0, outside = 0;
+        for (int x = 0; x < f.width(); ++x)
+            for (int y = int(engine.worldToScreen({0, 1, 0}).y); y < int(engine.worldToScreen({0, -1, 0}).y); ++y) {
+                SDL_Color p = f.at(float(x), float(y));
+                if (p.r < 100) continue;
+                float worldX = engine.screenToWorld({float(x), float(y)}).x;
+                (worldX >= c.from && worldX <= c.to ? inside : outside)++;
+            }
+        EXPECT_GT(inside, 20) << "align " << int(c.align);
+        EXPECT_EQ(outside, 0) << "align " << int(c.align);
+        backend.detach(engine);
         engine.shutdown();
     }
 }

@@ -114,3 +114,59 @@ TEST(PictureDrawing, PicturesAreDrawnTintedAtTheirPixelSize) {
 
 }  // namespace
 }  // namespace vostrel
+
+namespace vostrel {
+namespace {
+
+using namespace testing_sdl;
+
+// A 20 x 20 picture, red on its left half and blue on its right, drawn with
+// the screen's centre a quarter of the way into it: a mirrored sprite shows
+// its right half there, however far it is scaled up.
+TEST(PictureDrawing, MirroredAndHugelyScaledPicturesShowTheRightHalf) {
+    SdlBackend& backend = sharedBackend();
+    auto dir = scratchDir("halves");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect left{0, 0, 10, 20}, right{10, 0, 10, 20};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    IMG_SavePNG(s, (dir / "halves.png").string().c_str());
+    SDL_FreeSurface(s);
+    std::string error;
+    Picture halves = backend.media().loadPicture(dir / "halves.png", "halves.png", error);
+    ASSERT_TRUE(halves) << error;
+
+    struct Case {
+        float scale;
+        SDL_Color expected;
+    };
+    const SDL_Color red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    // Three sizes: drawn whole, cut to the texels that show, texels filled one by one.
+    for (const Case& c : {Case{1, red}, Case{-1, blue}, Case{30, red}, Case{-30, blue}, Case{1e4f, red},
+                          Case{-1e4f, blue}}) {
+        Engine engine(EngineConfig{});
+        backend.attach(engine);
+        engine.registerScene("Halves", [&](Scene& scene) {
+            scene.createObject("Camera").addCamera().orthographicSize = 5;
+            auto& object = scene.createObject("Halves");
+            // The picture is 2 units wide at scale 1: its left edge at -|scale| / 2 from the centre.
+            object.setLocalPosition({std::fabs(c.scale) / 2, 0, 0});
+            object.setLocalScale({c.scale, std::fabs(c.scale), 1});
+            object.addSprite().picture = halves;
+            return true;
+        });
+        engine.loadScene("Halves");
+        backend.stepFrame(engine, 1.0 / 60, {});
+        auto file = dir / "frame.png";
+        ASSERT_TRUE(backend.capture(file));
+        Frame f(file);
+        Screen screen = backend.screen();
+        SDL_Color got = f.at(screen.width / 2.0f + 2, screen.height / 2.0f);
+        EXPECT_TRUE(near(got, c.expected, 8)) << "scale " << c.scale << ": " << str(got);
+        backend.detach(engine);
+        engine.shutdown();
+    }
+}
+
+}  // namespace
+}  // namespace vostrel
