@@ -36,7 +36,8 @@ void PreferenceStore::set(const std::string& key, Value value) {
 bool PreferenceStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void PreferenceStore::deleteKey(const std::string& key) {
-    values_.erase(key);
+    // The values mirror the storage: a key not held here is not stored either.
+    if (values_.erase(key) == 0) return;
     dirty_.erase(key);
     // After a deleteAll the key is gone from the storage anyway.
     if (!clearedAll_) removed_.insert(key);

@@ -71,6 +71,7 @@ TEST(PreferenceStoreTest, FlushWritesOnlyWhatChangedAndKeepsItOnFailure) {
     EXPECT_EQ(std::get<int>(store.lastChanged.at("a")), 2);
 
     store.deleteKey("b");
+    store.deleteKey("never-set");  // nothing to remove
     store.setInt("c", 4);
     EXPECT_TRUE(store.flush());
     EXPECT_EQ(store.lastChanged.size(), 1u);
