@@ -399,9 +399,69 @@ void LoadContext::resolveReferences() {
     pending_.clear();
 }
 
+namespace {
+// Watches the parser for a key given twice in one object, which JSON would
+// otherwise settle silently by keeping the last one.
+class DuplicateKeyWatch {
+public:
+    bool event(json::parse_event_t event, const json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start: frames_.emplace_back().object = true; break;
+            case json::parse_event_t::array_start: frames_.emplace_back().object = false; break;
+            case json::parse_event_t::key:
+                if (!frames_.empty()) {
+                    Frame& top = frames_.back();
+                    top.key = parsed.is_string() ? parsed.get<std::string>() : parsed.dump();
+                    if (!top.keys.insert(top.key).second) duplicates_.push_back(pointer());
+                }
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                if (!frames_.empty()) frames_.pop_back();
+                elementDone();
+                break;
+            case json::parse_event_t::value: elementDone(); break;
+        }
+        return true;
+    }
+    const std::vector<std::string>& duplicates() const { return duplicates_; }
+
+private:
+    struct Frame {
+        bool object = false;
+        std::set<std::string> keys;
+        std::string key;
+        size_t index = 0;
+    };
+    void elementDone() {
+        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+    }
+    std::string pointer() const {
+        std::string p;
+        for (const Frame& f : frames_) {
+            p += "/";
+            if (!f.object) {
+                p += std::to_string(f.index);
+                continue;
+            }
+            for (char c : f.key) p += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+        }
+        return p;
+    }
+    std::vector<Frame> frames_;
+    std::vector<std::string> duplicates_;
+};
+}  // namespace
+
 std::shared_ptr<const json> parseSceneText(const std::string& text, LoadContext& ctx) {
     try {
-        return std::make_shared<const json>(json::parse(text));
+        DuplicateKeyWatch watch;
+        auto data = std::make_shared<const json>(json::parse(
+            text, [&watch](int, json::parse_event_t event, json& parsed) { return watch.event(event, parsed); }));
+        for (const auto& at : watch.duplicates())
+            ctx.fileError(at + ": this key is given twice in the same object");
+        if (!watch.duplicates().empty()) return nullptr;
+        return data;
     } catch (const json::parse_error& e) {
         // Count lines up to where the parser stopped.
         size_t line = 1, column = 1;
