@@ -364,8 +364,14 @@ private:
 
     void toggleFullscreen() {
         bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             logWarning(std::string("window: cannot switch full screen: ") + SDL_GetError());
+            return;
+        }
+        // Not every video driver gives the window its size back.
+        if (full && windowedWidth_ > 0 && windowedHeight_ > 0)
+            SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     }
 
     // Waits out the rest of the frame for the engine's target rate. With vsync
@@ -391,6 +397,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* target_ = nullptr;
     Screen targetSize_{0, 0};
+    int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to go back to after full screen
     bool video_ = false, ttf_ = false, vsync_ = false;
     bool drawn_ = false, reportedTarget_ = false;
     bool closed_ = false, minimized_ = false;

@@ -51,6 +51,13 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
     return e;
 }
 
+// The window a backend opened, found by its title.
+SDL_Window* windowTitled(const std::string& title) {
+    for (Uint32 id = 1; id < 256; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id); w && title == SDL_GetWindowTitle(w)) return w;
+    return nullptr;
+}
+
 class WindowInput : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -157,16 +164,32 @@ TEST_F(WindowInput, ATouchIsThePointerAndItsMouseCopyIsIgnored) {
     EXPECT_FALSE(up.pointerHeld);
 }
 
+TEST_F(WindowInput, TheScreenSaverStaysOffWhileTheEngineAsks) {
+    engine_->setKeepScreenAwake(true);
+    frameWith({});
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    engine_->setKeepScreenAwake(false);
+    frameWith({});
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+TEST_F(WindowInput, F11AndAltEnterSwitchFullScreen) {
+    SDL_Window* window = windowTitled("Vostrel");
+    ASSERT_NE(window, nullptr);
+    auto full = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+    bool before = full();
+    EXPECT_EQ(frameWith({keyDown(SDLK_F11)}).keysDown, std::vector<std::string>{"F11"});
+    EXPECT_NE(full(), before);
+    EXPECT_TRUE(frameWith({keyDown(SDLK_RETURN, KMOD_LALT)}).keysDown.empty()) << "Alt+Enter is the window's";
+    EXPECT_EQ(full(), before);
+    frameWith({});
+    EXPECT_EQ(engine_->screen().width, 640) << "the window is back at its size";
+    EXPECT_EQ(engine_->screen().height, 360);
+}
+
 TEST_F(WindowInput, TheEngineAskingToQuitEndsTheLoop) {
     engine_->quit();
     EXPECT_FALSE(backend_.runFrame(*engine_));
-}
-
-// The window a backend opened, found by its title.
-SDL_Window* windowTitled(const std::string& title) {
-    for (Uint32 id = 1; id < 256; ++id)
-        if (SDL_Window* w = SDL_GetWindowFromID(id); w && title == SDL_GetWindowTitle(w)) return w;
-    return nullptr;
 }
 
 TEST(WindowResize, TheScreenFollowsTheWindowAndTheDrawingFollowsTheScreen) {
