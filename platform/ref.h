@@ -3,8 +3,9 @@
 //
 // The scene owns its objects (and each object its parts and scripts) through
 // shared ownership held in exactly one place; everything else keeps a Ref. A
-// Ref compares equal to none (nullptr) once its target has been destroyed,
-// and none equals none, so "the selected item equals the item this door
+// Ref compares equal to none (nullptr) once its target has been destroyed
+// (from the destroy() call on, while the target itself stays in memory until
+// the end of the frame), and none equals none, so "the selected item equals the item this door
 // needs" works without any special casing of destroyed objects.
 #include <cstddef>
 #include <memory>
