@@ -114,8 +114,9 @@ int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
     Playtest test;
     std::vector<std::string> errors;
     if (!readPlaytest(given.script, test, errors)) {
+        // A malformed line fails the playtest at that line, like an expectation.
         for (const auto& e : errors) std::cerr << e << "\n";
-        return 2;
+        return 1;
     }
     RunOptions options;
     if (!parseScreenSize(given.screen, options.screen.width, options.screen.height)) {
