@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -138,7 +139,14 @@ int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
     const bool temporary = given.dataDir.empty();
     options.dataDir = temporary ? freshTempDir() : given.dataDir;
     if (options.dataDir.empty() || !makeDataDir(options.dataDir)) return 2;
-    if (!given.eventsFile.empty()) options.eventsFile = given.eventsFile;
+    if (!given.eventsFile.empty()) {
+        // The file holds this run's events only.
+        if (!std::ofstream(given.eventsFile, std::ios::trunc)) {
+            std::cerr << given.eventsFile.string() << ": cannot write the events file\n";
+            return 2;
+        }
+        options.eventsFile = given.eventsFile;
+    }
     options.mobile = given.mobile;
     options.openBrowser = false;
 
