@@ -32,7 +32,7 @@ void OutreachLinkButton::clicked() {
     if (auto* browser = e.services().get<BrowserOpener>()) browser->open(address);
 }
 
-void GetNotifications::firstFrame() {
+void GetNotifications::created() {
     if (!engine().config().mobile) object().destroy();
 }
 

@@ -48,7 +48,8 @@ public:
 };
 
 // Asks the player to allow push notifications. Only phones and tablets keep
-// the button; elsewhere it is gone before its first frame. The answer's event
+// the button; elsewhere it is gone as soon as it is created, so not even a
+// press in its scene's very first frame can reach it. The answer's event
 // is named by the scene that is active when the answer arrives.
 class GetNotifications : public ObjectScript {
 public:
@@ -56,7 +57,7 @@ public:
     static void declareSettings(SettingsDecl<GetNotifications>& d) {
         d.add("Sound", &GetNotifications::Sound);
     }
-    void firstFrame() override;
+    void created() override;
     void clicked() override;
 };
 

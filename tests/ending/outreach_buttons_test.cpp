@@ -79,7 +79,14 @@ TEST_F(OutreachTest, NotificationsButtonIsGoneOnTheDesktop) {
     sceneWithButton("Menu", [](SceneObject& o) { o.addScript<GetNotifications>(); });
     step();
     EXPECT_EQ(find("Button"), nullptr);
-    tapAt(engine().worldToScreen({0, 0, 0}));
+
+    // Not even a press in the scene's very first frame reaches it.
+    engine().loadScene("Menu");
+    InputState press;
+    press.pointerPressed = press.pointerHeld = true;
+    press.pointerPosition = {640, 360};  // the button's centre on a 1280x720 screen
+    engine().step(kFrame, press);
+    step();
     EXPECT_TRUE(events().empty());
     EXPECT_EQ(recorders().push->prompts, 0);
 }
