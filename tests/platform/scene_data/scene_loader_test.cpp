@@ -167,6 +167,9 @@ TEST_F(SceneDataTest, EachBrokenFileGivesOneClearFault) {
         {"file outside the content folder",
          R"({"objects":[{"name":"Door","scripts":[{"kind":"Gadget","settings":{"sound":"../secret.wav"}}]}]})",
          "setting sound: file \"../secret.wav\" leaves the content folder"},
+        {"absolute file",
+         R"({"objects":[{"name":"Door","parts":{"audio":{"clip":"/etc/passwd"}}}]})",
+         "setting audio.clip: file \"/etc/passwd\" must be a path inside the content folder, not an absolute one"},
         {"bad colour",
          R"({"objects":[{"name":"Door","parts":{"sprite":{"color":"#12345G"}}}]})",
          "scenes/Test.json: /objects/0/parts/sprite/color: object Door: setting sprite.color: "
