@@ -17,6 +17,8 @@ using namespace testing_sdl;
 class AudioSources : public ::testing::Test {
 protected:
     void SetUp() override {
+        // These tests want a mixer that works without a sound card.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         audio_ = std::make_unique<SdlAudio>(true);
         if (!audio_->isOpen()) GTEST_SKIP() << "no audio driver at all";
         auto dir = scratchDir("sounds");

@@ -10,13 +10,18 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/sdl/sdl_backend.h"
 
 namespace vostrel::testing_sdl {
 
+// A fresh folder of this process's own: test programs may run side by side.
 inline std::filesystem::path scratchDir(const std::string& name) {
+    static int counter = 0;
     auto dir = std::filesystem::temp_directory_path() /
-               ("vostrel-sdl-" + name + "-" + std::to_string(SDL_GetTicks64()) + "-" + std::to_string(std::rand()));
+               ("vostrel-sdl-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
 }
