@@ -1,5 +1,6 @@
 // Window events through runFrame: what the player does in the window reaches
 // the engine as its one frame of input.
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
@@ -185,6 +186,29 @@ TEST_F(WindowInput, F11AndAltEnterSwitchFullScreen) {
     frameWith({});
     EXPECT_EQ(engine_->screen().width, 640) << "the window is back at its size";
     EXPECT_EQ(engine_->screen().height, 360);
+}
+
+TEST_F(WindowInput, SoundHoldsWhileTheWindowIsMinimised) {
+    auto dir = scratchDir("minimise");
+    writeFile(dir / "long.wav", wavBytes(2.0));
+    std::string error;
+    SoundClip clip = backend_.media().loadSound(dir / "long.wav", "long.wav", error);
+    ASSERT_TRUE(clip) << error;
+    AudioOutput* out = engine_->services().get<AudioOutput>();
+    ASSERT_NE(out, nullptr);
+    out->playOneShot(clip, 1);
+    if (Mix_Playing(-1) == 0) GTEST_SKIP() << "no mixer";
+    auto windowEvent = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    };
+    frameWith({windowEvent(SDL_WINDOWEVENT_MINIMIZED)});
+    EXPECT_EQ(Mix_Paused(-1), Mix_Playing(-1));
+    frameWith({windowEvent(SDL_WINDOWEVENT_RESTORED)});
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    Mix_HaltChannel(-1);
 }
 
 TEST_F(WindowInput, TheEngineAskingToQuitEndsTheLoop) {
