@@ -50,7 +50,7 @@ void StartBtn::clicked() {
     });
 }
 
-void ResetBtn::firstFrame() {
+void ResetBtn::created() {
     if (!StateSaver::StateAvailable(engine())) object().setActive(false);
 }
 

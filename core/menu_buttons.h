@@ -30,7 +30,8 @@ public:
 };
 
 // Deletes the saved game after a confirming second click. Without a saved
-// game the button is not there at all.
+// game the button is not there at all: it hides as it is created, before
+// any press can reach it.
 class ResetBtn : public ObjectScript {
 public:
     static constexpr const char* kConfirmText = "Reset? Are you sure?";
@@ -40,7 +41,7 @@ public:
     static constexpr float kConfirmHeight = 9;
 
     static void declareSettings(SettingsDecl<ResetBtn>&) {}
-    void firstFrame() override;
+    void created() override;
     // The confirmation waits as long as the player stays in the menu.
     void clicked() override;
     bool waitingForSecondClick() const { return waitingForSecondClick_; }

@@ -122,8 +122,14 @@ TEST_F(MenuTest, RepeatedStartClicksEachReportButTheGameLoadsOnce) {
 }
 
 TEST_F(MenuTest, WithoutASavedGameThereIsNoResetButton) {
-    switchTo("Menu");
+    // Not even a press in the menu's very first frame reaches it.
+    engine().loadScene("Menu");
+    InputState press;
+    press.pointerPressed = press.pointerHeld = true;
+    press.pointerPosition = {640, 360 + 5 * 720 / 81.0f};  // the button's centre
+    engine().step(kFrame, press);
     EXPECT_FALSE(button("ResetBtn").activeSelf());
+    EXPECT_TRUE(analytics().calls.empty());
     saveAGame();
     switchTo("Menu");
     EXPECT_TRUE(button("ResetBtn").activeSelf());
