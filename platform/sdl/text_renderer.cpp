@@ -137,6 +137,10 @@ TextRenderer::Rendered TextRenderer::build(const std::string& text, int linePixe
                 Piece piece{run.text.substr(i, j - i), runColor};
                 i = j;
                 if (space) {
+                    // The font has no tab glyph: a tab is four spaces.
+                    std::string blanks;
+                    for (char ch : piece.text) blanks += ch == '\t' ? "    " : " ";
+                    piece.text = std::move(blanks);
                     spaces.push_back(std::move(piece));
                     continue;
                 }
