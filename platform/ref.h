@@ -23,7 +23,26 @@ class ObjectScript;
 bool refTargetGone(const SceneObject* target);
 bool refTargetGone(const Part* target);
 bool refTargetGone(const ObjectScript* target);
-inline bool refTargetGone(const void*) { return false; }
+
+namespace detail {
+// Picks the test for T. Every target but SceneObject must be a complete type
+// where a Ref to it is read, so the choice is the same in every file.
+template <class T>
+bool refGone(const T* target) {
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_same_v<U, SceneObject>) {
+        return refTargetGone(target);
+    } else {
+        static_assert(sizeof(U) > 0, "a Ref's target type must be complete where the Ref is read");
+        if constexpr (std::is_base_of_v<Part, U>)
+            return refTargetGone(static_cast<const Part*>(target));
+        else if constexpr (std::is_base_of_v<ObjectScript, U>)
+            return refTargetGone(static_cast<const ObjectScript*>(target));
+        else
+            return false;
+    }
+}
+}  // namespace detail
 
 template <class T>
 class Ref {
@@ -40,7 +59,7 @@ public:
     // but must not be kept across frames: keep the Ref instead.
     T* get() const {
         T* p = target_.lock().get();
-        return p && !refTargetGone(p) ? p : nullptr;
+        return p && !detail::refGone(p) ? p : nullptr;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
