@@ -8,6 +8,7 @@
 #include "platform/services/jsonl_analytics.h"
 #include "platform/services/recorders.h"
 #include "platform/sqlite/sqlite_store.h"
+#include "presentation/game_dialogs.h"
 
 namespace vostrel {
 
@@ -34,6 +35,8 @@ std::unique_ptr<Engine> GameDriver::startEngine() {
     content_->registerWith(*engine, registry_, backend_ ? backend_->media() : plainMedia_);
     installDesktopAnalytics(*engine, options_.dataDir, log_);
     installDesktopServices(*engine);
+    // The consent dialog and the push prompt are drawn by the game itself.
+    installGameDialogs(*engine);
     if (!options_.openBrowser) {
         auto browser = std::make_shared<BrowserRecorder>();
         engine->services().set<BrowserOpener>(browser);
