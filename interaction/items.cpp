@@ -20,8 +20,16 @@ void Items::declareSettings(SettingsDecl<Items>& d) {
 }
 
 std::string Items::CaptionFor(const std::string& itemName) {
-    constexpr size_t suffix = 4;  // the length of "Item"
-    return itemName.size() > suffix ? itemName.substr(0, itemName.size() - suffix) : std::string();
+    // Four characters, not four bytes: names are UTF-8, and a cut inside a
+    // character would leave the caption with a broken letter.
+    constexpr int suffix = 4;  // the length of "Item"
+    size_t end = itemName.size();
+    for (int removed = 0; removed < suffix; ++removed) {
+        if (end == 0) return std::string();
+        do --end;
+        while (end > 0 && (static_cast<unsigned char>(itemName[end]) & 0xC0) == 0x80);
+    }
+    return itemName.substr(0, end);
 }
 
 void Items::SetSelected(SceneObject* item) {

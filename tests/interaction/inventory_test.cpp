@@ -56,10 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
 // --- picking up -------------------------------------------------------------
 
 TEST_F(InventoryTest, APickedUpItemFliesInFromItsSceneObjectThenShowsTheEffect) {
+    // The oil is in the bar already, so the key's slot is the second one:
+    // the picture flies to where the key stands after the layout.
+    give({"OilItem"});
+    at("Bar/Effect").setActive(false);
+    sounds().played.clear();
     SceneObject& icon = at("Bar/KeyItem");
     SceneObject& flying = at("Flying");
     SceneObject& effect = at("Bar/Effect");
-    const Vec3 slot = icon.position();
+    const Vec3 slot = kBarAt + Vec3{kSlot, 0, 0};
 
     tap(at("Rooms/Kitchen/Key"));
     EXPECT_FALSE(at("Rooms/Kitchen/Key").activeSelf());
@@ -83,6 +88,9 @@ TEST_F(InventoryTest, APickedUpItemFliesInFromItsSceneObjectThenShowsTheEffect) 
 
     runFor(0.1);
     EXPECT_FALSE(flying.activeSelf());
+    EXPECT_NEAR(flying.position().x, slot.x, 0.01f);
+    EXPECT_NEAR(flying.position().y, slot.y, 0.01f);
+    EXPECT_EQ(icon.position(), slot);
     EXPECT_TRUE(icon.sprite()->visible);
     EXPECT_TRUE(effect.activeSelf());
     EXPECT_EQ(effect.localPosition(), icon.localPosition());
@@ -212,9 +220,14 @@ TEST_F(InventoryTest, ACooldownCutShortByHidingTheBarStillEnds) {
 }
 
 TEST(ItemsCaption, DropsTheFourLetterSuffix) {
-    EXPECT_EQ(Items::CaptionFor("KeyItem"), "Key");
-    EXPECT_EQ(Items::CaptionFor("Item"), "");
-    EXPECT_EQ(Items::CaptionFor("Ab"), "");
+    const std::pair<const char*, const char*> cases[] = {
+        {"KeyItem", "Key"},
+        {"Item", ""},
+        {"Ab", ""},
+        {"Kl\u00ed\u010dItem", "Kl\u00ed\u010d"},      // letters beyond ASCII before the suffix
+        {"Lamp\u010c\u00c1ST", "Lamp"},                 // four characters, six bytes
+    };
+    for (const auto& [name, caption] : cases) EXPECT_EQ(Items::CaptionFor(name), caption) << name;
 }
 
 // --- silence -----------------------------------------------------------------
