@@ -10,9 +10,16 @@ namespace {
 class Keeper : public Singleton<Keeper> {
 public:
     int afterAwakeCalls = 0;
+    bool registeredInAfterAwake = false;
+    // Every AfterAwake of any Keeper in the test.
+    inline static int allAfterAwakeCalls = 0;
 
 protected:
-    void AfterAwake() override { ++afterAwakeCalls; }
+    void AfterAwake() override {
+        ++afterAwakeCalls;
+        ++allAfterAwakeCalls;
+        registeredInAfterAwake = Instance(engine()) == this;
+    }
 };
 
 class Other : public Singleton<Other> {};
@@ -26,6 +33,7 @@ public:
 
 class SingletonTest : public GameFixture {
 protected:
+    SingletonTest() { Keeper::allAfterAwakeCalls = 0; }
     void build(Scene& s) {
         s.createObject("Reader").addScript<Reader>();
         SceneObject& first = s.createObject("First");
@@ -41,6 +49,8 @@ TEST_F(SingletonTest, TheFirstManagerOfAKindIsTheInstance) {
     ASSERT_NE(keeper, nullptr);
     EXPECT_EQ(&keeper->object(), find("First"));
     EXPECT_EQ(keeper->afterAwakeCalls, 1);
+    EXPECT_TRUE(keeper->registeredInAfterAwake) << "AfterAwake comes after the registration";
+    EXPECT_EQ(Keeper::allAfterAwakeCalls, 1) << "the ignored second one never runs AfterAwake";
     EXPECT_EQ(find("Reader")->getScript<Reader>()->seen, keeper) << "managers register before other scripts";
 
     // The second one lost its script and takes no part; its object stays.

@@ -312,7 +312,9 @@ TEST_F(StateSaverTest, ManagersWriteTheirRecordsFirstInSubscriptionOrder) {
     std::vector<std::string> order;
     SaveEvent& event = StateSaver::PerformStateSave(engine());
     auto first = event.subscribe([&] {
-        order.push_back(store().hasKey("SaveState:Rooms") ? "first after objects" : "first");
+        // Before the marker and every object key of the first save.
+        order.push_back(store().hasKey("SaveState") || store().hasKey("SaveState:Rooms") ? "first too late"
+                                                                                        : "first");
     });
     auto second = event.subscribe([&] { order.push_back("second"); });
     save();
@@ -326,6 +328,21 @@ TEST_F(StateSaverTest, ManagersWriteTheirRecordsFirstInSubscriptionOrder) {
 }
 
 // --- the movement lock -----------------------------------------------------------
+
+// A game scene whose data lacks the camera manager still keeps the player's
+// progress rather than holding every save back for good.
+TEST_F(StateSaverTest, WithoutACameraManagerSavesGoAhead) {
+    loadGame([](Scene& s) {
+        addStateSaver(s);
+        s.createObject("Lamp").setActive(false);
+    });
+    ASSERT_EQ(CameraManager::Instance(engine()), nullptr);
+    save();
+    EXPECT_TRUE(StateSaver::StateAvailable(engine()));
+    EXPECT_EQ(stored("SaveState:Lamp"), 0);
+    EXPECT_FALSE(StateSaver::SaveNeeded(engine()));
+}
+
 
 TEST_F(StateSaverTest, ALockHoldsTheSaveBackUntilMovementIsEnabled) {
     loadTestGame();
