@@ -15,13 +15,15 @@ namespace vostrel {
 
 namespace {
 
-// A build setting that the boot needs; an empty one is reported with the
-// script and object that wanted it, and the boot goes on.
-std::string requiredSetting(const ObjectScript& script, const char* kind, const char* name) {
-    std::string value = script.engine().setting(name);
+// An address or identifier that the boot needs: the script's own setting,
+// else the build setting of the same name. One that is empty in both is
+// reported with the script and object that wanted it, and the boot goes on.
+std::string requiredSetting(const ObjectScript& script, const std::string& own, const char* kind,
+                            const char* name) {
+    std::string value = own.empty() ? script.engine().setting(name) : own;
     if (value.empty())
-        logError(std::string("content/settings.json: ") + name + " is not set (needed by " + kind +
-                 " on object '" + script.object().name() + "')");
+        logError(std::string(kind) + " on object '" + script.object().name() + "': setting " + name +
+                 " is empty and content/settings.json does not set it either");
     return value;
 }
 
@@ -34,8 +36,8 @@ void PrivacyPolicy::firstFrame() {
         ContinueToGame();
         return;
     }
-    std::string privacy = requiredSetting(*this, "PrivacyPolicy", "PrivacyPolicyAddress");
-    std::string terms = requiredSetting(*this, "PrivacyPolicy", "TermsOfServiceAddress");
+    std::string privacy = requiredSetting(*this, PrivacyPolicyAddress, "PrivacyPolicy", "PrivacyPolicyAddress");
+    std::string terms = requiredSetting(*this, TermsOfServiceAddress, "PrivacyPolicy", "TermsOfServiceAddress");
     // The dialog may outlive this scene (another script could load a scene
     // meanwhile); only a consent step that is still there moves on.
     std::weak_ptr<ObjectScript> self = weak_from_this();
@@ -56,7 +58,7 @@ void Startup::firstFrame() {
     if (auto* design = e.services().get<DesignEventService>()) design->initialize();
     if (auto* push = e.services().get<PushClient>()) {
         // The identifier is passed on as it is and never written to a report.
-        push->initialize(requiredSetting(*this, "Startup", "PushAppId"));
+        push->initialize(requiredSetting(*this, PushAppId, "Startup", "PushAppId"));
     }
     e.loadScene("Menu");
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The way from launch to the menu: the consent step of the first scene and
 // the boot step of the "Logo" scene.
+#include <string>
+
 #include "platform/object_script.h"
 #include "platform/parts.h"
 #include "platform/ref.h"
@@ -11,10 +13,16 @@ namespace vostrel {
 // In the first scene: asks once for consent to the terms of service and the
 // privacy policy (through the ConsentDialog service; the game's own dialog
 // when nothing else is installed), then loads "Logo". The two addresses are
-// the build settings PrivacyPolicyAddress and TermsOfServiceAddress.
+// settings of the script; one the scene data leaves empty is the build
+// setting of the same name.
 class PrivacyPolicy : public ObjectScript {
 public:
-    static void declareSettings(SettingsDecl<PrivacyPolicy>&) {}
+    std::string PrivacyPolicyAddress;
+    std::string TermsOfServiceAddress;
+    static void declareSettings(SettingsDecl<PrivacyPolicy>& d) {
+        d.add("PrivacyPolicyAddress", &PrivacyPolicy::PrivacyPolicyAddress);
+        d.add("TermsOfServiceAddress", &PrivacyPolicy::TermsOfServiceAddress);
+    }
 
     // Before the first frame: straight on when the terms were accepted
     // earlier, otherwise the dialog, and on only once it has closed.
@@ -24,12 +32,14 @@ public:
 };
 
 // In the "Logo" scene: keeps the screen awake, sets the frame rate, starts
-// the analytics and the push client (with the build setting PushAppId) and
-// loads "Menu". None of the services can stop the boot.
+// the analytics and the push client (with PushAppId: the script's setting,
+// or when the scene data leaves it empty the build setting of that name)
+// and loads "Menu". None of the services can stop the boot.
 class Startup : public ObjectScript {
 public:
     static constexpr int kTargetFrameRate = 60;
-    static void declareSettings(SettingsDecl<Startup>&) {}
+    std::string PushAppId;
+    static void declareSettings(SettingsDecl<Startup>& d) { d.add("PushAppId", &Startup::PushAppId); }
     void firstFrame() override;
 };
 

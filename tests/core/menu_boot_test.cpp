@@ -1,9 +1,14 @@
 // The way from launch to the menu: consent, logo and boot.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/game_scripts.h"
 #include "core/menu_boot.h"
+#include "platform/scene_data/script_registry.h"
 #include "platform/scene_object.h"
 #include "tests/support/game_fixture.h"
 
@@ -92,6 +97,62 @@ TEST_F(BootTest, MissingSettingsAreReportedByNameAndTheBootGoesOn) {
     EXPECT_NE(all.find("PrivacyPolicyAddress"), std::string::npos) << all;
     EXPECT_NE(all.find("TermsOfServiceAddress"), std::string::npos) << all;
     EXPECT_NE(all.find("PushAppId"), std::string::npos) << all;
+}
+
+TEST_F(BootTest, AnAddressOrIdentifierSetOnTheScriptComesBeforeTheBuildSetting) {
+    struct Case {
+        const char* own;       // the script's setting as the scene data gives it
+        const char* expected;  // what reaches the dialog and the push client
+    };
+    const Case cases[] = {{"", "build"}, {"own", "own"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.own);
+        config.settings = {{"PrivacyPolicyAddress", "https://build.test/privacy"},
+                           {"TermsOfServiceAddress", "https://build.test/terms"},
+                           {"PushAppId", "build"}};
+        restart();
+        const std::string own = c.own;
+        addScene("Startup", [own](Scene& s) {
+            auto& consent = s.createObject("Consent").addScript<PrivacyPolicy>();
+            if (!own.empty()) {
+                consent.PrivacyPolicyAddress = "https://own.test/privacy";
+                consent.TermsOfServiceAddress = "https://own.test/terms";
+            }
+        });
+        addScene("Logo", [own](Scene& s) { s.createObject("Boot").addScript<Startup>().PushAppId = own; });
+        switchTo("Startup");
+        switchTo("Logo");
+        const std::string host = std::string("https://") + c.expected + ".test/";
+        ASSERT_EQ(recorders().consent->shown.size(), 1u);
+        EXPECT_EQ(recorders().consent->shown[0].privacyPolicyAddress, host + "privacy");
+        EXPECT_EQ(recorders().consent->shown[0].termsOfServiceAddress, host + "terms");
+        EXPECT_EQ(recorders().push->appIds, (std::vector<std::string>{c.expected}));
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+// Scene data names the kinds and their settings exactly as written here.
+TEST(MenuKinds, AreRegisteredWithTheirSettings) {
+    ScriptRegistry registry;
+    registerGameScripts(registry);
+    const std::map<std::string, std::vector<std::pair<std::string, std::string>>> expected = {
+        {"PrivacyPolicy", {{"PrivacyPolicyAddress", "string"}, {"TermsOfServiceAddress", "string"}}},
+        {"Startup", {{"PushAppId", "string"}}},
+        {"Logo", {{"logo", "object with a sprite"}}},
+        {"StartBtn", {{"black", "object with a sprite"}, {"music", "object with a audio"}}},
+        {"ResetBtn", {}},
+        {"ExitBtn", {}},
+        {"IfNotSteam", {{"DisactivateSelf", "bool"}, {"ToActivate", "object"}}},
+        {"IfSteam", {{"DisactivateSelf", "bool"}, {"ToActivate", "object"}}},
+    };
+    for (const auto& [kind, settings] : expected) {
+        SCOPED_TRACE(kind);
+        const ScriptKind* found = registry.find(kind);
+        ASSERT_NE(found, nullptr);
+        std::vector<std::pair<std::string, std::string>> declared;
+        for (const SettingSpec& spec : found->settings) declared.emplace_back(spec.name, spec.typeName);
+        EXPECT_EQ(declared, settings);
+    }
 }
 
 }  // namespace

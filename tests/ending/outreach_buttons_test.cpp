@@ -5,8 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "core/game_scripts.h"
 #include "core/sound_manager.h"
 #include "ending/outreach_buttons.h"
+#include "platform/scene_data/script_registry.h"
 #include "platform/scene_object.h"
 #include "tests/support/game_fixture.h"
 
@@ -134,6 +136,28 @@ TEST_F(OutreachTest, LoveSceneButtonReportsTheSceneItWasClickedIn) {
     tap(*find("Button"));
     EXPECT_EQ(events(), (std::vector<std::string>{"Menu:GoToLoveScene"}));
     EXPECT_EQ(engine().activeSceneName(), "Love");
+}
+
+// Scene data names the kinds exactly so; only the notifications button has
+// a setting of its own (the links' addresses are build settings).
+TEST(OutreachKinds, AreRegisteredWithTheirSettings) {
+    ScriptRegistry registry;
+    registerGameScripts(registry);
+    const std::pair<const char*, std::vector<std::string>> expected[] = {
+        {"RateUsBtn", {}},          {"FollowOnFacebook", {}},
+        {"FollowOnTwitterButton", {}}, {"StayInTouchButton", {}},
+        {"GetNotifications", {"Sound"}}, {"GoToLoveScene", {}},
+    };
+    for (const auto& [kind, settings] : expected) {
+        SCOPED_TRACE(kind);
+        const ScriptKind* found = registry.find(kind);
+        ASSERT_NE(found, nullptr);
+        std::vector<std::string> declared;
+        for (const SettingSpec& spec : found->settings) declared.push_back(spec.name + ":" + spec.typeName);
+        std::vector<std::string> want;
+        for (const std::string& name : settings) want.push_back(name + ":sound");
+        EXPECT_EQ(declared, want);
+    }
 }
 
 }  // namespace
