@@ -81,9 +81,13 @@ TEST_F(CameraTest, AGlideTakesItsDistanceOverTheSpeed) {
         loadRooms();
         rig().setPosition(c.from + CameraManager::PixelPerfectDelta);
         if (std::string(c.to) == "Corridor") rig().setPosition(restingPlace("Corridor") + Vec3{0, -300, 0});
+        const Vec3 from = rig().position();
         camera().MoveToRoom(&room(c.to));
         EXPECT_FALSE(camera().IsMovementEnabled());
-        runFor(1.95);
+        // Out-quad: three quarters of the way at half time.
+        runFor(1.0);
+        EXPECT_NEAR(distance(from, rig().position()), 0.75f * distance(from, restingPlace(c.to)), 1.0f);
+        runFor(0.95);
         EXPECT_FALSE(camera().IsMovementEnabled()) << "still gliding";
         EXPECT_EQ(camera().CurrentRoomName(), "Start");
         runFor(0.1);
@@ -182,7 +186,9 @@ TEST_F(CameraTest, RoomsFadeTheirMusicWhenTheyBecomeCurrent) {
     hall.musics = {{refTo(&music), 0.2f}};
 
     camera().MoveToRoomImmediately(&room("Kitchen"));
-    runFor(1.05);
+    runFor(0.5);
+    EXPECT_NEAR(music.volume, 0.6f, 0.02f) << "a one-second out-quad fade, three quarters done";
+    runFor(0.55);
     EXPECT_NEAR(music.volume, 0.8f, 1e-4);
 
     // Entering the current room again does not fade again.
