@@ -1,7 +1,9 @@
 #include "platform/scene_data/scene_loader.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -105,8 +107,13 @@ std::string describe(const json& v) {
         case json::value_t::number_float: return "the number " + v.dump();
         case json::value_t::string: {
             std::string s = v.get<std::string>();
-            if (s.size() > 40) s = s.substr(0, 37) + "...";
-            return "the string " + json(s).dump();
+            if (s.size() > 40) {
+                // Cut between letters: a cut inside one is no longer text.
+                size_t cut = 37;
+                while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+                s = s.substr(0, cut) + "...";
+            }
+            return "the string " + json(s).dump(-1, ' ', false, json::error_handler_t::replace);
         }
         case json::value_t::array: return "a list";
         case json::value_t::object: return "an object";
@@ -151,9 +158,24 @@ bool LoadContext::readInt(const json& v, int& out) {
     return false;
 }
 
+namespace {
+// A number from the data that a float cannot hold.
+bool tooLargeForFloat(const json& v) {
+    const double d = v.get<double>();
+    return !std::isfinite(d) || std::abs(d) > double(FLT_MAX);
+}
+std::string tooLargeMessage(const json& v) {
+    return "the number " + v.dump() + " is too large (numbers here reach about 3.4e38)";
+}
+}  // namespace
+
 bool LoadContext::readFloat(const json& v, float& out) {
     if (!v.is_number()) {
         error("expected a number, got " + describe(v));
+        return false;
+    }
+    if (tooLargeForFloat(v)) {
+        error(tooLargeMessage(v));
         return false;
     }
     out = v.get<float>();
@@ -170,10 +192,17 @@ bool LoadContext::readString(const json& v, std::string& out) {
 }
 
 namespace {
-bool numbers(const json& v, size_t minCount, size_t maxCount, float* out) {
+// A list of minCount to maxCount numbers into `out`; `large` is set to the
+// first entry that a float cannot hold (and the read fails).
+bool numbers(const json& v, size_t minCount, size_t maxCount, float* out, const json*& large) {
+    large = nullptr;
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return false;
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_number()) return false;
+        if (tooLargeForFloat(v[i])) {
+            large = &v[i];
+            return false;
+        }
         out[i] = v[i].get<float>();
     }
     return true;
@@ -182,8 +211,9 @@ bool numbers(const json& v, size_t minCount, size_t maxCount, float* out) {
 
 bool LoadContext::readVec2(const json& v, Vec2& out) {
     float f[2];
-    if (!numbers(v, 2, 2, f)) {
-        error("expected [x, y], got " + describe(v));
+    const json* large = nullptr;
+    if (!numbers(v, 2, 2, f, large)) {
+        error(large ? tooLargeMessage(*large) : "expected [x, y], got " + describe(v));
         return false;
     }
     out = {f[0], f[1]};
@@ -192,8 +222,9 @@ bool LoadContext::readVec2(const json& v, Vec2& out) {
 
 bool LoadContext::readVec3(const json& v, Vec3& out) {
     float f[3];
-    if (!numbers(v, 3, 3, f)) {
-        error("expected [x, y, z], got " + describe(v));
+    const json* large = nullptr;
+    if (!numbers(v, 3, 3, f, large)) {
+        error(large ? tooLargeMessage(*large) : "expected [x, y, z], got " + describe(v));
         return false;
     }
     out = {f[0], f[1], f[2]};
@@ -229,9 +260,10 @@ bool LoadContext::readColor(const json& v, Color& out) {
         return false;
     }
     float f[4] = {1, 1, 1, 1};
-    if (numbers(v, 3, 4, f)) {
+    const json* large = nullptr;
+    if (numbers(v, 3, 4, f, large) || large) {
         for (float c : f)
-            if (c < 0 || c > 1) {
+            if (large || c < 0 || c > 1) {
                 error("colour parts run from 0 to 1, got " + v.dump());
                 return false;
             }
@@ -400,14 +432,24 @@ void LoadContext::resolveReferences() {
 }
 
 namespace {
+// How deep lists and objects may nest in one file. A scene tree nests two
+// levels per generation of objects, so this leaves room for far deeper rooms
+// than any scene has, and keeps the building of one (which goes down the tree
+// object by object) well inside the stack.
+constexpr size_t kMaxNesting = 256;
+
 // Watches the parser for a key given twice in one object, which JSON would
-// otherwise settle silently by keeping the last one.
+// otherwise settle silently by keeping the last one, and for nesting deeper
+// than kMaxNesting.
 class DuplicateKeyWatch {
 public:
     bool event(json::parse_event_t event, const json& parsed) {
         switch (event) {
-            case json::parse_event_t::object_start: frames_.emplace_back().object = true; break;
-            case json::parse_event_t::array_start: frames_.emplace_back().object = false; break;
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                if (frames_.size() >= kMaxNesting && !tooDeep_) tooDeep_ = pointer();
+                frames_.emplace_back().object = event == json::parse_event_t::object_start;
+                break;
             case json::parse_event_t::key:
                 if (!frames_.empty()) {
                     Frame& top = frames_.back();
@@ -425,6 +467,8 @@ public:
         return true;
     }
     const std::vector<std::string>& duplicates() const { return duplicates_; }
+    // Where the nesting first went too deep.
+    const std::optional<std::string>& tooDeep() const { return tooDeep_; }
 
 private:
     struct Frame {
@@ -450,7 +494,23 @@ private:
     }
     std::vector<Frame> frames_;
     std::vector<std::string> duplicates_;
+    std::optional<std::string> tooDeep_;
 };
+
+// "line L, column C" of the byte at `end` of `text`.
+std::string placeIn(const std::string& text, size_t end) {
+    size_t line = 1, column = 1;
+    end = std::min(end, text.size());
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
 }  // namespace
 
 std::shared_ptr<const json> parseSceneText(const std::string& text, LoadContext& ctx) {
@@ -460,24 +520,31 @@ std::shared_ptr<const json> parseSceneText(const std::string& text, LoadContext&
             text, [&watch](int, json::parse_event_t event, json& parsed) { return watch.event(event, parsed); }));
         for (const auto& at : watch.duplicates())
             ctx.fileError(at + ": this key is given twice in the same object");
-        if (!watch.duplicates().empty()) return nullptr;
+        if (watch.tooDeep())
+            ctx.fileError(*watch.tooDeep() + ": lists and objects nest deeper than " +
+                          std::to_string(kMaxNesting) + " levels");
+        if (!watch.duplicates().empty() || watch.tooDeep()) return nullptr;
         return data;
     } catch (const json::parse_error& e) {
         // Count lines up to where the parser stopped.
-        size_t line = 1, column = 1;
-        const size_t end = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-        for (size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
         std::string what = e.what();
         if (auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
-        ctx.fileError("line " + std::to_string(line) + ", column " + std::to_string(column) +
-                      ": not valid JSON: " + what);
+        ctx.fileError(placeIn(text, e.byte == 0 ? 0 : e.byte - 1) + ": not valid JSON: " + what);
+        return nullptr;
+    } catch (const json::out_of_range& e) {
+        // A number too large for any number type ("1e400"); the message
+        // quotes it, which finds its place.
+        std::string what = e.what();
+        if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+        std::string place;
+        const size_t open = what.find('\''), close = what.rfind('\'');
+        if (open != std::string::npos && close > open)
+            if (size_t at = text.find(what.substr(open + 1, close - open - 1)); at != std::string::npos)
+                place = placeIn(text, at) + ": ";
+        ctx.fileError(place + "not valid JSON: " + what);
+        return nullptr;
+    } catch (const json::exception& e) {
+        ctx.fileError(std::string("not valid JSON: ") + e.what());
         return nullptr;
     }
 }

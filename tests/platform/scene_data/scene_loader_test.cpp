@@ -122,6 +122,11 @@ struct BrokenCase {
 };
 
 TEST_F(SceneDataTest, EachBrokenFileGivesOneClearFault) {
+    // Rooms within rooms, far deeper than any scene goes.
+    std::string deep = R"({"objects":[)";
+    for (int i = 0; i < 300; ++i) deep += R"({"name":"Room","children":[)";
+    for (int i = 0; i < 300; ++i) deep += "]}";
+    deep += "]}";
     const BrokenCase cases[] = {
         {"unknown kind",
          R"({"objects":[{"name":"Door","scripts":[{"kind":"Toggle"}]}]})",
@@ -211,6 +216,25 @@ TEST_F(SceneDataTest, EachBrokenFileGivesOneClearFault) {
         {"key given twice",
          R"({"objects":[{"name":"A"},{"name":"Door","scripts":[{"kind":"Gadget","settings":{"count":1,"count":2}}]}]})",
          "scenes/Test.json: /objects/1/scripts/0/settings/count: this key is given twice in the same object"},
+        {"number too large to read, with its line",
+         "{\"objects\":[\n  {\"name\":\"A\",\"position\":[1e400,0,0]}]}",
+         "scenes/Test.json: line 2, column 27: not valid JSON: number overflow parsing '1e400'"},
+        {"number too large for a position",
+         R"({"objects":[{"name":"A","position":[1e300,0,0]}]})",
+         "scenes/Test.json: /objects/0/position: object A: the number 1e+300 is too large"},
+        {"number too large for a setting",
+         R"({"objects":[{"name":"Door","scripts":[{"kind":"Gadget","settings":{"speed":-1e39}}]}]})",
+         "setting speed: the number -1e+39 is too large"},
+        {"number too large for a colour part",
+         R"({"objects":[{"name":"Door","scripts":[{"kind":"Gadget","settings":{"tint":[0,0,1e39]}}]}]})",
+         "setting tint: colour parts run from 0 to 1, got [0,0,1e+39]"},
+        {"long text shortened where a letter of two bytes begins",
+         R"({"objects":[{"name":"A","active":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaéééé"}]})",
+         "/objects/0/active: object A: expected true or false, got the string "
+         "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\""},
+        {"nesting too deep", deep.c_str(),
+         "/children/0/children/0: lists and objects nest deeper than 256 levels"},
+        {"empty file", "", "scenes/Test.json: line 1, column 1: not valid JSON"},
         {"bad JSON, with its line",
          "{\"objects\":[\n  {\"name\":\"Door\"},\n  {\"name\" \"Window\"}\n]}",
          "scenes/Test.json: line 3, column 18: not valid JSON"},
