@@ -235,6 +235,7 @@ private:
     void frame(const InputState& input) {
         driver_.frame(*engine_, kPlaytestFrameTime, input);
         ++result_.framesRun;
+        fresh_ = false;
     }
     // A frame with no new presses, keys or releases; the pointer stays as it is.
     void idleFrame() {
@@ -335,6 +336,11 @@ private:
     bool perform(const PlayStep& step) {
         const std::string& v = step.verb;
         const auto& a = step.args;
+        // A new run shows its first scene before the player can do anything:
+        // its first frame runs before the first step that looks at the game
+        // or touches it. Steps that run frames of their own build it in
+        // their first frame, and "start" builds another scene instead.
+        if (fresh_ && v != "start" && v != "frames" && v != "wait") idleFrame();
         if (v == "start") {
             if (!engine_->hasScene(a[0])) return fail("no scene \"" + a[0] + "\" in the content");
             engine_->loadScene(a[0]);
@@ -399,6 +405,7 @@ private:
             held_ = false;
             engine_ = driver_.startEngine();
             if (!engine_) return fail("the game could not start again");
+            fresh_ = true;
             return true;
         }
         return expect(step);
@@ -490,6 +497,7 @@ private:
     PlaytestResult result_;
     std::vector<std::string> events_;
     int listener_ = 0;
+    bool fresh_ = true;  // no frame has run on this engine yet
     bool held_ = false;
     Vec2 pointer_;
 };

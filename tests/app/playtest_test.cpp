@@ -182,5 +182,91 @@ TEST_F(PlaytestRunner, EventsAreLookedForSinceTheLastEventExpectation) {
     EXPECT_THAT(result.message, HasSubstr("t.play:5: expected event Game:Click:Kitchen-DrawerClosed, saw none"));
 }
 
+TEST_F(PlaytestRunner, EachRunShowsItsFirstSceneBeforeTheFirstStep) {
+    const auto result = run(
+        "expect scene Room\n"
+        "tap #drawer-closed\n"
+        "restart\n"
+        "expect scene Room\n"
+        "expect active Rooms/Kitchen/DrawerOpen true\n");
+    EXPECT_TRUE(result.passed) << result.message;
+    // A frame for each run's first look, and two for the tap.
+    EXPECT_EQ(result.framesRun, 4);
+}
+
+TEST_F(PlaytestRunner, AnEventThatMustNotComeFailsWhenItCame) {
+    const auto result = run(
+        "tap #drawer-closed\n"
+        "expect no-event Game:Click:Kitchen-DrawerOpen\n"
+        "expect no-event Game:Click:Kitchen-DrawerClosed\n");
+    EXPECT_FALSE(result.passed);
+    EXPECT_THAT(result.message, HasSubstr("t.play:3: expected no event Game:Click:Kitchen-DrawerClosed, saw "));
+    EXPECT_THAT(result.message, HasSubstr("Game:Click:Kitchen-DrawerClosed"));
+}
+
+// Hands every frame's input to the game and keeps a copy.
+class RecordingDriver : public GameDriver {
+public:
+    using GameDriver::GameDriver;
+    void frame(Engine& engine, double dt, const InputState& input) override {
+        inputs.push_back(input);
+        GameDriver::frame(engine, dt, input);
+    }
+    std::vector<InputState> inputs;
+};
+
+TEST_F(PlaytestRunner, PointsDragsAndKeysBecomeThePlayersInput) {
+    Playtest test;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(parsePlaytest("press -20 0\n"
+                              "expect effective Rooms/Kitchen/DrawerOpen true\n"
+                              "move 0 10\n"
+                              "frames 1\n"
+                              "release\n"
+                              "key Escape\n"
+                              "tap-at 30 -10\n",
+                              "t.play", test, errors))
+        << ::testing::PrintToString(errors);
+    RunOptions options;
+    options.dataDir = dataDir_;
+    options.openBrowser = false;
+    RecordingDriver driver(content_, registry_, options, nullptr);
+    const auto result = runPlaytest(test, driver);
+    ASSERT_TRUE(result.passed) << result.message;
+
+    // 1280x720 pixels show 81 units top to bottom around the camera at the
+    // origin: a unit is 720 / 81 pixels, and y grows downwards on the screen.
+    const float unit = 720.0f / 81.0f;
+    struct Want {
+        bool pressed, released, held;
+        float x, y;
+        const char* key;
+    };
+    const Want want[] = {
+        {false, false, false, 0, 0, nullptr},                          // the first scene is built
+        {true, false, true, 640 - 20 * unit, 360, nullptr},            // press
+        {false, false, true, 640, 360 - 10 * unit, nullptr},           // move
+        {false, false, true, 640, 360 - 10 * unit, nullptr},           // frames 1: still held
+        {false, true, false, 640, 360 - 10 * unit, nullptr},           // release
+        {false, false, false, 640, 360 - 10 * unit, "Escape"},         // key
+        {true, false, true, 640 + 30 * unit, 360 + 10 * unit, nullptr}, // tap-at: down ...
+        {false, true, false, 640 + 30 * unit, 360 + 10 * unit, nullptr},  // ... and up
+    };
+    ASSERT_EQ(driver.inputs.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(i);
+        const InputState& in = driver.inputs[i];
+        const Want& w = want[i];
+        EXPECT_EQ(in.pointerPressed, w.pressed);
+        EXPECT_EQ(in.pointerReleased, w.released);
+        EXPECT_EQ(in.pointerHeld, w.held);
+        if (i > 0) {
+            EXPECT_NEAR(in.pointerPosition.x, w.x, 0.01);
+            EXPECT_NEAR(in.pointerPosition.y, w.y, 0.01);
+        }
+        EXPECT_EQ(in.keysDown, w.key ? std::vector<std::string>{w.key} : std::vector<std::string>{});
+    }
+}
+
 }  // namespace
 }  // namespace vostrel

@@ -1,0 +1,281 @@
+// The `vostrel` command as a content author runs it: the help of each verb,
+// `check` on a broken copy of the game's content, and `replay` with its
+// screen, seed and events options.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/commands.h"
+
+namespace vostrel {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using nlohmann::json;
+
+struct Outcome {
+    int code = 0;
+    std::string out;  // standard output and standard error together
+};
+
+// Runs the command in this process, as `vostrel ARGS...`, and keeps what it prints.
+Outcome vostrel(std::vector<std::string> args) {
+    args.insert(args.begin(), "vostrel");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::ostringstream captured;
+    auto* oldOut = std::cout.rdbuf(captured.rdbuf());
+    auto* oldErr = std::cerr.rdbuf(captured.rdbuf());
+    Outcome o;
+    o.code = runVostrel(int(args.size()), argv.data());
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    o.out = captured.str();
+    return o;
+}
+
+class CommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("vostrel-command-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void write(const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+    json readJson(const fs::path& file) {
+        std::ifstream in(file);
+        return json::parse(in);
+    }
+    void writeJson(const fs::path& file, const json& data) { write(file, data.dump(2)); }
+
+    fs::path dir_;
+};
+
+TEST_F(CommandTest, EachVerbHasItsHelp) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> shows;
+    };
+    const Case cases[] = {
+        {{"--help"}, {"play", "replay", "check"}},
+        {{"play", "--help"}, {"--content", "--data-dir"}},
+        {{"replay", "--help"}, {"script", "--content", "--data-dir", "--seed", "--screen", "--events", "--screenshot"}},
+        {{"check", "--help"}, {"--content"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome o = vostrel(c.args);
+        EXPECT_EQ(o.code, 0) << o.out;
+        for (const auto& word : c.shows) EXPECT_THAT(o.out, HasSubstr(word));
+    }
+}
+
+// Finds the first object (depth first) carrying a script of `kind`; gives its
+// JSON pointer, its object path and the script's index.
+bool findScript(json& objects, const std::string& kind, const std::string& pointer, const std::string& parentPath,
+                json*& object, std::string& objectPointer, std::string& objectPath, size_t& scriptIndex) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+        json& o = objects[i];
+        const std::string here = pointer + "/" + std::to_string(i);
+        const std::string path = parentPath.empty() ? o["name"].get<std::string>()
+                                                    : parentPath + "/" + o["name"].get<std::string>();
+        if (o.contains("scripts"))
+            for (size_t s = 0; s < o["scripts"].size(); ++s)
+                if (o["scripts"][s]["kind"] == kind) {
+                    object = &o;
+                    objectPointer = here;
+                    objectPath = path;
+                    scriptIndex = s;
+                    return true;
+                }
+        if (o.contains("children") &&
+            findScript(o["children"], kind, here + "/children", path, object, objectPointer, objectPath, scriptIndex))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(CommandTest, CheckPassesOnTheGamesContentAndNamesEachFaultOfABrokenCopy) {
+    const fs::path content = fs::path(VOSTREL_SOURCE_DIR) / "content";
+    const Outcome good = vostrel({"check", "--content", content.string()});
+    EXPECT_EQ(good.code, 0) << good.out;
+    EXPECT_THAT(good.out, HasSubstr("no faults"));
+
+    const fs::path copy = dir_ / "content";
+    fs::copy(content, copy, fs::copy_options::recursive);
+    std::vector<std::string> expected;
+
+    // A made-up script kind on the logo scene's first object, a picture that
+    // is not there and a flag that is not true or false.
+    json logo = readJson(copy / "scenes/Logo.json");
+    json& first = logo["objects"][0];
+    const std::string firstName = first["name"];
+    first["scripts"] = json::array({{{"kind", "Spinner"}}});
+    first["active"] = "yes";
+    first["parts"]["sprite"]["picture"] = "pictures/missing.svg";
+    expected.push_back("scenes/Logo.json: /objects/0/scripts/0/kind: object " + firstName +
+                       ": unknown script kind \"Spinner\"");
+    expected.push_back("scenes/Logo.json: /objects/0/active: object " + firstName +
+                       ": expected true or false, got the string \"yes\"");
+    expected.push_back("scenes/Logo.json: /objects/0/parts/sprite/picture: object " + firstName +
+                       ": setting sprite.picture: no such file");
+    writeJson(copy / "scenes/Logo.json", logo);
+
+    // In the game scene: a reference to an id no object has, deep in the
+    // rooms, and a misspelt setting of the camera's manager.
+    json game = readJson(copy / "scenes/Game.json");
+    json* holder = nullptr;
+    std::string at, path;
+    size_t script = 0;
+    ASSERT_TRUE(findScript(game["objects"], "ToggleObjectsOnClick", "/objects", "", holder, at, path, script));
+    (*holder)["scripts"][script]["settings"]["toEnable"] = json::array({"nobody"});
+    expected.push_back("scenes/Game.json: " + at + "/scripts/" + std::to_string(script) +
+                       "/settings/toEnable/0: object " + path + ": setting toEnable[0]: no object with id \"nobody\"");
+    ASSERT_TRUE(findScript(game["objects"], "CameraManager", "/objects", "", holder, at, path, script));
+    (*holder)["scripts"][script]["settings"]["moveSpeeed"] = 3;
+    expected.push_back("scenes/Game.json: " + at + "/scripts/" + std::to_string(script) + "/settings/moveSpeeed: object " +
+                       path + ": unknown setting \"moveSpeeed\" (CameraManager has: ");
+    writeJson(copy / "scenes/Game.json", game);
+
+    // A build setting that is not text, and a template that is not JSON.
+    json buildSettings = readJson(copy / "settings.json");
+    buildSettings["PushAppId"] = 42;
+    writeJson(copy / "settings.json", buildSettings);
+    expected.push_back("settings.json: /PushAppId: setting PushAppId: expected a string, got the number 42");
+    write(copy / "resources/Broken.json", "{\"objects\": [\n  {\"name\": \"Spark\",}\n]}");
+    expected.push_back("resources/Broken.json: line 2, column 20: not valid JSON");
+
+    const Outcome broken = vostrel({"check", "--content", copy.string()});
+    EXPECT_EQ(broken.code, 1) << broken.out;
+    for (const auto& fault : expected) EXPECT_THAT(broken.out, HasSubstr(fault));
+    EXPECT_THAT(broken.out, HasSubstr(std::to_string(expected.size()) + " faults")) << broken.out;
+    EXPECT_THAT(broken.out, Not(HasSubstr("no faults")));
+}
+
+// A tiny game of its own: a camera that sees 81 units top to bottom and three
+// lamps of the same name, the middle one with an id.
+class ReplayCommandTest : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        content_ = dir_ / "content";
+        write(content_ / "game.json", R"({"firstScene": "Room", "layers": ["Default"]})");
+        write(content_ / "scenes/Room.json", R"({"objects": [
+            {"name": "Camera", "parts": {"camera": {"orthographicSize": 40.5}}},
+            {"name": "Rooms", "children": [
+              {"name": "Lamp", "position": [-30, 0, 0], "parts": {"clickArea": {"size": [6, 6]}}},
+              {"name": "Lamp", "id": "middle", "active": false, "position": [0, 5, 0],
+               "parts": {"clickArea": {"size": [6, 6]}}},
+              {"name": "Lamp", "position": [60, 0, 0], "parts": {"clickArea": {"size": [6, 6]}}}
+            ]}]})");
+    }
+
+    Outcome replay(const std::string& play, std::vector<std::string> options = {}) {
+        const fs::path script = dir_ / "test.play";
+        write(script, play);
+        std::vector<std::string> args = {"replay", script.string(), "--content", content_.string()};
+        args.insert(args.end(), options.begin(), options.end());
+        return vostrel(args);
+    }
+
+    fs::path content_;
+};
+
+TEST_F(ReplayCommandTest, PathsPickSiblingsByIndexOrId) {
+    const Outcome o = replay(
+        "expect position Rooms/Lamp -30 0\n"
+        "expect position Rooms/Lamp[1] 0 5\n"
+        "expect active #middle false\n"
+        "expect effective Rooms/Lamp[1] false\n"
+        "expect position Rooms/Lamp[2] 60 0\n"
+        "tap Rooms/Lamp[2]\n"
+        "tap Rooms/Lamp[0]\n");
+    EXPECT_EQ(o.code, 0) << o.out;
+    EXPECT_THAT(o.out, HasSubstr("passed (7 steps"));
+
+    const Outcome missing = replay("expect position Rooms/Lamp[3] 0 0\n");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_THAT(missing.out, HasSubstr("test.play:1: no object Rooms/Lamp[3] in scene Room"));
+}
+
+TEST_F(ReplayCommandTest, TheScreenDecidesWhatTheCameraSees) {
+    // 1280x720 shows 144 units across, so the lamp at x = 60 is in view; a
+    // square screen shows only 81.
+    EXPECT_EQ(replay("tap Rooms/Lamp[2]\n").code, 0);
+    const Outcome square = replay("tap Rooms/Lamp[2]\n", {"--screen", "720x720"});
+    EXPECT_EQ(square.code, 1) << square.out;
+    EXPECT_THAT(square.out, HasSubstr("test.play:1: tap Rooms/Lamp[2]: the point (60, 0) is off the screen"));
+    EXPECT_THAT(square.out, HasSubstr("of 720x720"));
+    // A wide one shows more, not the same stretched.
+    EXPECT_EQ(replay("tap-at 100 0\n", {"--screen", "1920x720"}).code, 0);
+
+    struct Bad {
+        std::vector<std::string> options;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {{"--screen", "720"}, "--screen: expected WIDTHxHEIGHT such as 1280x720, got \"720\""},
+        {{"--screen", "0x720"}, "--screen: expected WIDTHxHEIGHT"},
+        {{"--screen", "-5x720"}, "--screen: expected WIDTHxHEIGHT"},
+        {{"--seed", "soon"}, "--seed: expected a whole number, got \"soon\""},
+        {{"--seed", "-1"}, "--seed: expected a whole number"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.message);
+        const Outcome o = replay("frames 1\n", b.options);
+        EXPECT_EQ(o.code, 2) << o.out;
+        EXPECT_THAT(o.out, HasSubstr(b.message));
+    }
+    EXPECT_EQ(replay("frames 1\n", {"--seed", "18446744073709551615"}).code, 0);
+}
+
+TEST_F(ReplayCommandTest, TheEventsFileHoldsEveryEventOfTheRunAsJsonLines) {
+    const fs::path events = dir_ / "events.jsonl";
+    write(events, "{\"name\":\"left over from an earlier run\"}\n");
+    const fs::path fixture = fs::path(VOSTREL_SOURCE_DIR) / "tests/fixtures/basic";
+    const fs::path script = dir_ / "drawer.play";
+    write(script,
+          "tap #drawer-closed\n"
+          "expect event Game:Click:Kitchen-DrawerClosed\n");
+    const Outcome o = vostrel({"replay", script.string(), "--content", fixture.string(), "--events",
+                               events.string(), "--seed", "3"});
+    ASSERT_EQ(o.code, 0) << o.out;
+
+    std::ifstream in(events);
+    std::string line;
+    std::vector<std::string> names;
+    while (std::getline(in, line)) {
+        SCOPED_TRACE(line);
+        json event = json::parse(line, nullptr, false);
+        ASSERT_TRUE(event.is_object());
+        names.push_back(event.value("name", ""));
+    }
+    EXPECT_THAT(names, ::testing::Contains("Game:Click:Kitchen-DrawerClosed"));
+    EXPECT_THAT(names, Not(::testing::Contains("left over from an earlier run")));
+
+    const Outcome unwritable =
+        vostrel({"replay", script.string(), "--content", fixture.string(), "--events", (dir_ / "no/such/folder/e.jsonl").string()});
+    EXPECT_EQ(unwritable.code, 2);
+    EXPECT_THAT(unwritable.out, HasSubstr("cannot write the events file"));
+}
+
+}  // namespace
+}  // namespace vostrel
