@@ -1,6 +1,8 @@
 // The playtest language: parsing with line numbers, and the runner driving
 // the game's own engine over the small fixture content (no window).
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,27 @@ TEST_F(PlaytestRunner, AnEventThatMustNotComeFailsWhenItCame) {
     EXPECT_FALSE(result.passed);
     EXPECT_THAT(result.message, HasSubstr("t.play:3: expected no event Game:Click:Kitchen-DrawerClosed, saw "));
     EXPECT_THAT(result.message, HasSubstr("Game:Click:Kitchen-DrawerClosed"));
+}
+
+TEST_F(PlaytestRunner, TheSeedGivesEveryRunTheSameRandomNumbers) {
+    auto draws = [&](std::optional<uint64_t> seed) {
+        RunOptions options;
+        options.dataDir = dataDir_;
+        options.seed = seed;
+        GameDriver driver(content_, registry_, options, nullptr);
+        std::vector<int> out;
+        for (int run = 0; run < 2; ++run) {  // a run, and the run after a restart
+            auto engine = driver.startEngine();
+            for (int i = 0; i < 4; ++i) out.push_back(engine->random().range(0, 1 << 30));
+            driver.stopEngine(*engine);
+        }
+        return out;
+    };
+    const auto seeded = draws(11);
+    EXPECT_EQ(draws(11), seeded);
+    EXPECT_TRUE(std::equal(seeded.begin(), seeded.begin() + 4, seeded.begin() + 4));
+    EXPECT_NE(draws(12), seeded);
+    EXPECT_NE(draws(std::nullopt), seeded);
 }
 
 // Hands every frame's input to the game and keeps a copy.
