@@ -211,6 +211,24 @@ TEST_F(WindowInput, SoundHoldsWhileTheWindowIsMinimised) {
     Mix_HaltChannel(-1);
 }
 
+TEST_F(WindowInput, GameTimeIsTheTimeBetweenFramesCappedAfterAStallAndPacedToTheTargetRate) {
+    SDL_Window* window = windowTitled("Vostrel");
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
+
+    // A stall of a third of a second moves the game on by a tenth.
+    SDL_Delay(300);
+    frameWith({});
+    EXPECT_DOUBLE_EQ(engine_->deltaTime(), 0.1);
+    // Frames at 20 a second are at least a twentieth of a second apart (the
+    // off-screen renderer has no vsync to wait for).
+    engine_->setTargetFrameRate(20);
+    frameWith({});
+    frameWith({});
+    EXPECT_GE(engine_->deltaTime(), 0.049);
+    engine_->setTargetFrameRate(60);
+}
+
 TEST_F(WindowInput, TheEngineAskingToQuitEndsTheLoop) {
     engine_->quit();
     EXPECT_FALSE(backend_.runFrame(*engine_));
