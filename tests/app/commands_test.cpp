@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/commands.h"
+#include "tests/platform/sdl/sdl_test_support.h"
 
 namespace vostrel {
 namespace {
@@ -171,7 +172,7 @@ TEST_F(CommandTest, CheckPassesOnTheGamesContentAndNamesEachFaultOfABrokenCopy) 
 }
 
 // A tiny game of its own: a camera that sees 81 units top to bottom and three
-// lamps of the same name, the middle one with an id.
+// lamps of the same name, the first one red, the middle one with an id.
 class ReplayCommandTest : public CommandTest {
 protected:
     void SetUp() override {
@@ -181,7 +182,8 @@ protected:
         write(content_ / "scenes/Room.json", R"({"objects": [
             {"name": "Camera", "parts": {"camera": {"orthographicSize": 40.5}}},
             {"name": "Rooms", "children": [
-              {"name": "Lamp", "position": [-30, 0, 0], "parts": {"clickArea": {"size": [6, 6]}}},
+              {"name": "Lamp", "position": [-30, 0, 0],
+               "parts": {"clickArea": {"size": [6, 6]}, "sprite": {"size": [6, 6], "color": "#ff0000"}}},
               {"name": "Lamp", "id": "middle", "active": false, "position": [0, 5, 0],
                "parts": {"clickArea": {"size": [6, 6]}}},
               {"name": "Lamp", "position": [60, 0, 0], "parts": {"clickArea": {"size": [6, 6]}}}
@@ -245,6 +247,26 @@ TEST_F(ReplayCommandTest, TheScreenDecidesWhatTheCameraSees) {
         EXPECT_THAT(o.out, HasSubstr(b.message));
     }
     EXPECT_EQ(replay("frames 1\n", {"--seed", "18446744073709551615"}).code, 0);
+}
+
+TEST_F(ReplayCommandTest, TheScreenshotIsTheLastFrameAsTheScreenShowedIt) {
+    const fs::path shot = dir_ / "shot.png";
+    const Outcome o = replay("frames 2\n", {"--screen", "640x360", "--screenshot", shot.string()});
+    ASSERT_EQ(o.code, 0) << o.out;
+    testing_sdl::Frame frame(shot);
+    ASSERT_TRUE(frame.ok());
+    EXPECT_EQ(frame.width(), 640);
+    EXPECT_EQ(frame.height(), 360);
+    // 360 pixels for 81 units: the red lamp's 6 units at x = -30 lie about
+    // 133 pixels left of the middle.
+    const float unit = 360.0f / 81.0f;
+    EXPECT_TRUE(testing_sdl::near(frame.at(320 - 30 * unit, 180), {255, 0, 0, 255}))
+        << testing_sdl::str(frame.at(320 - 30 * unit, 180));
+    EXPECT_TRUE(testing_sdl::near(frame.at(320, 180), {0, 0, 0, 255})) << testing_sdl::str(frame.at(320, 180));
+
+    const Outcome unwritable = replay("frames 1\n", {"--screenshot", (dir_ / "no/such/folder/shot.png").string()});
+    EXPECT_EQ(unwritable.code, 2) << unwritable.out;
+    EXPECT_THAT(unwritable.out, HasSubstr("cannot write the screenshot"));
 }
 
 TEST_F(ReplayCommandTest, TheEventsFileHoldsEveryEventOfTheRunAsJsonLines) {
