@@ -95,6 +95,8 @@ std::string checkStep(const PlayStep& step) {
         if (auto e = count(1, 1, "wait SECONDS"); !e.empty()) return e;
         double d;
         if (!parseNumber(a[0], d) || d < 0) return "\"" + a[0] + "\" is not a number of seconds";
+        // Beyond this the count of frames no longer fits a whole number.
+        if (d / kPlaytestFrameTime > 9.0e15) return "\"" + a[0] + "\" seconds is longer than a playtest can wait";
         return "";
     }
     if (v == "frames") {

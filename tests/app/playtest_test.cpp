@@ -52,6 +52,7 @@ TEST(PlaytestParser, EachMalformedLineIsReportedWithItsLine) {
         {"press 1 up", "\"up\" is not a number (press X Y)"},
         {"wait soon", "\"soon\" is not a number of seconds"},
         {"wait -1", "\"-1\" is not a number of seconds"},
+        {"wait 1e300", "\"1e300\" seconds is longer than a playtest can wait"},
         {"frames 1.5", "\"1.5\" is not a number of frames"},
         {"release now", "expected: release"},
         {"expect", "expect what?"},
