@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/pointer.h"
 #include "platform/sdl/sdl_media_loader.h"
+#include "platform/sdl/text_renderer.h"
 #include "tests/platform/sdl/sdl_test_support.h"
 
 namespace vostrel {
@@ -483,6 +484,27 @@ TEST(LabelAlignment, PlacesTheTextInsideTheWrapBox) {
         backend.detach(engine);
         engine.shutdown();
     }
+}
+
+}  // namespace
+}  // namespace vostrel
+
+namespace vostrel {
+namespace {
+
+using namespace testing_sdl;
+
+// Labels are set in the content's own font; the system's is only a fallback.
+TEST(Fonts, TheContentsOwnFontComesFirst) {
+    const auto game = std::filesystem::path(VOSTREL_SOURCE_DIR) / "content";
+    EXPECT_EQ(findFont(game), game / "fonts" / "DejaVuSans.ttf") << "the game ships the font its labels use";
+
+    auto dir = scratchDir("fonts");
+    writeFile(dir / "fonts" / "b.ttf", "");
+    writeFile(dir / "fonts" / "a.TTF", "");
+    writeFile(dir / "fonts" / "0-readme.txt", "");
+    EXPECT_EQ(findFont(dir), dir / "fonts" / "a.TTF");
+    EXPECT_NE(findFont(scratchDir("no-fonts")).parent_path(), dir / "fonts");
 }
 
 }  // namespace
