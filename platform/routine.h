@@ -71,9 +71,9 @@ private:
 // The awaitable that every wait builds. It always suspends and leaves its
 // WaitSpec in the promise, where the engine reads it.
 struct Wait {
-    WaitSpec spec;
+    WaitSpec what;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { h.promise().wait = std::move(spec); }
+    void await_suspend(Routine::Handle h) { h.promise().wait = std::move(what); }
     void await_resume() const noexcept {}
 };
 

@@ -368,24 +368,24 @@ bool LoadContext::applySettings(void* target, const json& v, const std::vector<S
     auto settingName = [&](const std::string& n) { return nested && !base.empty() ? base + "." + n : n; };
     bool ok = true;
     for (const auto& [key, value] : v.items()) {
-        const SettingSpec* spec = nullptr;
+        const SettingSpec* declared = nullptr;
         for (const auto& s : specs)
-            if (s.name == key) spec = &s;
+            if (s.name == key) declared = &s;
         pushKey(key);
-        if (!spec) {
+        if (!declared) {
             std::vector<std::string> known;
             for (const auto& s : specs) known.push_back(s.name);
             setting_ = base;
             error("unknown setting \"" + key + "\" (" + std::string(owner) + " has: " +
                   joinNames(known) + ")");
             ok = false;
-        } else if (spec->need == Need::Required && value.is_null()) {
+        } else if (declared->need == Need::Required && value.is_null()) {
             setting_ = settingName(key);
             error("must be set (null given)");
             ok = false;
-        } else if (spec->apply) {
+        } else if (declared->apply) {
             setting_ = settingName(key);
-            ok = spec->apply(target, value, *this) && ok;
+            ok = declared->apply(target, value, *this) && ok;
         }
         pop();
     }

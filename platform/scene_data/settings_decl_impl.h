@@ -227,14 +227,14 @@ struct SettingType<R, std::enable_if_t<detail::SettingRecord<R>>> {
 template <class T>
 template <class M>
 SettingsDecl<T>& SettingsDecl<T>::add(std::string name, M T::*member, Need need) {
-    SettingSpec spec;
-    spec.name = std::move(name);
-    spec.typeName = SettingType<M>::name();
-    spec.need = need;
-    spec.apply = [member](void* target, const nlohmann::json& value, LoadContext& ctx) {
+    SettingSpec entry;
+    entry.name = std::move(name);
+    entry.typeName = SettingType<M>::name();
+    entry.need = need;
+    entry.apply = [member](void* target, const nlohmann::json& value, LoadContext& ctx) {
         return SettingType<M>::read(static_cast<T*>(target)->*member, value, ctx);
     };
-    specs_.push_back(std::move(spec));
+    specs_.push_back(std::move(entry));
     return *this;
 }
 

@@ -150,7 +150,7 @@ TEST(MenuKinds, AreRegisteredWithTheirSettings) {
         const ScriptKind* found = registry.find(kind);
         ASSERT_NE(found, nullptr);
         std::vector<std::pair<std::string, std::string>> declared;
-        for (const SettingSpec& spec : found->settings) declared.emplace_back(spec.name, spec.typeName);
+        for (const SettingSpec& setting : found->settings) declared.emplace_back(setting.name, setting.typeName);
         EXPECT_EQ(declared, settings);
     }
 }

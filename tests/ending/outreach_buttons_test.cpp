@@ -153,7 +153,7 @@ TEST(OutreachKinds, AreRegisteredWithTheirSettings) {
         const ScriptKind* found = registry.find(kind);
         ASSERT_NE(found, nullptr);
         std::vector<std::string> declared;
-        for (const SettingSpec& spec : found->settings) declared.push_back(spec.name + ":" + spec.typeName);
+        for (const SettingSpec& setting : found->settings) declared.push_back(setting.name + ":" + setting.typeName);
         std::vector<std::string> want;
         for (const std::string& name : settings) want.push_back(name + ":sound");
         EXPECT_EQ(declared, want);
