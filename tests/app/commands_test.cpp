@@ -299,5 +299,28 @@ TEST_F(ReplayCommandTest, TheEventsFileHoldsEveryEventOfTheRunAsJsonLines) {
     EXPECT_THAT(unwritable.out, HasSubstr("cannot write the events file"));
 }
 
+TEST_F(ReplayCommandTest, AnUnreadableStoreIsKeptAsideAndTheRunSavesAfresh) {
+    const fs::path data = dir_ / "data";
+    const std::string garbage = "not a store at all, but the player's bytes all the same";
+    write(data / "prefs.sqlite", garbage);
+    const fs::path script = dir_ / "drawer.play";
+    write(script,
+          "tap #drawer-closed\n"
+          "wait 0.1\n"
+          "expect pref SaveState:Rooms:Kitchen:DrawerOpen 1\n"
+          "restart\n"
+          "expect active Rooms/Kitchen/DrawerOpen true\n");
+    const fs::path fixture = fs::path(VOSTREL_SOURCE_DIR) / "tests/fixtures/basic";
+    const Outcome o = vostrel({"replay", script.string(), "--content", fixture.string(), "--data-dir", data.string()});
+    ASSERT_EQ(o.code, 0) << o.out;
+
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) == 0) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream in(aside[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+}
+
 }  // namespace
 }  // namespace vostrel
