@@ -287,46 +287,38 @@ bool LoadContext::readEase(const json& v, Ease& out) {
     return false;
 }
 
-bool LoadContext::readPicture(const json& v, Picture& out) {
+// A picture or sound named by its file; null is none.
+template <class Media, class Load>
+static bool readMediaFile(LoadContext& ctx, const json& v, Media& out, const char* what,
+                          bool haveLoader, Load load) {
     if (v.is_null()) {
         out = nullptr;
         return true;
     }
     std::string name;
-    if (!readString(v, name)) return false;
-    if (!env_.media) {
-        error("cannot load picture \"" + name + "\" here");
+    if (!ctx.readString(v, name)) return false;
+    if (!haveLoader) {
+        ctx.error(std::string("cannot load ") + what + " \"" + name + "\" here");
         return false;
     }
     std::string why;
-    Picture p = env_.media->picture(name, why);
-    if (!p) {
-        error(why);
+    Media loaded = load(name, why);
+    if (!loaded) {
+        ctx.error(why);
         return false;
     }
-    out = std::move(p);
+    out = std::move(loaded);
     return true;
 }
 
+bool LoadContext::readPicture(const json& v, Picture& out) {
+    return readMediaFile(*this, v, out, "picture", env_.media != nullptr,
+                         [&](const std::string& name, std::string& why) { return env_.media->picture(name, why); });
+}
+
 bool LoadContext::readSound(const json& v, SoundClip& out) {
-    if (v.is_null()) {
-        out = nullptr;
-        return true;
-    }
-    std::string name;
-    if (!readString(v, name)) return false;
-    if (!env_.media) {
-        error("cannot load sound \"" + name + "\" here");
-        return false;
-    }
-    std::string why;
-    SoundClip s = env_.media->sound(name, why);
-    if (!s) {
-        error(why);
-        return false;
-    }
-    out = std::move(s);
-    return true;
+    return readMediaFile(*this, v, out, "sound", env_.media != nullptr,
+                         [&](const std::string& name, std::string& why) { return env_.media->sound(name, why); });
 }
 
 bool LoadContext::readLayer(const json& v, int& out) {
