@@ -46,6 +46,8 @@ public:
 
     bool IsMovementEnabled() const { return canMove; }
     bool IsShowHourglass() const { return _isShowHourglass; }
+    // The hourglass shows: movement is locked with the hourglass flag set.
+    bool IsHourglassShowing() const { return !canMove && _isShowHourglass; }
     Room* ActiveRoom() const;
     // The current room object's name, or "Start" while there is none.
     std::string CurrentRoomName() const;

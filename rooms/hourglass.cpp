@@ -16,7 +16,7 @@ void Hourglass::everyFrame() {
     Sprite* sprite = sprite_.get();
     if (!sprite) return;
     const CameraManager* camera = CameraManager::Instance(engine());
-    sprite->visible = camera && !camera->IsMovementEnabled() && camera->IsShowHourglass();
+    sprite->visible = camera && camera->IsHourglassShowing();
 }
 
 }  // namespace vostrel

@@ -18,10 +18,20 @@ void showNavigationButton(SceneObject& button, bool visible) {
     if (ClickArea* area = button.clickArea()) area->enabled = visible;
 }
 
+bool moveToReturnTarget(CameraManager& camera) {
+    Room* current = camera.ActiveRoom();
+    SceneObject* back = current ? current->ReturnTo.get() : nullptr;
+    if (!back) return false;
+    if (current->Instant)
+        camera.MoveToRoomImmediately(back);
+    else
+        camera.MoveToRoom(back);
+    return true;
+}
+
 bool BackButton::IsVisible() const {
     const CameraManager* camera = CameraManager::Instance(engine());
-    const bool locked = camera && !camera->IsMovementEnabled() && camera->IsShowHourglass();
-    return selfEnabled && !locked;
+    return selfEnabled && !(camera && camera->IsHourglassShowing());
 }
 
 void BackButton::everyFrame() { showNavigationButton(object(), IsVisible()); }
@@ -36,13 +46,7 @@ void BackButton::clicked() {
         if (auto& leave = hintRoomPassage(engine()).Return) leave();
         return;
     }
-    SceneObject* back = current ? current->ReturnTo.get() : nullptr;
-    if (!back) return;
-    if (current->Instant)
-        camera->MoveToRoomImmediately(back);
-    else
-        camera->MoveToRoom(back);
-    StateSaver::ForceSave(engine());
+    if (moveToReturnTarget(*camera)) StateSaver::ForceSave(engine());
 }
 
 }  // namespace vostrel

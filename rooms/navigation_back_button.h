@@ -9,6 +9,7 @@
 
 namespace vostrel {
 
+class CameraManager;
 class Room;
 
 class BackButton : public Singleton<BackButton> {
@@ -30,5 +31,8 @@ public:
 
 // Applies a navigation button's visibility to its picture and click area.
 void showNavigationButton(SceneObject& button, bool visible);
+// Sends the camera to the current room's return target, jumping or gliding
+// as the room says; false when there is no current room or it has no way back.
+bool moveToReturnTarget(CameraManager& camera);
 
 }  // namespace vostrel

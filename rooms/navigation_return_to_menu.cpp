@@ -5,7 +5,6 @@
 #include "platform/engine.h"
 #include "rooms/camera_manager.h"
 #include "rooms/navigation_back_button.h"
-#include "rooms/room.h"
 
 namespace vostrel {
 
@@ -15,8 +14,7 @@ void ReturnToMenu::declareSettings(SettingsDecl<ReturnToMenu>& d) {
 
 bool ReturnToMenu::IsVisible() const {
     const CameraManager* camera = CameraManager::Instance(engine());
-    const bool hourglassShows = camera && !camera->IsMovementEnabled() && camera->IsShowHourglass();
-    return selfEnabled && !hourglassShows;
+    return selfEnabled && !(camera && camera->IsHourglassShowing());
 }
 
 void ReturnToMenu::GoToMenu(Engine& engine) {
@@ -29,18 +27,9 @@ void ReturnToMenu::everyFrame() {
     const bool visible = IsVisible();
     showNavigationButton(object(), visible);
     if (!visible || !engine().input().backKeyDown()) return;
+    // The move requests a save itself; a room without a way back leaves for the menu.
     CameraManager* camera = CameraManager::Instance(engine());
-    Room* current = camera ? camera->ActiveRoom() : nullptr;
-    SceneObject* back = current ? current->ReturnTo.get() : nullptr;
-    if (!back) {
-        GoToMenu(engine());
-        return;
-    }
-    // The move requests a save itself.
-    if (current->Instant)
-        camera->MoveToRoomImmediately(back);
-    else
-        camera->MoveToRoom(back);
+    if (!camera || !moveToReturnTarget(*camera)) GoToMenu(engine());
 }
 
 void ReturnToMenu::clicked() { GoToMenu(engine()); }
