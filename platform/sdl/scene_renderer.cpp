@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/engine.h"
@@ -73,10 +74,13 @@ const SdlPictureData* SceneRenderer::pixelsOf(const Picture& picture, std::share
     return SdlMediaLoader::pixelsOf(*it->second);
 }
 
-SDL_Texture* SceneRenderer::textureOf(const Picture& picture) {
+SDL_Texture* SceneRenderer::textureOf(const Picture& picture) { return textureOf(picture, nullptr); }
+
+SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface** surface) {
     std::shared_ptr<void> owner;
     const SdlPictureData* pixels = pixelsOf(picture, &owner);
     if (!pixels) return nullptr;
+    if (surface) *surface = pixels->surface;
     CachedTexture& cached = textures_[pixels];
     if (cached.texture && cached.owner.expired()) {
         // Another picture's texture, left at an address that was reused.
@@ -189,17 +193,26 @@ void SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside) {
         };
         std::vector<Item> items;
         std::vector<SceneObject*> lights;
-        scene->forEach([&](SceneObject& object) {
-            if (!object.activeInHierarchy()) return;
-            SceneObject* ui = object.uiRoot();
-            int isUi = ui ? 1 : 0;
-            int uiSort = ui ? ui->uiLayer()->sortOrder : 0;
-            if (Sprite* s = object.sprite(); s && s->visible)
-                items.push_back({isUi, uiSort, s->draw.layer, s->draw.order, &object, false});
-            if (TextLabel* t = object.textLabel(); t && t->visible && !t->text.empty())
-                items.push_back({isUi, uiSort, t->draw.layer, t->draw.order, &object, true});
-            if (object.light() && !ui) lights.push_back(&object);
-        });
+        // Tree order, top-down. Nothing below an inactive object is drawn, so
+        // its subtree is skipped whole; the UI layer an object sits in is
+        // handed down rather than looked up from each object.
+        std::function<void(const std::vector<std::shared_ptr<SceneObject>>&, SceneObject*)> collect =
+            [&](const std::vector<std::shared_ptr<SceneObject>>& list, SceneObject* inheritedUi) {
+                for (const auto& child : list) {
+                    SceneObject& object = *child;
+                    if (!object.activeSelf() || object.isDestroyed()) continue;
+                    SceneObject* ui = object.uiLayer() ? &object : inheritedUi;
+                    int isUi = ui ? 1 : 0;
+                    int uiSort = ui ? ui->uiLayer()->sortOrder : 0;
+                    if (Sprite* s = object.sprite(); s && s->visible)
+                        items.push_back({isUi, uiSort, s->draw.layer, s->draw.order, &object, false});
+                    if (TextLabel* t = object.textLabel(); t && t->visible && !t->text.empty())
+                        items.push_back({isUi, uiSort, t->draw.layer, t->draw.order, &object, true});
+                    if (object.light() && !ui) lights.push_back(&object);
+                    collect(object.children(), ui);
+                }
+            };
+        collect(scene->roots(), nullptr);
         // Stable: equal keys keep tree order, and an object's label stays over its sprite.
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             if (a.ui != b.ui) return a.ui < b.ui;
@@ -234,9 +247,10 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     Vec3 scale = object.worldScale();
     if (!finite(centre) || !finite(scale)) return;
     SDL_Texture* texture = nullptr;
+    const SDL_Surface* pixels = nullptr;
     Vec2 size = sprite.size;
     if (sprite.picture) {
-        texture = textureOf(sprite.picture);
+        texture = textureOf(sprite.picture, &pixels);
         if (!texture) return;  // reported when it failed to load
         if (size.x == 0 && size.y == 0) {
             int w = sprite.picture->width, h = sprite.picture->height;
@@ -252,8 +266,7 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     if (texture) {
         SDL_SetTextureColorMod(texture, byte(c.r), byte(c.g), byte(c.b));
         SDL_SetTextureAlphaMod(texture, byte(c.a));
-        const SdlPictureData* pixels = pixelsOf(sprite.picture, nullptr);
-        copyTexture(texture, pixels ? pixels->surface : nullptr, box, flip, engine.screen());
+        copyTexture(texture, pixels, box, flip, engine.screen());
     } else {
         SDL_SetRenderDrawColor(renderer_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
         // Cut to the screen: a huge box must not reach the renderer as such.

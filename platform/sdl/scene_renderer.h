@@ -54,6 +54,8 @@ private:
     void drawLabel(Engine& engine, SceneObject& object);
     void drawLight(Engine& engine, SceneObject& object);
     void drawPointer(Engine& engine, Vec2 pointer);
+    // As the public one, and `surface` (when given) is set to the pixels behind the texture.
+    SDL_Texture* textureOf(const Picture& picture, const SDL_Surface** surface);
     // The decoded pixels behind a picture (read by name from the content
     // folder when it came without), and who keeps them alive.
     const SdlPictureData* pixelsOf(const Picture& picture, std::shared_ptr<void>* owner);
