@@ -8,28 +8,26 @@
 
 namespace vostrel {
 
-// When created: hides its own object (unless DisactivateSelf is cleared),
-// then shows ToActivate if one is given.
-class IfNotSteam : public ObjectScript {
+// The settings of both switches.
+class EditionSwitch : public ObjectScript {
 public:
     bool DisactivateSelf = true;
     Ref<SceneObject> ToActivate;
-    static void declareSettings(SettingsDecl<IfNotSteam>& d) {
-        d.add("DisactivateSelf", &IfNotSteam::DisactivateSelf);
-        d.add("ToActivate", &IfNotSteam::ToActivate);
+    template <class Kind>
+    static void declareSettings(SettingsDecl<Kind>& d) {
+        d.template add<bool>("DisactivateSelf", &Kind::DisactivateSelf);
+        d.template add<Ref<SceneObject>>("ToActivate", &Kind::ToActivate);
     }
+};
+
+// When created: hides its own object (unless DisactivateSelf is cleared),
+// then shows ToActivate if one is given.
+class IfNotSteam : public EditionSwitch {
+public:
     void created() override;
 };
 
-// The same settings as IfNotSteam; in this edition it does nothing.
-class IfSteam : public ObjectScript {
-public:
-    bool DisactivateSelf = true;
-    Ref<SceneObject> ToActivate;
-    static void declareSettings(SettingsDecl<IfSteam>& d) {
-        d.add("DisactivateSelf", &IfSteam::DisactivateSelf);
-        d.add("ToActivate", &IfSteam::ToActivate);
-    }
-};
+// In this edition it does nothing.
+class IfSteam : public EditionSwitch {};
 
 }  // namespace vostrel

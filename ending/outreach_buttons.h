@@ -12,6 +12,9 @@ namespace vostrel {
 // A button that opens one address (a build setting) in the browser.
 class OutreachLinkButton : public ObjectScript {
 public:
+    // The link buttons have no settings of their own.
+    template <class Kind>
+    static void declareSettings(SettingsDecl<Kind>&) {}
     void clicked() override;
 
 protected:
@@ -26,25 +29,21 @@ private:
 class RateUsBtn : public OutreachLinkButton {
 public:
     RateUsBtn() : OutreachLinkButton(":RateUs", "StorePageAddress") {}
-    static void declareSettings(SettingsDecl<RateUsBtn>&) {}
 };
 
 class FollowOnFacebook : public OutreachLinkButton {
 public:
     FollowOnFacebook() : OutreachLinkButton(":Facebook", "FacebookPageAddress") {}
-    static void declareSettings(SettingsDecl<FollowOnFacebook>&) {}
 };
 
 class FollowOnTwitterButton : public OutreachLinkButton {
 public:
     FollowOnTwitterButton() : OutreachLinkButton(":Twitter", "TwitterPageAddress") {}
-    static void declareSettings(SettingsDecl<FollowOnTwitterButton>&) {}
 };
 
 class StayInTouchButton : public OutreachLinkButton {
 public:
     StayInTouchButton() : OutreachLinkButton(":StayInTouch", "StayInTouchPageAddress") {}
-    static void declareSettings(SettingsDecl<StayInTouchButton>&) {}
 };
 
 // Asks the player to allow push notifications. Only phones and tablets keep
