@@ -4,6 +4,7 @@
 #include <charconv>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/services/jsonl_analytics.h"
@@ -239,11 +240,28 @@ private:
         ++result_.framesRun;
         fresh_ = false;
     }
-    // A frame with no new presses, keys or releases; the pointer stays as it is.
-    void idleFrame() {
+    // The input of a frame with no new presses, keys or releases: the
+    // pointer stays where and as it is.
+    InputState steady() const {
         InputState input;
         input.pointerHeld = held_;
         input.pointerPosition = pointer_;
+        return input;
+    }
+    void idleFrame() { frame(steady()); }
+    // A frame with the pointer held down at `at` (newly pressed or not); it stays there.
+    void pointerDown(Vec2 at, bool pressed) {
+        held_ = true;
+        pointer_ = at;
+        InputState input = steady();
+        input.pointerPressed = pressed;
+        frame(input);
+    }
+    // A frame that lets the pointer go where it is; a release only when it was held.
+    void pointerUp() {
+        InputState input = steady();
+        input.pointerHeld = false;
+        input.pointerReleased = std::exchange(held_, false);
         frame(input);
     }
 
@@ -257,20 +275,6 @@ private:
                         formatNumber(pixel.y) + " of " + std::to_string(s.width) + "x" +
                         std::to_string(s.height) + ")");
         return true;
-    }
-
-    void pressAndRelease(Vec2 pixel) {
-        InputState down;
-        down.pointerPressed = true;
-        down.pointerHeld = true;
-        down.pointerPosition = pixel;
-        frame(down);
-        InputState up;
-        up.pointerReleased = true;
-        up.pointerPosition = pixel;
-        frame(up);
-        held_ = false;
-        pointer_ = pixel;
     }
 
     SceneObject* find(const std::string& path) {
@@ -302,23 +306,14 @@ private:
         if (!screenPoint(centre, pixel, what)) return false;
 
         const std::weak_ptr<SceneObject> intended = object->weak_from_this();
-        InputState down;
-        down.pointerPressed = true;
-        down.pointerHeld = true;
-        down.pointerPosition = pixel;
-        frame(down);
+        pointerDown(pixel, true);
         const std::weak_ptr<SceneObject> took = engine_->clickTarget().weak();
         const bool reached = sameTarget(took, intended);
         std::string others;
         if (!reached) {
             if (SceneObject* other = took.lock().get()) others = other->path();
         }
-        InputState up;
-        up.pointerReleased = true;
-        up.pointerPosition = pixel;
-        frame(up);
-        held_ = false;
-        pointer_ = pixel;
+        pointerUp();
         if (!reached) {
             if (!others.empty())
                 return fail(what + ": expected the click to reach it, saw it go to " + others +
@@ -357,33 +352,22 @@ private:
         if (v == "tap-at") {
             Vec2 pixel;
             if (!worldArgs(step, pixel)) return false;
-            pressAndRelease(pixel);
+            pointerDown(pixel, true);
+            pointerUp();
             return true;
         }
         if (v == "press" || v == "move") {
             Vec2 pixel;
             if (!worldArgs(step, pixel)) return false;
-            InputState input;
-            input.pointerPressed = v == "press";
-            input.pointerHeld = true;
-            input.pointerPosition = pixel;
-            held_ = true;
-            pointer_ = pixel;
-            frame(input);
+            pointerDown(pixel, v == "press");
             return true;
         }
         if (v == "release") {
-            InputState input;
-            input.pointerReleased = held_;
-            input.pointerPosition = pointer_;
-            held_ = false;
-            frame(input);
+            pointerUp();
             return true;
         }
         if (v == "key") {
-            InputState input;
-            input.pointerHeld = held_;
-            input.pointerPosition = pointer_;
+            InputState input = steady();
             input.keysDown = {a[0]};
             frame(input);
             return true;
