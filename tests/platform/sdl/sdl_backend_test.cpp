@@ -346,25 +346,16 @@ TEST_F(SceneDrawing, AttachInstallsTheServicesAndDetachTakesThemAway) {
 // a given size: a wider window shows more world, never a stretched one.
 TEST(WindowShape, AWiderWindowShowsMoreWorldWithoutStretching) {
     for (auto [w, h] : {std::pair{640, 360}, {360, 360}, {720, 240}}) {
-        BackendOptions options;
-        options.offscreen = true;
-        options.width = w;
-        options.height = h;
-        options.audio = false;
         std::string error;
-        auto backend = SdlBackend::open(options, error);
+        auto backend = openBackend(w, h, error);
         ASSERT_TRUE(backend) << error;
-        Engine engine(EngineConfig{});
-        backend->attach(engine);
-        engine.registerScene("Box", [](Scene& scene) {
+        SceneOnBackend shown(*backend, [](Scene& scene) {
             scene.createObject("Camera").addCamera().orthographicSize = 5;
             auto& box = scene.createObject("Box").addSprite();
             box.size = {2, 2};
             box.color = {1, 0, 0, 1};
-            return true;
         });
-        engine.loadScene("Box");
-        backend->stepFrame(engine, kFrame, {});
+        backend->stepFrame(shown.engine, kFrame, {});
         auto file = scratchDir("shape") / "frame.png";
         ASSERT_TRUE(backend->capture(file));
         Frame f(file);
@@ -375,8 +366,6 @@ TEST(WindowShape, AWiderWindowShowsMoreWorldWithoutStretching) {
         for (int y = 0; y < h; ++y) down += near(f.at(w / 2.0f, float(y)), {255, 0, 0, 255});
         EXPECT_NEAR(down, h / 5, 1) << w << "x" << h << ": 2 of the 10 units of height";
         EXPECT_NEAR(across, down, 1) << w << "x" << h << ": a square stays square";
-        backend->detach(engine);
-        engine.shutdown();
     }
 }
 
@@ -393,9 +382,7 @@ using namespace testing_sdl;
 TEST(AbsurdScenes, AreDrawnOrSkippedWithoutHarm) {
     SdlBackend& backend = sharedBackend();
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    Engine engine(EngineConfig{});
-    backend.attach(engine);
-    engine.registerScene("Absurd", [&](Scene& scene) {
+    SceneOnBackend shown(backend, [&](Scene& scene) {
         scene.createObject("Camera").addCamera().orthographicSize = 5;
         auto& cover = scene.createObject("Cover");  // a filled box far larger than the world
         cover.setLocalScale({1e7f, 1e7f, 1});
@@ -419,10 +406,8 @@ TEST(AbsurdScenes, AreDrawnOrSkippedWithoutHarm) {
         infinite.setLocalScale({inf, nan, 1});
         infinite.addSprite().size = {1, 1};
         infinite.addTextLabel().text = "odd";
-        return true;
     });
-    engine.loadScene("Absurd");
-    backend.stepFrame(engine, 1.0 / 60, {});
+    backend.stepFrame(shown.engine, 1.0 / 60, {});
     auto file = scratchDir("absurd") / "frame.png";
     ASSERT_TRUE(backend.capture(file));
     Frame f(file);
@@ -430,11 +415,9 @@ TEST(AbsurdScenes, AreDrawnOrSkippedWithoutHarm) {
     EXPECT_GT(corner.g, 200) << "the huge box covers the screen: " << str(corner);
     EXPECT_GT(corner.b, 0) << "the huge light shines on it: " << str(corner);
 
-    engine.scene()->findActive("Camera")->camera()->orthographicSize = 0;
-    backend.stepFrame(engine, 1.0 / 60, {});
+    shown.engine.scene()->findActive("Camera")->camera()->orthographicSize = 0;
+    backend.stepFrame(shown.engine, 1.0 / 60, {});
     EXPECT_TRUE(backend.capture(file));
-    backend.detach(engine);
-    engine.shutdown();
 }
 
 }  // namespace
@@ -455,18 +438,15 @@ TEST(LabelAlignment, PlacesTheTextInsideTheWrapBox) {
     };
     for (const Case& c : {Case{TextLabel::Align::Left, -4, -2}, Case{TextLabel::Align::Center, -1, 1},
                           Case{TextLabel::Align::Right, 2, 4}}) {
-        Engine engine(EngineConfig{});
-        backend.attach(engine);
-        engine.registerScene("Label", [&](Scene& scene) {
+        SceneOnBackend shown(backend, [&](Scene& scene) {
             scene.createObject("Camera").addCamera().orthographicSize = 5;
             auto& label = scene.createObject("Label").addTextLabel();
             label.text = "Hi";
             label.fontSize = 1;
             label.wrapWidth = 8;
             label.align = c.align;
-            return true;
         });
-        engine.loadScene("Label");
+        Engine& engine = shown.engine;
         backend.stepFrame(engine, 1.0 / 60, {});
         auto file = scratchDir("align") / "frame.png";
         ASSERT_TRUE(backend.capture(file));
@@ -481,8 +461,6 @@ TEST(LabelAlignment, PlacesTheTextInsideTheWrapBox) {
             }
         EXPECT_GT(inside, 20) << "align " << int(c.align);
         EXPECT_EQ(outside, 0) << "align " << int(c.align);
-        backend.detach(engine);
-        engine.shutdown();
     }
 }
 

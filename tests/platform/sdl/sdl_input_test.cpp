@@ -235,27 +235,18 @@ TEST_F(WindowInput, TheEngineAskingToQuitEndsTheLoop) {
 }
 
 TEST(WindowResize, TheScreenFollowsTheWindowAndTheDrawingFollowsTheScreen) {
-    BackendOptions options;
-    options.offscreen = true;
-    options.width = 320;
-    options.height = 180;
-    options.audio = false;
-    options.title = "Resizable";
     std::string error;
-    auto backend = SdlBackend::open(options, error);
+    auto backend = openBackend(320, 180, error, "Resizable");
     ASSERT_TRUE(backend) << error;
     SDL_Window* window = windowTitled("Resizable");
     ASSERT_NE(window, nullptr);
-    Engine engine(EngineConfig{});
-    backend->attach(engine);
-    engine.registerScene("Box", [](Scene& scene) {
+    SceneOnBackend shown(*backend, [](Scene& scene) {
         scene.createObject("Camera").addCamera().orthographicSize = 5;
         auto& box = scene.createObject("Box").addSprite();
         box.size = {2, 2};
         box.color = {0, 1, 0, 1};
-        return true;
     });
-    engine.loadScene("Box");
+    Engine& engine = shown.engine;
     SDL_SetWindowSize(window, 400, 400);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     EXPECT_TRUE(backend->runFrame(engine));
@@ -268,18 +259,11 @@ TEST(WindowResize, TheScreenFollowsTheWindowAndTheDrawingFollowsTheScreen) {
     EXPECT_TRUE(near(f.at(200, 200), {0, 255, 0, 255}));
     EXPECT_TRUE(near(f.at(200 + 38, 200), {0, 255, 0, 255})) << "2 of 10 units: 80 pixels";
     EXPECT_TRUE(near(f.at(200 + 42, 200), {0, 0, 0, 255}));
-    backend->detach(engine);
-    engine.shutdown();
 }
 
 TEST(WindowClose, ClosingTheWindowEndsTheLoop) {
-    BackendOptions options;
-    options.offscreen = true;
-    options.width = 160;
-    options.height = 90;
-    options.audio = false;
     std::string error;
-    auto backend = SdlBackend::open(options, error);
+    auto backend = openBackend(160, 90, error);
     ASSERT_TRUE(backend) << error;
     Engine engine(EngineConfig{});
     backend->attach(engine);

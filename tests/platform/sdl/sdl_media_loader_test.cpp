@@ -84,9 +84,7 @@ TEST(PictureDrawing, PicturesAreDrawnTintedAtTheirPixelSize) {
     }
     EngineConfig config;
     config.screen = backend.screen();
-    Engine engine(config);
-    backend.attach(engine);
-    engine.registerScene("Pictures", [&](Scene& scene) {
+    SceneOnBackend shown(backend, [&](Scene& scene) {
         scene.createObject("Camera").addCamera().orthographicSize = 5;
         for (size_t i = 0; i < std::size(cases); ++i) {
             auto& object = scene.createObject(cases[i].what);
@@ -95,9 +93,8 @@ TEST(PictureDrawing, PicturesAreDrawnTintedAtTheirPixelSize) {
             sprite.picture = pictures[i];
             sprite.color = cases[i].tint;
         }
-        return true;
-    });
-    engine.loadScene("Pictures");
+    }, config);
+    Engine& engine = shown.engine;
     backend.stepFrame(engine, 1.0 / 60, {});
     auto file = scratchDir("pictures") / "frame.png";
     ASSERT_TRUE(backend.capture(file));
@@ -108,8 +105,6 @@ TEST(PictureDrawing, PicturesAreDrawnTintedAtTheirPixelSize) {
         EXPECT_TRUE(near(f.at(c.x + 33, c.y - 33), cases[i].expected)) << cases[i].what << " is 2 units wide";
         EXPECT_TRUE(near(f.at(c.x + 40, c.y), {0, 0, 0, 255})) << cases[i].what << " is no wider";
     }
-    backend.detach(engine);
-    engine.shutdown();
 }
 
 }  // namespace
@@ -144,27 +139,21 @@ TEST(PictureDrawing, MirroredAndHugelyScaledPicturesShowTheRightHalf) {
     // Three sizes: drawn whole, cut to the texels that show, texels filled one by one.
     for (const Case& c : {Case{1, red}, Case{-1, blue}, Case{30, red}, Case{-30, blue}, Case{1e4f, red},
                           Case{-1e4f, blue}}) {
-        Engine engine(EngineConfig{});
-        backend.attach(engine);
-        engine.registerScene("Halves", [&](Scene& scene) {
+        SceneOnBackend shown(backend, [&](Scene& scene) {
             scene.createObject("Camera").addCamera().orthographicSize = 5;
             auto& object = scene.createObject("Halves");
             // The picture is 2 units wide at scale 1: its left edge at -|scale| / 2 from the centre.
             object.setLocalPosition({std::fabs(c.scale) / 2, 0, 0});
             object.setLocalScale({c.scale, std::fabs(c.scale), 1});
             object.addSprite().picture = halves;
-            return true;
         });
-        engine.loadScene("Halves");
-        backend.stepFrame(engine, 1.0 / 60, {});
+        backend.stepFrame(shown.engine, 1.0 / 60, {});
         auto file = dir / "frame.png";
         ASSERT_TRUE(backend.capture(file));
         Frame f(file);
         Screen screen = backend.screen();
         SDL_Color got = f.at(screen.width / 2.0f + 2, screen.height / 2.0f);
         EXPECT_TRUE(near(got, c.expected, 8)) << "scale " << c.scale << ": " << str(got);
-        backend.detach(engine);
-        engine.shutdown();
     }
 }
 

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <unistd.h>
 
+#include "platform/engine.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace vostrel::testing_sdl {
@@ -129,5 +131,41 @@ inline SdlBackend& sharedBackend() {
     }();
     return *backend;
 }
+
+// A backend of the test's own, off screen and silent; null (and `error` says
+// why) when it cannot open.
+inline std::unique_ptr<SdlBackend> openBackend(int width, int height, std::string& error,
+                                               const std::string& title = "Vostrel") {
+    BackendOptions options;
+    options.offscreen = true;
+    options.width = width;
+    options.height = height;
+    options.audio = false;
+    options.title = title;
+    return SdlBackend::open(options, error);
+}
+
+// An engine attached to `backend` with one scene, built by `build`, about to
+// start; detached and shut down when it goes.
+struct SceneOnBackend {
+    SceneOnBackend(SdlBackend& on, std::function<void(Scene&)> build, EngineConfig config = {})
+        : backend(on), engine(std::move(config)) {
+        backend.attach(engine);
+        engine.registerScene("Test", [build = std::move(build)](Scene& scene) {
+            build(scene);
+            return true;
+        });
+        engine.loadScene("Test");
+    }
+    ~SceneOnBackend() {
+        backend.detach(engine);
+        engine.shutdown();
+    }
+    SceneOnBackend(const SceneOnBackend&) = delete;
+    SceneOnBackend& operator=(const SceneOnBackend&) = delete;
+
+    SdlBackend& backend;
+    Engine engine;
+};
 
 }  // namespace vostrel::testing_sdl
