@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <system_error>
 #include <vector>
@@ -105,10 +106,17 @@ TextRenderer::Rendered TextRenderer::render(const std::string& text, int linePix
     linePixels = std::min(linePixels, kMaxLinePixels);
     wrapPixels = std::max(0, wrapPixels);
     SDL_Color c = toSdl(color);
-    std::string key = text;
+    // Labels ask again every frame: the key is written into one kept buffer,
+    // so a label already drawn costs no allocation.
+    std::string& key = keyScratch_;
+    key.assign(text);
     key += '\0';
-    key += std::to_string(linePixels) + ',' + std::to_string(c.r) + ',' + std::to_string(c.g) + ',' +
-           std::to_string(c.b) + ',' + std::to_string(wrapPixels) + ',' + std::to_string(int(align));
+    for (int number : {linePixels, int(c.r), int(c.g), int(c.b), wrapPixels, int(align)}) {
+        char digits[16];
+        auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        key.append(digits, end);
+        key += ',';
+    }
     auto it = cache_.find(key);
     if (it == cache_.end()) it = cache_.emplace(key, Entry{build(text, linePixels, color, wrapPixels, align), 0}).first;
     it->second.lastUsed = frame_;

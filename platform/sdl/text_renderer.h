@@ -59,6 +59,7 @@ private:
     float pointsPerLinePixel_ = 0;  // measured once from the font
     std::map<int, TTF_Font*> fonts_;
     std::unordered_map<std::string, Entry> cache_;
+    std::string keyScratch_;  // the key of the label being looked up
     uint64_t frame_ = 0;
     bool reportedFontError_ = false;
 };
