@@ -100,7 +100,7 @@ struct Engine::Impl {
     // without those steps cost nothing per frame.
     std::vector<ObjectScript*> everyFrame, afterEveryFrame;
     std::vector<Placed> clickables, contactables, uiLayers;
-    std::vector<SceneObject*> cameras;
+    std::vector<SceneObject*> cameras, audioObjects;
 
     bool dispatching(const SceneObject& object) const {
         return scene && &object.scene() == scene.get() && scene->started_ && building == 0;
@@ -116,6 +116,7 @@ struct Engine::Impl {
         contactables.clear();
         uiLayers.clear();
         cameras.clear();
+        audioObjects.clear();
         if (!scene) return;
         size_t index = 0;
         std::function<void(const std::vector<std::shared_ptr<SceneObject>>&)> walk =
@@ -131,6 +132,7 @@ struct Engine::Impl {
                     if (o->contact_) contactables.push_back({o.get(), index});
                     if (o->ui_) uiLayers.push_back({o.get(), index});
                     if (o->camera_) cameras.push_back(o.get());
+                    if (o->audio_) audioObjects.push_back(o.get());
                     ++index;
                     walk(o->children_);
                 }
@@ -687,6 +689,11 @@ std::optional<int> Engine::layerIndex(std::string_view layerName) const {
     for (size_t i = 0; i < config_.layers.size(); ++i)
         if (config_.layers[i] == layerName) return int(i);
     return std::nullopt;
+}
+
+const std::vector<SceneObject*>& Engine::audioSourceObjects() const {
+    impl_->refreshCache();
+    return impl_->audioObjects;
 }
 
 Camera* Engine::mainCamera() const {

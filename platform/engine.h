@@ -145,6 +145,9 @@ public:
     // A setting of the build (content/settings.json); "" when missing.
     std::string setting(std::string_view name) const;
     std::optional<int> layerIndex(std::string_view layerName) const;
+    // The objects of the active scene that have an audio source, active or
+    // not, in tree order; kept between frames and rebuilt when the tree changes.
+    const std::vector<SceneObject*>& audioSourceObjects() const;
 
     // --- screen and camera ----------------------------------------------------
     Screen& screen() { return config_.screen; }

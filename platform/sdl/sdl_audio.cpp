@@ -85,8 +85,8 @@ void SdlAudio::halt(SourceState& state, const void* source) {
 
 void SdlAudio::update(Engine& engine) {
     ++frame_;
-    if (Scene* scene = engine.scene()) {
-        scene->forEach([&](SceneObject& object) {
+    if (engine.scene()) {
+        auto visit = [&](SceneObject& object) {
             AudioSource* source = object.audioSource();
             if (!source) return;
             SourceState& state = sources_[source];
@@ -128,7 +128,8 @@ void SdlAudio::update(Engine& engine) {
             } else if (mine) {
                 Mix_Volume(state.channel, mixVolume(source->volume));
             }
-        });
+        };
+        for (SceneObject* object : engine.audioSourceObjects()) visit(*object);
     }
     for (auto it = sources_.begin(); it != sources_.end();) {
         if (it->second.lastSeen != frame_) {
