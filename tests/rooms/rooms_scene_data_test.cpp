@@ -19,6 +19,7 @@
 #include "rooms/navigation_move_to_room_on_click.h"
 #include "rooms/navigation_return_to_menu.h"
 #include "rooms/room.h"
+#include "tests/platform/scene_data/scene_data_fixture.h"
 
 namespace vostrel {
 namespace {
@@ -26,35 +27,17 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class RoomsSceneDataTest : public ::testing::Test {
+class RoomsSceneDataTest : public testing::SceneDataFixture {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vostrel-rooms-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "sounds");
-        std::ofstream(dir_ / "sounds" / "door.wav") << "RIFF";
+        makeContentFolder("vostrel-rooms-data-", {{"sounds/door.wav", "RIFF"}});
         registerGameScripts(registry_);
-        env_.registry = &registry_;
-        media_ = MediaCache(dir_, loader_);
-        env_.media = &media_;
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // Builds `text` into `scene` without starting it; returns every fault.
     std::vector<std::string> build(const std::string& text, Scene& scene) {
-        LoadContext ctx("scenes/Game.json", env_);
-        if (auto data = parseSceneText(text, ctx)) buildObjects(*data, scene, nullptr, ctx, false);
-        return ctx.errors();
+        return buildText(text, scene, "scenes/Game.json");
     }
-
-    std::filesystem::path dir_;
-    ScriptRegistry registry_;
-    PlainMediaLoader loader_;
-    MediaCache media_{std::filesystem::temp_directory_path(), loader_};
-    LoadEnvironment env_;
-    Engine engine_{EngineConfig{}};
 };
 
 TEST_F(RoomsSceneDataTest, EveryKindAndSettingIsReadUnderItsName) {

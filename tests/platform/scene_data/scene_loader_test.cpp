@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/scene_data/scene_loader.h"
 #include "platform/scene_data/script_registry.h"
+#include "scene_data_fixture.h"
 
 namespace vostrel {
 namespace {
@@ -79,40 +80,21 @@ public:
     static void declareSettings(SettingsDecl<Lock>& d) { d.add("key", &Lock::key, Need::Required); }
 };
 
-class SceneDataTest : public ::testing::Test {
+class SceneDataTest : public testing::SceneDataFixture {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vostrel-scene-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "pictures");
-        std::filesystem::create_directories(dir_ / "sounds");
-        std::ofstream(dir_ / "pictures" / "door.svg") << "<svg width=\"20\" height=\"40\"></svg>";
-        std::ofstream(dir_ / "sounds" / "click.wav") << "RIFF";
+        makeContentFolder("vostrel-scene-data-", {{"pictures/door.svg", "<svg width=\"20\" height=\"40\"></svg>"},
+                                                 {"sounds/click.wav", "RIFF"}});
         registry_.add<Gadget>("Gadget");
         registry_.add<Lock>("Lock");
-        env_.registry = &registry_;
-        media_ = MediaCache(dir_, loader_);
-        env_.media = &media_;
         env_.layers = {"Background", "Default", "UI"};
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // Parses and builds `text` into a scratch scene; returns every fault.
     std::vector<std::string> faultsOf(const std::string& text) {
         Scene scene(engine_, "Test");
-        LoadContext ctx("scenes/Test.json", env_);
-        if (auto data = parseSceneText(text, ctx)) buildObjects(*data, scene, nullptr, ctx, false);
-        return ctx.errors();
+        return buildText(text, scene, "scenes/Test.json");
     }
-
-    std::filesystem::path dir_;
-    ScriptRegistry registry_;
-    PlainMediaLoader loader_;
-    MediaCache media_{std::filesystem::temp_directory_path(), loader_};
-    LoadEnvironment env_;
-    Engine engine_{EngineConfig{}};
 };
 
 struct BrokenCase {
