@@ -6,6 +6,11 @@ void registerGameScripts(ScriptRegistry& registry) {
     registerMenuScripts(registry);
     registerRoomsScripts(registry);
     registerInteractionScripts(registry);
+    registerAnimationScripts(registry);
+    registerHintsScripts(registry);
+    registerMinigamesScripts(registry);
     registerEndingScripts(registry);
+    registerPresentationScripts(registry);
+    registerAmbientScripts(registry);
 }
 }  // namespace vostrel

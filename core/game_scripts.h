@@ -9,5 +9,10 @@ void registerCoreScripts(ScriptRegistry& registry);         // core/: managers, 
 void registerMenuScripts(ScriptRegistry& registry);         // core/: boot, consent, menus
 void registerRoomsScripts(ScriptRegistry& registry);        // rooms/
 void registerInteractionScripts(ScriptRegistry& registry);  // interaction/
-void registerEndingScripts(ScriptRegistry& registry);       // ending/: outreach buttons
+void registerAnimationScripts(ScriptRegistry& registry);    // interaction/: frame animation, animation toggles
+void registerHintsScripts(ScriptRegistry& registry);        // hints/
+void registerMinigamesScripts(ScriptRegistry& registry);    // minigames/
+void registerEndingScripts(ScriptRegistry& registry);       // ending/: ending, sharing, outreach buttons
+void registerPresentationScripts(ScriptRegistry& registry); // presentation/: screen fit, pointer, intro
+void registerAmbientScripts(ScriptRegistry& registry);      // presentation/: ambient motions
 }  // namespace vostrel

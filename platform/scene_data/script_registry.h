@@ -61,6 +61,9 @@ struct SettingSpec {
     std::string name;
     std::string typeName;  // for messages: "bool", "list of object", "sound", ...
     Need need = Need::Optional;
+    // What the setting means, for the authors' reference of kinds ("" when
+    // the kind has not said).
+    std::string doc;
     // Applies a JSON value to the script (or record) at `target`; reports
     // faults through the context (which knows the file, pointer and object)
     // and returns false on any.
@@ -71,7 +74,12 @@ template <class T>
 class SettingsDecl {
 public:
     template <class M>
-    SettingsDecl& add(std::string name, M T::*member, Need need = Need::Optional);
+    SettingsDecl& add(std::string name, M T::*member, Need need = Need::Optional, std::string doc = {});
+    // The same with a line on what the setting means, written beside it.
+    template <class M>
+    SettingsDecl& add(std::string name, M T::*member, std::string doc) {
+        return add(name, member, Need::Optional, std::move(doc));
+    }
     std::vector<SettingSpec>& specs() { return specs_; }
 
 private:
@@ -84,6 +92,7 @@ using RecordDecl = SettingsDecl<R>;
 
 struct ScriptKind {
     std::string name;
+    std::string doc;  // one line on what the kind does, for the authors' reference
     std::vector<SettingSpec> settings;
     std::function<std::shared_ptr<ObjectScript>()> create;
     // Adds a new script of this kind to `object` (as SceneObject::addScript
@@ -95,12 +104,14 @@ struct ScriptKind {
 
 class ScriptRegistry {
 public:
+    // `doc` is one line on what the kind does, for the authors' reference.
     template <class T>
-    void add(std::string kindName) {
+    void add(std::string kindName, std::string doc = {}) {
         SettingsDecl<T> decl;
         T::declareSettings(decl);
         ScriptKind kind;
         kind.name = kindName;
+        kind.doc = std::move(doc);
         kind.settings = std::move(decl.specs());
         kind.create = [kindName] {
             auto s = std::make_shared<T>();

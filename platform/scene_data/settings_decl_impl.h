@@ -226,9 +226,10 @@ struct SettingType<R, std::enable_if_t<detail::SettingRecord<R>>> {
 
 template <class T>
 template <class M>
-SettingsDecl<T>& SettingsDecl<T>::add(std::string name, M T::*member, Need need) {
+SettingsDecl<T>& SettingsDecl<T>::add(std::string name, M T::*member, Need need, std::string doc) {
     SettingSpec entry;
     entry.name = std::move(name);
+    entry.doc = std::move(doc);
     entry.typeName = SettingType<M>::name();
     entry.need = need;
     entry.apply = [member](void* target, const nlohmann::json& value, LoadContext& ctx) {
