@@ -63,6 +63,12 @@ struct LoadContext::Pending {
     std::string pointer, objectPath, setting;
 };
 
+struct LoadContext::Noted {
+    ObjectScript* script;
+    const ScriptKind* kind;
+    std::string pointer, objectPath;
+};
+
 LoadContext::LoadContext(std::string fileLabel, const LoadEnvironment& env)
     : file_(std::move(fileLabel)), env_(env) {}
 LoadContext::~LoadContext() = default;
@@ -421,6 +427,36 @@ void LoadContext::resolveReferences() {
             errors_.push_back(composeError(file_, p.pointer, p.objectPath, p.setting, problem));
     }
     pending_.clear();
+}
+
+void LoadContext::noteScript(ObjectScript& script, const ScriptKind& kind) {
+    if (kind.checkContent) noted_.push_back({&script, &kind, pointer(), objectPath_});
+}
+
+class LoadContext::Checker final : public ContentCheck {
+public:
+    Checker(LoadContext& ctx, const std::vector<SceneObject*>& tops) : ctx_(ctx), tops_(tops) {}
+    void fault(const std::string& setting, const std::string& message) override {
+        std::string where = noted_->pointer;
+        if (!setting.empty()) where += "/settings/" + setting;
+        ctx_.errors_.push_back(composeError(ctx_.file_, where, noted_->objectPath, setting, message));
+    }
+    const std::string& file() const override { return ctx_.file_; }
+    const std::vector<SceneObject*>& tops() const override { return tops_; }
+    const Noted* noted_ = nullptr;
+
+private:
+    LoadContext& ctx_;
+    const std::vector<SceneObject*>& tops_;
+};
+
+void LoadContext::checkScripts(const std::vector<SceneObject*>& tops) {
+    Checker checker(*this, tops);
+    for (const Noted& n : noted_) {
+        checker.noted_ = &n;
+        n.kind->checkContent(*n.script, checker);
+    }
+    noted_.clear();
 }
 
 namespace {
@@ -822,6 +858,7 @@ struct Builder {
         ctx.pop();
         if (!kind) return;
         ObjectScript& script = kind->attach(object);
+        ctx.noteScript(script, *kind);
         static const json kNoSettings = json::object();
         auto settingsIt = data.find("settings");
         const json& settings = settingsIt == data.end() ? kNoSettings : *settingsIt;
@@ -881,6 +918,9 @@ std::vector<SceneObject*> buildObjects(const json& file, Scene& scene, SceneObje
     ctx.setObjectPath("");
     ctx.setSetting("");
     ctx.resolveReferences();
+    // The kinds' own checks look at wired scripts, so they wait for a file
+    // whose references all hold.
+    if (!ctx.failed()) ctx.checkScripts(tops);
 
     if (ctx.failed()) {
         // A scene that has not started is thrown away whole by its owner.

@@ -36,7 +36,9 @@ namespace vostrel {
 class Engine;
 class Scene;
 class SceneObject;
+class ObjectScript;
 class ScriptRegistry;
+struct ScriptKind;
 struct SettingSpec;
 
 // Pictures and sounds by content-relative name, loaded once per name. A
@@ -133,9 +135,15 @@ public:
     SceneObject* findId(const std::string& id) const;
     // Binds every queued reference; faults name the place the id was written.
     void resolveReferences();
+    // Remembers a built script for the kinds' own checks, at the current place.
+    void noteScript(ObjectScript& script, const ScriptKind& kind);
+    // Runs each noted script's kind checks (after resolveReferences).
+    void checkScripts(const std::vector<SceneObject*>& tops);
 
 private:
     struct Pending;
+    struct Noted;
+    class Checker;
     std::string file_;
     const LoadEnvironment& env_;
     std::vector<std::string> path_;
@@ -144,6 +152,7 @@ private:
     std::vector<std::string> errors_;
     std::map<std::string, SceneObject*> ids_;
     std::vector<Pending> pending_;
+    std::vector<Noted> noted_;
 };
 
 // Parses scene data text. Null (with a fault naming the line) when it is not JSON.

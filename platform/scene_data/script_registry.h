@@ -56,6 +56,26 @@ enum class Need { Optional, Required };
 
 class LoadContext;  // resolves ids and files, collects errors (scene_loader.h)
 
+// What a kind may check of its scripts once a whole file is built and wired,
+// before any script runs: the limits on scene data that can be seen without
+// playing (a toggle that waits on an animator its object lacks, a puzzle with
+// no parts). A fault found here is a fault of the file like any other, with
+// the file, the place, the object and the setting; the scene does not start.
+//
+// A kind opts in with a static member
+//   static void checkContent(const T& script, ContentCheck& check);
+class ContentCheck {
+public:
+    virtual ~ContentCheck() = default;
+    // Reports a fault of the script being checked; `setting` names the
+    // setting at fault ("" for the script as a whole).
+    virtual void fault(const std::string& setting, const std::string& message) = 0;
+    // The file as named in messages ("scenes/Game.json", "resources/CoinPrize.json").
+    virtual const std::string& file() const = 0;
+    // The file's top objects (the scene's roots, or the template's one object).
+    virtual const std::vector<SceneObject*>& tops() const = 0;
+};
+
 // One declared setting, type-erased.
 struct SettingSpec {
     std::string name;
@@ -100,6 +120,8 @@ struct ScriptKind {
     std::function<ObjectScript&(SceneObject&)> attach;
     // The class behind the kind (for messages about references to it).
     const std::type_info* type = nullptr;
+    // The kind's own checks of a wired script (empty when it has none).
+    std::function<void(const ObjectScript&, ContentCheck&)> checkContent;
 };
 
 class ScriptRegistry {
@@ -119,6 +141,10 @@ public:
             return std::static_pointer_cast<ObjectScript>(s);
         };
         kind.type = &typeid(T);
+        if constexpr (requires(const T& t, ContentCheck& c) { T::checkContent(t, c); })
+            kind.checkContent = [](const ObjectScript& script, ContentCheck& check) {
+                T::checkContent(static_cast<const T&>(script), check);
+            };
         kind.attach = [kindName](SceneObject& object) -> ObjectScript& {
             T& s = object.addScript<T>();
             s.setKindName(kindName);

@@ -80,6 +80,20 @@ public:
     static void declareSettings(SettingsDecl<Lock>& d) { d.add("key", &Lock::key, Need::Required); }
 };
 
+// A kind with a limit that only shows once the file is wired: its key must
+// carry a sprite, and it wants a top object named "Rooms".
+class PickyLock : public ObjectScript {
+public:
+    Ref<SceneObject> key;
+    static void declareSettings(SettingsDecl<PickyLock>& d) { d.add("key", &PickyLock::key); }
+    static void checkContent(const PickyLock& lock, ContentCheck& check) {
+        if (lock.key && !lock.key->sprite()) check.fault("key", "the key has no sprite to show");
+        bool rooms = false;
+        for (const SceneObject* top : check.tops()) rooms = rooms || top->name() == "Rooms";
+        if (!rooms) check.fault("", "no top object named Rooms in " + check.file());
+    }
+};
+
 class SceneDataTest : public testing::SceneDataFixture {
 protected:
     void SetUp() override {
@@ -87,6 +101,7 @@ protected:
                                                  {"sounds/click.wav", "RIFF"}});
         registry_.add<Gadget>("Gadget");
         registry_.add<Lock>("Lock");
+        registry_.add<PickyLock>("PickyLock");
         env_.layers = {"Background", "Default", "UI"};
     }
 
@@ -238,6 +253,24 @@ TEST_F(SceneDataTest, EveryFaultOfAFileIsReportedAtOnce) {
     EXPECT_THAT(faults[1], HasSubstr("unknown script kind \"Nope\""));
     EXPECT_THAT(faults[2], HasSubstr("setting flag: expected true or false, got the number 1"));
     EXPECT_THAT(faults[3], HasSubstr("setting target: no object with id \"ghost\""));
+}
+
+TEST_F(SceneDataTest, AKindsOwnChecksSeeTheWiredFileAndNameThePlace) {
+    const auto faults = faultsOf(R"({"objects":[
+        {"name":"Hall","children":[
+          {"name":"Door","scripts":[{"kind":"PickyLock","settings":{"key":"key"}}]},
+          {"name":"Key","id":"key"}]}]})");
+    ASSERT_EQ(faults.size(), 2u) << ::testing::PrintToString(faults);
+    EXPECT_EQ(faults[0],
+              "scenes/Test.json: /objects/0/children/0/scripts/0/settings/key: object Hall/Door: "
+              "setting key: the key has no sprite to show");
+    EXPECT_EQ(faults[1], "scenes/Test.json: /objects/0/children/0/scripts/0: object Hall/Door: "
+                         "no top object named Rooms in scenes/Test.json");
+    // A file whose references do not hold is not checked further.
+    const auto dangling = faultsOf(R"({"objects":[{"name":"Door","scripts":[{"kind":"PickyLock","settings":{"key":"ghost"}}]}]})");
+    ASSERT_EQ(dangling.size(), 1u) << ::testing::PrintToString(dangling);
+    EXPECT_THAT(dangling[0], HasSubstr("no object with id \"ghost\""));
+    EXPECT_TRUE(faultsOf(R"({"objects":[{"name":"Rooms","children":[{"name":"Door","scripts":[{"kind":"PickyLock"}]}]}]})").empty());
 }
 
 TEST_F(SceneDataTest, GoodSceneBuildsWithPartsAndSettingsBeforeScriptsStart) {
