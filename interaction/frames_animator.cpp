@@ -145,4 +145,13 @@ Routine FramesAnimator::PlayAnimation(FramesAnimation animation, uint64_t play) 
     }
 }
 
+std::string animatorNeverAdvances(const SceneObject& object, const std::string& what) {
+    const FramesAnimator* animator = object.getScript<FramesAnimator>();
+    if (!animator) return "its object carries no FramesAnimator: " + what + " never comes";
+    const FramesAnimation& animation = animator->framesAnimation;
+    if (animation.frames.empty()) return "the FramesAnimator of its object has no frames: " + what + " never comes";
+    if (animation.FPS == 0) return "the FramesAnimator of its object has an FPS of 0: " + what + " never comes";
+    return {};
+}
+
 }  // namespace vostrel

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -126,5 +127,10 @@ private:
     bool playing_ = false;
     uint64_t play_ = 0;  // the latest play; an older routine that ends leaves playing_ alone
 };
+
+// For the checks of the scripts that wait on the animator of `object`: why
+// `what` (their loop end, their frame) would never come, as the data shows
+// it (no animator, no frames, a rate of 0); empty when it can come.
+std::string animatorNeverAdvances(const SceneObject& object, const std::string& what);
 
 }  // namespace vostrel
