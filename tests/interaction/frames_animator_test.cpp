@@ -307,7 +307,9 @@ TEST_F(FramesAnimatorTest, SetAnimationReplacesThePlayAndShowsItsFirstFrameAtOnc
     FramesAnimation other;
     other.FPS = 30;
     other.frames = pictures(2);
-    other.frames[0] = std::make_shared<PictureData>(PictureData{"other", 0, 0, nullptr});
+    auto renamed = std::make_shared<PictureData>();
+    renamed->name = "other";
+    other.frames[0] = renamed;
     animator().SetAnimation(other);
     EXPECT_EQ(picture(), "other");
     EXPECT_EQ(animator().framesAnimation.FPS, 30);
