@@ -140,5 +140,28 @@ TEST_F(ColorToggleTest, AReactivationTintsFromTheColourItFinds) {
     EXPECT_FLOAT_EQ(color().g, 1);
 }
 
+// The inventory's new-item sparkle: it fades out and deactivates itself, and
+// is ready to show again at its own colour the next time it is activated.
+TEST_F(ColorToggleTest, ATintThatHidesItsOwnObjectPlaysAgainAtTheNextActivation) {
+    const Color faded{1, 1, 1, 0};
+    build([&](ToggleObjectsOnColorChange& t) {
+        t._toColor = faded;
+        t._timeToChange = 1.2f;
+        t.toDisable = {ref(&t.object())};
+        t.toEnable.clear();
+    });
+    for (int round = 0; round < 2; ++round) {
+        lamp().setActive(true);
+        runFor(0.6);
+        EXPECT_TRUE(lamp().activeSelf());
+        EXPECT_LT(color().a, 1);
+        EXPECT_GT(color().a, 0);
+        runFor(0.65);
+        EXPECT_FALSE(lamp().activeSelf()) << "round " << round;
+        EXPECT_EQ(color(), kDark);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace
 }  // namespace vostrel::spine_test
