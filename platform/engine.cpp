@@ -287,19 +287,23 @@ struct Engine::Impl {
         // Destroying the frame runs the routine's destructors, which may
         // start or stop routines themselves: the entry is dead first.
         Routine::Handle h = std::exchange(e.handle, {});
+        if (e.owner) std::erase(e.owner->routineEntries_, &e);
         e.owner = nullptr;
         e.done = nullptr;
         if (h) h.destroy();
     }
 
     void stopRoutines(const ObjectScript& owner) {
-        for (size_t i = 0; i < routines.size(); ++i) {
-            RoutineEntry& e = *routines[i];
-            if (e.owner != &owner || !e.handle) continue;
-            if (e.running)
-                e.stopRequested = true;  // destroyed at its next wait, without resuming
+        if (owner.routineEntries_.empty()) return;
+        // A copy: finishing one may start or stop others of the same script.
+        // Entries are freed only by compactRoutines, never in here.
+        const std::vector<RoutineEntry*> entries = owner.routineEntries_;
+        for (RoutineEntry* e : entries) {
+            if (e->owner != &owner || !e->handle) continue;
+            if (e->running)
+                e->stopRequested = true;  // destroyed at its next wait, without resuming
             else
-                finish(e);
+                finish(*e);
         }
     }
 
@@ -777,6 +781,7 @@ void Engine::startRoutine(ObjectScript& owner, Routine routine) {
     RoutineEntry& e = *impl_->routines.back();
     e.owner = &owner;
     e.handle = h;
+    owner.routineEntries_.push_back(&e);
     impl_->resume(e);
 }
 
