@@ -57,9 +57,7 @@ void FramesAnimator::declareSettings(SettingsDecl<FramesAnimator>& d) {
           "destroy the animator's object when a loop ends");
 }
 
-void FramesAnimator::created() {
-    if (Sprite* s = object().sprite()) sprite_ = refTo(s);
-}
+void FramesAnimator::created() { sprite_ = object().sprite(); }
 
 void FramesAnimator::enabled() { SetAnimation(framesAnimation); }
 
@@ -96,9 +94,9 @@ void FramesAnimator::showFrame(const FramesAnimation& animation, int frame) {
     Event_FrameDisplayed.invoke(frame);
     // A listener that started another play has shown that play's frame already.
     if (play != play_) return;
-    // Past the Ref's own test: at a loop end that destroyed the object, the
-    // next frame is still set on the sprite before the object goes away.
-    if (auto sprite = sprite_.weak().lock()) sprite->picture = animation.frames[size_t(frame)];
+    // Also at a loop end that destroyed the object: the next frame is still
+    // set on the sprite before the object goes away.
+    if (sprite_) sprite_->picture = animation.frames[size_t(frame)];
 }
 
 void FramesAnimator::DoLoopEnded() {
@@ -114,14 +112,15 @@ void FramesAnimator::DoLoopEnded() {
 Routine FramesAnimator::PlayAnimation(FramesAnimation animation, uint64_t play) {
     if (!animation.playable() || !sprite_) co_return;
     playing_ = true;
+    Engine& game = engine();
     const int count = int(animation.frames.size());
-    int current = randomFrameAtStart ? engine().random().range(0, count - 1) : 0;
+    int current = randomFrameAtStart ? game.random().range(0, count - 1) : 0;
     // Frames are due on a steady schedule from the start, so a rate that
     // does not divide the game's frame rate keeps its pace on average.
-    double due = engine().time();
+    double due = game.time();
     for (;;) {
         showFrame(animation, current);
-        const double now = engine().time();
+        const double now = game.time();
         if (animation.FPS > 0) {
             const double frameTime = 1.0 / double(animation.FPS);
             due += frameTime;

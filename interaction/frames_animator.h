@@ -107,7 +107,7 @@ public:
     int currentFrame() const { return currentFrame_; }
     bool isPlaying() const { return playing_; }
     // The sprite the frames go to, looked up when the script is created.
-    Sprite* sprite() const { return sprite_.get(); }
+    Sprite* sprite() const { return sprite_ && !object().isDestroyed() ? sprite_ : nullptr; }
     // Waiters registered and not yet gone (marked ones included until they leave).
     size_t waiterCount() const;
 
@@ -121,7 +121,9 @@ private:
     void showFrame(const FramesAnimation& animation, int frame);
     void DoLoopEnded();
 
-    Ref<Sprite> sprite_;
+    // A part of this script's own object: parts are never taken off, so it
+    // lives as long as this script does.
+    Sprite* sprite_ = nullptr;
     std::shared_ptr<LoopEndWaiters> waiters_ = std::make_shared<LoopEndWaiters>();
     int currentFrame_ = -1;
     bool playing_ = false;

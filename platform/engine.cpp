@@ -77,6 +77,7 @@ struct Engine::Impl {
 
     std::vector<std::unique_ptr<RoutineEntry>> routines;
     uint64_t waitStamp = 0;
+    size_t finishedRoutines = 0;  // finished since the last compaction
 
     std::vector<std::weak_ptr<SceneObject>> destroyQueue;
     std::vector<std::weak_ptr<SceneObject>> scriptRemovals;
@@ -287,6 +288,7 @@ struct Engine::Impl {
         // Destroying the frame runs the routine's destructors, which may
         // start or stop routines themselves: the entry is dead first.
         Routine::Handle h = std::exchange(e.handle, {});
+        if (h) ++finishedRoutines;
         if (e.owner) std::erase(e.owner->routineEntries_, &e);
         e.owner = nullptr;
         e.done = nullptr;
@@ -308,6 +310,9 @@ struct Engine::Impl {
     }
 
     void compactRoutines() {
+        // Most frames finish no routine: nothing to walk then.
+        if (finishedRoutines == 0) return;
+        finishedRoutines = 0;
         routines.erase(std::remove_if(routines.begin(), routines.end(),
                                       [](const auto& e) { return !e->handle && !e->running; }),
                        routines.end());
