@@ -1,13 +1,21 @@
 #include "core/game_scripts.h"
 #include "minigames/drum.h"
 #include "minigames/knot_rope.h"
+#include "minigames/library.h"
 #include "minigames/mouse_hole.h"
 #include "minigames/no_air.h"
 #include "minigames/rainbow_stone.h"
+#include "minigames/tablet.h"
+#include "minigames/torch.h"
 #include "platform/scene_data/script_registry.h"
 
 namespace vostrel {
 void registerMinigamesScripts(ScriptRegistry& registry) {
+    registry.add<Torch>("Torch", "a burning torch the player drags to its target without touching water or letting go");
+    registry.add<TorchHitCollider>("TorchHitCollider", "the torch's contact area: passes what it touches on to the torch");
+    registry.add<Library>("Library", "a shelf of books that is solved when all target books agree, shown or hidden");
+    registry.add<TabletMiniGame>("TabletMiniGame", "a panel of lamps that is solved when every lamp is lit");
+    registry.add<TabletButton>("TabletButton", "a lamp button: flips the lamps listed for it");
     registry.add<KnotRope>("KnotRope", "a knot the player drags, pulling a horizontal and a vertical rope along");
     registry.add<KnotRopePart>("KnotRopePart", "a grab-able part of the knot: a press on it starts the drag");
     registry.add<MouseHole>("MouseHole",

@@ -6,6 +6,8 @@
 
 #include "core/sound_manager.h"
 #include "core/state_saver.h"
+#include "interaction/frames_animator.h"
+#include "rooms/navigation_back_button.h"
 #include "platform/engine.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/game_scene.h"
@@ -13,7 +15,7 @@
 namespace vostrel {
 
 class MinigameTest : public GameFixture {
-protected:
+public:
     // The rig at the origin sees 2 x 50 units high (about 178 wide), so the
     // puzzles can be laid out in plain numbers.
     static constexpr float kViewHalfHeight = 50;
@@ -24,10 +26,12 @@ protected:
             camera.object().child(0)->camera()->orthographicSize = kViewHalfHeight;
             addStateSaver(s);
             s.createObject("Sound").addScript<SoundManager>();
+            s.createObject("Back").addScript<BackButton>().selfEnabled = true;
             build(s);
         });
     }
     CameraManager& camera() { return *CameraManager::Instance(engine()); }
+    BackButton& backButton() { return *BackButton::Instance(engine()); }
     // Before building the puzzle again for the next case of a table: no
     // saved state, sounds or events of the last case.
     void forgetLastCase() {
@@ -60,7 +64,12 @@ protected:
         for (int i = 0; i < frames; ++i) engine().step(kFrame, steady());
     }
 
-    int events(const std::string& name) { return analytics().count(name); }
+    // How often the event went out (every event reaches each service once).
+    int events(const std::string& name) {
+        int n = 0;
+        for (const auto& sent : analytics().names(AnalyticsCall::Design)) n += sent == name;
+        return n;
+    }
     int played(const std::string& sound) {
         int n = 0;
         for (const auto& name : sounds().names()) n += name == sound;
@@ -87,6 +96,20 @@ private:
 };
 
 inline Ref<SceneObject> ref(SceneObject& o) { return refTo(&o); }
+
+// A switched-off animator of two frames on its own sprite, as the puzzles'
+// animations wait in the scene data until they are started.
+inline FramesAnimator& addWaitingAnimator(SceneObject& o) {
+    o.addSprite();
+    FramesAnimator& animator = o.addScript<FramesAnimator>();
+    for (const char* name : {"a.png", "b.png"}) {
+        auto picture = std::make_shared<PictureData>();
+        picture->name = name;
+        animator.framesAnimation.frames.push_back(picture);
+    }
+    animator.setEnabled(false);
+    return animator;
+}
 
 // An object at a world position, under `parent` when given.
 inline SceneObject& placed(Scene& s, const std::string& name, Vec3 at, SceneObject* parent = nullptr,
