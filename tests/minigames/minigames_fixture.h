@@ -35,6 +35,11 @@ public:
     // Before building the puzzle again for the next case of a table: no
     // saved state, sounds or events of the last case.
     void forgetLastCase() {
+        // Leaving the game scene carries out its last save; only then is the
+        // store emptied.
+        if (!betweenCases_) addScene("BetweenCases", [](Scene&) {});
+        betweenCases_ = true;
+        switchTo("BetweenCases");
         StateSaver::Reset(engine());
         sounds().played.clear();
         analytics().calls.clear();
@@ -93,6 +98,7 @@ private:
     }
     Vec3 at_;
     bool held_ = false;
+    bool betweenCases_ = false;
 };
 
 inline Ref<SceneObject> ref(SceneObject& o) { return refTo(&o); }
