@@ -274,9 +274,12 @@ int runVostrel(int argc, char** argv) {
     }
     // The content folder: as given, else the installed game's or the build's.
     auto contentOr = [](const std::string& given, std::filesystem::path& out) {
+        std::error_code ec;
         if (!given.empty()) {
             out = given;
-            return true;
+            if (std::filesystem::is_directory(out, ec)) return true;
+            std::cerr << out.string() << ": no such content folder\n";
+            return false;
         }
         std::string error;
         out = findContentDir(contentPlaces(runningExecutable()), error);
