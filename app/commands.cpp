@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
+#include "app/content_watch.h"
 #include "app/game_driver.h"
 #include "app/kinds_reference.h"
 #include "app/playtest.h"
@@ -128,7 +130,27 @@ int runPlay(const PlayOptions& play, const ScriptRegistry& registry) {
     options.screen = backend->screen();
     GameDriver driver(content, registry, options, backend.get());
     auto engine = driver.startEngine();
+    backend->overlay().setShown(play.overlay);
+    std::optional<ContentWatch> watch;
+    if (play.watch) {
+        watch.emplace(contentDir);
+        std::cout << "watching " << contentDir.string() << " for changes\n";
+    }
     while (backend->runFrame(*engine)) {
+        if (!watch || !watch->changed()) continue;
+        std::vector<std::string> faults;
+        if (driver.reloadContent(*engine, faults)) {
+            backend->overlay().setNotes({});
+            std::cout << "reloaded " << contentDir.string() << "\n";
+            continue;
+        }
+        // The game goes on with the last good data; the faults stay on screen
+        // until a change mends them.
+        for (const auto& f : faults) std::cerr << f << "\n";
+        std::vector<std::string> notes{"Not loaded: " + std::to_string(faults.size()) +
+                                       (faults.size() == 1 ? " fault" : " faults") + " in the content"};
+        notes.insert(notes.end(), faults.begin(), faults.end());
+        backend->overlay().setNotes(std::move(notes));
     }
     driver.stopEngine(*engine);
     return 0;
@@ -184,6 +206,7 @@ int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
         std::cerr << "cannot open the off-screen backend: " << error << "\n";
         return 2;
     }
+    backend->overlay().setShown(given.overlay);
     int code = 0;
     {
         GameDriver driver(content, registry, options, backend.get());

@@ -324,6 +324,25 @@ TEST_F(ReplayCommandTest, TheScreenshotIsTheLastFrameAsTheScreenShowedIt) {
     EXPECT_THAT(unwritable.out, HasSubstr("cannot write the screenshot"));
 }
 
+TEST_F(ReplayCommandTest, TheAuthorsOverlayOutlinesTheClickAreasInAScreenshot) {
+    const fs::path plain = dir_ / "plain.png", marked = dir_ / "marked.png";
+    ASSERT_EQ(replay("frames 2\n", {"--screen", "640x360", "--screenshot", plain.string()}).code, 0);
+    const Outcome o = replay("frames 2\n", {"--screen", "640x360", "--overlay", "--screenshot", marked.string()});
+    ASSERT_EQ(o.code, 0) << o.out;
+    testing_sdl::Frame without(plain), with(marked);
+    ASSERT_TRUE(without.ok() && with.ok());
+    // The red lamp's 6-unit area: its left edge is outlined in green, its
+    // middle stays red; without the overlay the edge is the lamp's red.
+    const float unit = 360.0f / 81.0f;
+    const float left = 320 - 33 * unit + 0.5f;
+    const SDL_Color green{60, 230, 90, 255};
+    EXPECT_TRUE(testing_sdl::near(with.at(left, 180), green, 8)) << testing_sdl::str(with.at(left, 180));
+    EXPECT_FALSE(testing_sdl::near(without.at(left, 180), green, 8));
+    EXPECT_TRUE(testing_sdl::near(with.at(320 - 30 * unit, 180), {255, 0, 0, 255}));
+    // The inactive lamp in the middle has no outline.
+    EXPECT_TRUE(testing_sdl::near(with.at(320 - 3 * unit + 0.5f, 180 - 5 * unit), {0, 0, 0, 255}));
+}
+
 TEST_F(ReplayCommandTest, TheEventsFileHoldsEveryEventOfTheRunAsJsonLines) {
     const fs::path events = dir_ / "events.jsonl";
     write(events, "{\"name\":\"left over from an earlier run\"}\n");
