@@ -89,6 +89,13 @@ TEST_F(TorchTest, EachWayOfLosingPutsTheTorchOutOnceAndSendsItBack) {
              t.moveTo({-30, 10, 0});
              t.release();
          }, {-30, 10, 0}},
+        {"letting go beyond the water: the way back crosses it untouched", [](TorchTest& t) {
+             t.press(kStart);
+             t.moveTo({-40, 35, 0});
+             t.moveTo({20, 35, 0});
+             t.moveTo({20, -4, 0});
+             t.release();
+         }, {20, -4, 0}},
         {"dragged onto the water, still held", [](TorchTest& t) {
              t.press(kStart);
              t.moveTo({-1, -4, 0});  // the flame on the wall
