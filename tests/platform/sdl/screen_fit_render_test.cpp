@@ -66,6 +66,7 @@ protected:
         run.seed = 1;
         run.screen = {GetParam().width, GetParam().height};
         run.openBrowser = false;
+        run.mobile = true;  // phones and tablets: the menu's notifications bell is there too
         driver_ = std::make_unique<GameDriver>(content_, registry_, run, backend_.get());
         engine_ = driver_->startEngine();
     }
@@ -80,7 +81,7 @@ protected:
     }
     void show(const std::string& scene) {
         engine_->loadScene(scene);
-        frames(3);
+        frames(2);
         ASSERT_EQ(engine_->activeSceneName(), scene);
     }
 
@@ -169,10 +170,11 @@ protected:
 };
 
 TEST_P(ScreenFitRender, TheConsentDialogTheMenuAndARoomStayWholeOnScreen) {
-    frames(3);
+    frames(2);
     ASSERT_NE(engine_->scene()->findByPath("ConsentDialog"), nullptr) << "a fresh launch asks for consent";
     expectNothingOfTheUiFallsOff("consent");
     show("Menu");
+    ASSERT_NE(engine_->scene()->findByPath("Ui/Notifications"), nullptr);
     expectNothingOfTheUiFallsOff("menu");
     show("Game");
     expectNothingOfTheUiFallsOff("room");
