@@ -79,14 +79,14 @@ void FramesAnimator::SetAnimation(FramesAnimation animation) {
 
 std::shared_ptr<WaitForLoopEndYield> FramesAnimator::WaitForLoopEnd() {
     auto waiter = std::make_shared<WaitForLoopEndYield>(waiters_);
+    // Waiters whose routine stopped have gone; an animator that ends no loop
+    // (a finished one-time play) must not gather them for ever.
+    std::erase_if(*waiters_, [](const std::weak_ptr<WaitForLoopEndYield>& w) { return w.expired(); });
     waiters_->push_back(waiter);
     return waiter;
 }
 
-size_t FramesAnimator::waiterCount() const {
-    return size_t(std::count_if(waiters_->begin(), waiters_->end(),
-                                [](const std::weak_ptr<WaitForLoopEndYield>& w) { return !w.expired(); }));
-}
+size_t FramesAnimator::waiterCount() const { return waiters_->size(); }
 
 void FramesAnimator::showFrame(const FramesAnimation& animation, int frame) {
     const uint64_t play = play_;

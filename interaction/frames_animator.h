@@ -108,7 +108,8 @@ public:
     bool isPlaying() const { return playing_; }
     // The sprite the frames go to, looked up when the script is created.
     Sprite* sprite() const { return sprite_ && !object().isDestroyed() ? sprite_ : nullptr; }
-    // Waiters registered and not yet gone (marked ones included until they leave).
+    // The waiters the animator keeps: marked ones until they leave, and those
+    // whose routine stopped until the list is next tidied.
     size_t waiterCount() const;
 
     void created() override;
