@@ -59,6 +59,7 @@ TEST_F(ColorToggleTest, ASingleTintEasesToItsColourThenToggles) {
         EXPECT_NEAR(color().r, sample.progress, 0.01) << "at " << sample.at << " s";
         EXPECT_NEAR(color().b, 0.5f + 0.5f * sample.progress, 0.01) << "at " << sample.at << " s";
         EXPECT_FALSE(toggled());
+        EXPECT_TRUE(camera().IsMovementEnabled());
     }
     runFor(0.35);  // 1.55 s
     EXPECT_EQ(color(), (Color{1, 1, 1, 1}));
