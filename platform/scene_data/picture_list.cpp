@@ -59,8 +59,11 @@ bool LoadContext::readPictureList(const json& v, std::vector<Picture>& out) {
     ok = count("columns", 1, columns) && ok;
     ok = count("rows", 1, rows) && ok;
     if (!ok) return false;
-    if (columns > 4096 || rows > 4096) {
-        error("at most 4096 columns and 4096 rows");
+    // Far more frames than any animation has: bad data must not build millions of cells.
+    constexpr int kMostCells = 4096;
+    if (columns > kMostCells || rows > kMostCells || columns * rows > kMostCells) {
+        error("at most " + std::to_string(kMostCells) + " cells, got " + std::to_string(columns) + " columns and " +
+              std::to_string(rows) + " rows");
         return false;
     }
     if (!count("count", columns * rows, frames)) return false;

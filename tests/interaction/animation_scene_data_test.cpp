@@ -153,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"MoreFramesThanCells", R"({"picture":"pictures/flame.png","columns":4,"count":5})", "/count",
                 "count 5 is more than the 4 cells"},
         CutCase{"NoColumns", R"({"picture":"pictures/flame.png","columns":0})", "/columns", "at least 1"},
+        CutCase{"MillionsOfCells", R"({"picture":"pictures/flame.png","columns":4000,"rows":4000})", "",
+                "at most 4096 cells"},
         CutCase{"UnknownSize", R"({"picture":"pictures/sizeless.svg","columns":2})", "/picture",
                 "size of picture \"pictures/sizeless.svg\" is not known"},
         CutCase{"NoPicture", R"({"columns":2})", "", "need its \"picture\""},
