@@ -1,0 +1,28 @@
+#pragma once
+// Opens a picture with the desktop's viewer: the system's opener command is
+// started directly (never through a shell) with the file's path as its only
+// argument, and not waited for.
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "platform/services/share_sheet.h"
+
+namespace vostrel {
+
+class DesktopFileViewer : public FileViewer {
+public:
+    explicit DesktopFileViewer(std::string command = defaultCommand());
+    ~DesktopFileViewer() override;
+    static const char* defaultCommand();
+    // Only an absolute path to an existing regular file is opened.
+    bool open(const std::string& path) override;
+
+private:
+    void reap();
+    std::string command_;
+    std::vector<pid_t> children_;
+};
+
+}  // namespace vostrel
