@@ -15,4 +15,6 @@ CoinCounts currentCoinCounts(Engine& engine) {
     return counts;
 }
 
+std::optional<int> declaredTotalCoins(const ContentCheck&) { return std::nullopt; }
+
 }  // namespace vostrel

@@ -34,6 +34,13 @@ void ScoreBoard::declareSettings(SettingsDecl<ScoreBoard>& d) {
           "the marker set once the count has begun; the same object as the ending's");
 }
 
+void ScoreBoard::checkContent(const ScoreBoard& board, ContentCheck& check) {
+    const std::optional<int> total = declaredTotalCoins(check);
+    if (total && int(board.coins.size()) < *total)
+        check.fault("coins", "the board has " + std::to_string(board.coins.size()) + " coin slots for the " +
+                                 std::to_string(*total) + " coins of the game; it needs one for each");
+}
+
 void ScoreBoard::Go() {
     Engine& e = engine();
     const CoinCounts coinsNow = currentCoinCounts(e);

@@ -5,6 +5,7 @@
 // once; with it active the whole ending plays at once and silently, so a
 // finished game simply shows its result.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/media.h"
@@ -25,6 +26,9 @@ struct CoinCounts {
     int total = 0;      // coins hidden in the game
 };
 CoinCounts currentCoinCounts(Engine& engine);
+// The number of coins hidden in the game as the scene data of a file
+// declares it (its hint system's setting), when the file has one.
+std::optional<int> declaredTotalCoins(const ContentCheck& check);
 
 class ScoreBoard : public ObjectScript {
 public:
