@@ -838,9 +838,9 @@ struct Builder {
             return;
         }
         for (const auto& [key, value] : data.items())
-            if (key != "kind" && key != "settings") {
+            if (key != "kind" && key != "settings" && key != "enabled") {
                 ctx.pushKey(key);
-                ctx.error("unknown key \"" + key + "\" (a script has: kind, settings)");
+                ctx.error("unknown key \"" + key + "\" (a script has: kind, enabled, settings)");
                 ctx.pop();
             }
         auto kindIt = data.find("kind");
@@ -859,6 +859,14 @@ struct Builder {
         if (!kind) return;
         ObjectScript& script = kind->attach(object);
         ctx.noteScript(script, *kind);
+        // A script may start switched off until another script enables it;
+        // it is built and wired all the same.
+        if (auto enabledIt = data.find("enabled"); enabledIt != data.end()) {
+            ctx.pushKey("enabled");
+            bool enabled = true;
+            if (ctx.readBool(*enabledIt, enabled) && !enabled) script.setEnabled(false);
+            ctx.pop();
+        }
         static const json kNoSettings = json::object();
         auto settingsIt = data.find("settings");
         const json& settings = settingsIt == data.end() ? kNoSettings : *settingsIt;
