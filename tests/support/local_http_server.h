@@ -26,6 +26,9 @@ namespace vostrel {
 class LocalHttpServer {
 public:
     LocalHttpServer() {
+        // One request per connection: a connection kept open would hold one
+        // of the server's few threads for seconds.
+        server_.set_keep_alive_max_count(1);
         server_.Get(R"(/shares/([A-Za-z0-9]+)\.json)", [this](const httplib::Request& req, httplib::Response& res) {
             note(req.path);
             std::lock_guard lock(mutex_);
