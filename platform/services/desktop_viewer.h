@@ -2,6 +2,7 @@
 // Opens a picture with the desktop's viewer: the system's opener command is
 // started directly (never through a shell) with the file's path as its only
 // argument, and not waited for.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
     static const char* defaultCommand();
     // Only an absolute path to an existing regular file is opened.
     bool open(const std::string& path) override;
+    // Waits until every started viewer has ended or the time is up; true
+    // when none is left (for tests).
+    bool waitForChildren(std::chrono::milliseconds timeout);
 
 private:
     void reap();
