@@ -1,7 +1,9 @@
 #include "hints/hint_room_link.h"
 
+#include "hints/coin_prize.h"
 #include "hints/hint_button.h"
 #include "hints/hints_system.h"
+#include "interaction/coin_reveal.h"
 #include "interaction/hint_room_passage.h"
 #include "platform/engine.h"
 
@@ -22,6 +24,7 @@ void connectHintRoom(Engine& engine) {
     passage.Return = [e] {
         if (HintsSystem* hints = HintsSystem::Instance(*e)) hints->Return();
     };
+    coinReveal(engine).ShowAt = [e](SceneObject& t) { CoinPrize::ShowAt(*e, t); };
 }
 
 }  // namespace vostrel

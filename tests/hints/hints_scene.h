@@ -1,7 +1,7 @@
 #pragma once
 // The spine's game scene with a hint room added:
 //
-//   CameraRig / HintButton (HintButton, in view of the rig)
+//   CameraRig / HintButton (HintButton, in view of the rig), Back (BackButton)
 //   Rooms / Kitchen / Drawer (reveals a coin), Shelf (reveals a coin),
 //                     CellarOpen, AtticOpen, RoofOpen, GardenOpen (the stages' conditions)
 //         / Hall
@@ -11,12 +11,18 @@
 //
 // Four stages, Cellar (3 hints), Attic (2), Roof (1) and Garden (2); each is
 // complete once its condition object is active. Every condition starts off.
+//
+// The templates "CoinPrize" (a coin whose animation loop lasts kCoinLoop) and
+// "Sparkle" (a plain sprite that stays) are registered with the engine.
 #include <string>
 #include <vector>
 
 #include "hints/buy_hint_btn.h"
 #include "hints/hint_button.h"
+#include "hints/coin_prize.h"
 #include "hints/hints_system.h"
+#include "interaction/frames_animator.h"
+#include "rooms/navigation_back_button.h"
 #include "tests/interaction/spine_scene.h"
 
 namespace vostrel::hints_test {
@@ -26,6 +32,9 @@ using namespace spine_test;
 inline constexpr Vec3 kHintRoomAt{400, 0, 0};
 inline constexpr Vec3 kHintButtonAt{50, 25, 0};  // local to the rig
 inline constexpr int kTotalCoins = 12;
+inline constexpr float kCoinFps = 8;
+inline constexpr int kCoinFrames = 4;
+inline constexpr double kCoinLoop = kCoinFrames / kCoinFps;  // 0.5 s
 
 struct StageSpec {
     const char* name;
@@ -62,6 +71,7 @@ inline void buildHintRoom(Scene& s, bool withStart = false) {
         start.object().setSiblingIndex(0);
     }
     Room& hintRoom = addRoom(s, rooms, "HintRoom", kHintRoomAt);
+    hintRoom._isCogButtonHidden = true;  // the hint room offers the back button
 
     auto& drawer = clickable(s, "Drawer", &kitchen, {-20, 0, 0}).addScript<ToggleObjectsOnClick>();
     drawer.isRevealingCoin = true;
@@ -96,11 +106,37 @@ inline void buildHintRoom(Scene& s, bool withStart = false) {
 
     SceneObject& button = clickable(s, "HintButton", s.findByPath("CameraRig"), kHintButtonAt);
     button.addScript<HintButton>().hintsRoom = ref(&room);
+    clickable(s, "Back", s.findByPath("CameraRig"), {-50, 25, 0}).addScript<BackButton>().hintsRoom =
+        refTo(&hintRoom);
+}
+
+// The coin's and the sparkle's templates, as the content's resources hold them.
+inline void registerCoinTemplates(Engine& engine) {
+    engine.registerTemplate(CoinPrize::TemplateName, [](Scene& s, SceneObject* parent) {
+        SceneObject& coin = s.createObject("CoinPrize", parent);
+        coin.addSprite().picture = testPicture("coin.png");
+        FramesAnimator& animator = coin.addScript<FramesAnimator>();
+        animator.framesAnimation.FPS = kCoinFps;
+        for (int i = 0; i < kCoinFrames; ++i)
+            animator.framesAnimation.frames.push_back(testPicture("coin" + std::to_string(i) + ".png"));
+        animator.oneTime = true;
+        animator.setEnabled(false);
+        CoinPrize& prize = coin.addScript<CoinPrize>();
+        prize.framesAnimator = refTo(&animator);
+        prize.sparkle = "Sparkle";
+        return &coin;
+    });
+    engine.registerTemplate("Sparkle", [](Scene& s, SceneObject* parent) {
+        SceneObject& sparkle = s.createObject("Sparkle", parent);
+        sparkle.addSprite();
+        return &sparkle;
+    });
 }
 
 class HintsTest : public SpineTest {
 public:
     void loadHints(bool withStart = false, std::function<void(Scene&)> extra = {}) {
+        registerCoinTemplates(engine());
         loadSpine([withStart, extra](Scene& s) {
             buildHintRoom(s, withStart);
             if (extra) extra(s);
@@ -118,6 +154,12 @@ public:
     void completeStage(std::string_view condition) {
         at("Rooms/Kitchen/" + std::string(condition)).setActive(true);
         step();
+    }
+    // A new run on the same store, back in the game scene.
+    void restartGame() {
+        restart();
+        registerCoinTemplates(engine());
+        switchTo("Game");
     }
     // Coins straight into the system, as if found earlier.
     void giveCoins(int coins) {

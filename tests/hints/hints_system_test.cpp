@@ -214,8 +214,7 @@ TEST_F(HintsTest, TheRecordSurvivesARestartAndGoesWithAReset) {
     hints().ReturnTo = "Kitchen";
     StateSaver::ForceSave(engine());
     step();
-    restart();
-    switchTo("Game");
+    restartGame();
     EXPECT_EQ(hints().AvailableCoins, 1);
     EXPECT_EQ(hints().CoinsFound, 2);
     EXPECT_EQ(hints().CurrentStageIndex(), 1);
@@ -223,8 +222,7 @@ TEST_F(HintsTest, TheRecordSurvivesARestartAndGoesWithAReset) {
     EXPECT_EQ(hints().ReturnTo, "Kitchen");
 
     StateSaver::Reset(engine());
-    restart();
-    switchTo("Game");
+    restartGame();
     EXPECT_EQ(hints().AvailableCoins, 0);
     EXPECT_EQ(hints().CoinsFound, 0);
     EXPECT_EQ(hints().CurrentRevealedHints(), 0);
@@ -261,8 +259,7 @@ TEST_F(HintsTest, PastTheLastStageTheLastStagesHintsStayWithNoMoreToUnlock) {
         EXPECT_EQ(key.find("SaveSate-Hints-Stage"), std::string::npos) << key;
 
     // And after a restart the same.
-    restart();
-    switchTo("Game");
+    restartGame();
     EXPECT_EQ(hints().CurrentStage(), nullptr);
     EXPECT_EQ(text("Rooms/HintRoom/Hints"), "<color=navy>Hint 1:</color> Water the flower.\n\n");
 }
