@@ -109,6 +109,10 @@ void End::declareSettings(SettingsDecl<End>& d) {
           "the marker of a count begun before; while it is active the ending plays at once");
 }
 
+void End::checkContent(const End& end, ContentCheck& check) {
+    if (!end.object().textLabel()) check.fault("", "the ending's object needs a text label for its caption");
+}
+
 void End::firstFrame() {
     Engine& e = engine();
     const bool instant = _scoreBoardFinishInsurance && _scoreBoardFinishInsurance->activeInHierarchy();

@@ -73,6 +73,8 @@ public:
     Ref<SceneObject> _scoreBoardFinishInsurance;
 
     static void declareSettings(SettingsDecl<End>& d);
+    // The caption is the text label on the ending's own object.
+    static void checkContent(const End& end, ContentCheck& check);
     // The opening runs once, before the ending's first frame.
     void firstFrame() override;
 };

@@ -68,6 +68,18 @@ TEST_F(EndingSceneDataTest, AScoreBoardNeedsASlotForEveryCoinOfTheGame) {
                                                     HasSubstr("3 coins"))));
 }
 
+TEST_F(EndingSceneDataTest, TheEndingNeedsItsCaption) {
+    const char* text = R"({"objects":[{"name":"Insurance","id":"insurance"},
+        {"name":"Board","id":"board","scripts":[{"kind":"ScoreBoard","settings":{
+          "CoinYellow":"pictures/coin.png","CoinRed":"pictures/coin.png","scoreTxt":"board-text",
+          "_scoreBoardFinishInsurance":"insurance"}}],
+         "children":[{"name":"Text","id":"board-text","parts":{"text":{}}}]},
+        {"name":"Ending","scripts":[{"kind":"End","settings":{"scoreBoard":"board","_scoreBoardFinishInsurance":"insurance"}}]}]})";
+    Scene scene(engine_, "Game");
+    EXPECT_THAT(buildText(text, scene, "scenes/Game.json"),
+                ElementsAre(AllOf(HasSubstr("Ending"), HasSubstr("text label"))));
+}
+
 TEST_F(EndingSceneDataTest, TheShareCounterMustStandInARoom) {
     const char* text = R"({"objects":[{"name":"Rooms","children":[
         {"name":"Attic","scripts":[{"kind":"Room"}],"children":[
