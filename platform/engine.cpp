@@ -489,10 +489,11 @@ struct Engine::Impl {
         }
     }
 
-    void dispatchClick() {
-        engine.clickTarget_.reset();
-        if (!engine.input_.pointerPressed) return;
-        const Vec3 point = engine.screenToWorld(engine.input_.pointerPosition);
+    // The object whose enabled click area on an effectively active object
+    // lies topmost at `point`: UI over the world, then drawing layer, order
+    // and tree order, as things are drawn.
+    SceneObject* topmostClickableAt(Vec3 point) {
+        refreshCache();
         SceneObject* best = nullptr;
         std::tuple<int, int, int, int, size_t> bestKey{};
         for (const Placed& p : clickables) {
@@ -507,6 +508,13 @@ struct Engine::Impl {
                 bestKey = key;
             }
         }
+        return best;
+    }
+
+    void dispatchClick() {
+        engine.clickTarget_.reset();
+        if (!engine.input_.pointerPressed) return;
+        SceneObject* best = topmostClickableAt(engine.screenToWorld(engine.input_.pointerPosition));
         if (!best) return;
         engine.clickTarget_ = refTo(best);
         const auto ownScripts = best->scripts_;
@@ -531,6 +539,11 @@ Engine::~Engine() {
 
 void Engine::registerScene(std::string name, SceneBuilder builder) {
     impl_->scenes[std::move(name)] = std::move(builder);
+}
+
+SceneObject* Engine::clickableAt(Vec2 pixel) const {
+    if (!impl_->scene) return nullptr;
+    return impl_->topmostClickableAt(screenToWorld(pixel));
 }
 
 bool Engine::hasScene(std::string_view name) const { return impl_->scenes.find(name) != impl_->scenes.end(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/scene_data/json_place.h"
 #include "platform/scene_data/script_registry.h"
 
 namespace vostrel {
@@ -530,19 +532,10 @@ private:
     std::optional<std::string> tooDeep_;
 };
 
-// "line L, column C" of the byte at `end` of `text`.
+// "line L, column C" of the byte at `end` of `text` (the column in characters).
 std::string placeIn(const std::string& text, size_t end) {
-    size_t line = 1, column = 1;
-    end = std::min(end, text.size());
-    for (size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    const TextPlace place = placeOfOffset(text, std::min(end, text.size()));
+    return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
 }
 }  // namespace
 
@@ -883,6 +876,16 @@ struct Builder {
 };
 
 }  // namespace
+
+std::string detail::numberText(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", value);
+    return buffer;
+}
+
+std::string detail::quotedText(const std::string& text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 std::string detail::scriptKindLabel(const LoadContext& ctx, const std::type_info& type) {
     if (const ScriptRegistry* registry = ctx.environment().registry)

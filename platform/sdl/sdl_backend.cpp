@@ -197,13 +197,17 @@ public:
         return {std::max(1, w), std::max(1, h)};
     }
 
+    AuthorOverlay& overlay() override { return overlay_; }
+
     SceneRenderer& sceneRenderer() { return *scene_; }
     SdlAudio& audio() { return *audio_; }
 
 private:
     void frame(Engine& engine, double dt, const InputState& input, Vec2 pointer, bool pointerInside) {
+        const Uint64 started = SDL_GetPerformanceCounter();
         engine.screen() = screen();
         engine.step(dt, input);
+        lastStepSeconds_ = double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency());
         audio_->update(engine);
         drawScene(engine, pointer, pointerInside);
         writeCaptures();
@@ -216,6 +220,7 @@ private:
         if (!ensureTarget(s)) return;
         SDL_SetRenderTarget(renderer_, target_);
         scene_->draw(engine, pointer, pointerInside);
+        overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -311,6 +316,10 @@ private:
                 if (e.key.repeat) break;
                 SDL_Keycode key = e.key.keysym.sym;
                 bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                if (key == SDLK_F3) {
+                    overlay_.setShown(!overlay_.shown());
+                    break;  // the authors' key, not the game's
+                }
                 if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
                     toggleFullscreen();
                     if (key != SDLK_F11) break;  // Alt+Enter is the window's, not the game's
@@ -395,6 +404,8 @@ private:
     BackendOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    AuthorOverlay overlay_;
+    double lastStepSeconds_ = 0;  // the engine's step of the last frame
     SDL_Texture* target_ = nullptr;
     Screen targetSize_{0, 0};
     int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to go back to after full screen

@@ -19,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/media.h"
+#include "platform/sdl/author_overlay.h"
 
 namespace vostrel {
 
@@ -59,6 +60,9 @@ public:
     virtual bool capture(const std::filesystem::path& pngFile) = 0;
     // The window's size in pixels.
     virtual Screen screen() const = 0;
+    // The authors' overlay, drawn over the scene (and into captures) when
+    // shown or when it holds notes; F3 toggles it in a window.
+    virtual AuthorOverlay& overlay() = 0;
 };
 
 }  // namespace vostrel
