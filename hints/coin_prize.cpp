@@ -19,8 +19,8 @@ SceneObject* rig(Engine& engine) {
 
 void CoinPrize::declareSettings(SettingsDecl<CoinPrize>& d) {
     d.add("framesAnimator", &CoinPrize::framesAnimator,
-          "the coin's animation, switched off in the template; one loop plays before the coin flies");
-    d.add("sparkle", &CoinPrize::sparkle, "the template (in resources/) copied for each sparkle behind the coin");
+          "the coin's animator, needed; switched off in the template, it plays one loop before the coin flies");
+    d.add("sparkle", &CoinPrize::sparkle, "the template (in resources/) copied for each sparkle behind the coin; needed");
 }
 
 void CoinPrize::checkContent(const CoinPrize& coin, ContentCheck& check) {
