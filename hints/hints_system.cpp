@@ -152,8 +152,7 @@ void HintsSystem::updateTexts() {
     const HintStage* stage = CurrentStage();
     // Past the last stage the hint room still shows what the last stage had.
     const HintStage* shown = stage ? stage : (hintStages.empty() ? nullptr : &hintStages.back());
-    hintsText_ = shown ? hintRoomText(shown->Hints, currentRevealedHints) : std::string();
-    setText(hintsTxt, hintsText_);
+    setText(hintsTxt, shown ? hintRoomText(shown->Hints, currentRevealedHints) : std::string());
     setText(availableCoinsTxt, std::to_string(AvailableCoins));
     setText(foundCoinsTxt, "Total Coins Found: <color=yellow>" + std::to_string(CoinsFound) +
                                "</color>/<color=yellow>" + std::to_string(totalCoinsInGame) + "</color>");

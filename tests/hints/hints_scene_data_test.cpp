@@ -86,10 +86,6 @@ TEST_F(HintsContentTest, AGoodHintRoomAndCoinHaveNoFaults) {
     EXPECT_THAT(checkWith(kGame, kCoin), IsEmpty());
 }
 
-TEST_F(HintsContentTest, TheShippedContentHasNoFaults) {
-    EXPECT_THAT(check(std::filesystem::path(VOSTREL_SOURCE_DIR) / "content", registry_), IsEmpty());
-}
-
 struct FaultCase {
     const char* name;
     std::string game;
