@@ -744,7 +744,9 @@ float Engine::unitsPerReferencePixel(const UiLayer& layer, float halfHeight) con
     // Screen pixels per reference pixel, blended in log space between
     // fitting the width and fitting the height.
     const float logScale = (1 - m) * std::log2(w / rw) + m * std::log2(h / rh);
-    const float screenPerReference = std::exp2(logScale);
+    float screenPerReference = std::exp2(logScale);
+    if (layer.keepWhole.x > 0) screenPerReference = std::min(screenPerReference, w / layer.keepWhole.x);
+    if (layer.keepWhole.y > 0) screenPerReference = std::min(screenPerReference, h / layer.keepWhole.y);
     return screenPerReference * 2 * halfHeight / h;
 }
 

@@ -117,6 +117,11 @@ public:
     // game's. A layer may set it to (1, 2 x the camera's orthographic size)
     // to measure in world units.
     Vec2 referenceScreen;
+    // A box of this size in the layer's reference pixels, centred on the
+    // screen, that always stays whole on it: where scaling with the screen
+    // would push it past an edge (a portrait screen, a very wide one) the
+    // layer is scaled down until it fits. Zero (the default): no such box.
+    Vec2 keepWhole;
 };
 
 }  // namespace vostrel

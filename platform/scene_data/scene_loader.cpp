@@ -685,6 +685,7 @@ const std::vector<PartKind>& partKinds() {
                          d.add("matchWidthOrHeight", &UiLayer::matchWidthOrHeight);
                          d.add("sortOrder", &UiLayer::sortOrder);
                          d.add("referenceScreen", &UiLayer::referenceScreen);
+                         d.add("keepWhole", &UiLayer::keepWhole);
                      }),
                      [](SceneObject& o) -> void* { return &o.addUiLayer(); }});
         return k;

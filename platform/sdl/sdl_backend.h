@@ -32,6 +32,11 @@ struct BackendOptions {
     bool audio = true;               // no device found means silence, never a failure
 };
 
+// The spot of a w x h pointer picture that a colour cursor can take as its
+// hot spot: the wanted one, moved onto the picture's last pixel where it lies
+// past an edge (SDL refuses hot spots off the picture).
+Vec2 cursorHotSpot(Vec2 wanted, int width, int height);
+
 class SdlBackend {
 public:
     static std::unique_ptr<SdlBackend> open(const BackendOptions& options, std::string& error);

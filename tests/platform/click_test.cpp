@@ -179,6 +179,40 @@ TEST_F(ClickTest, LayerMeasuredInWorldUnitsSpansTheViewOnEveryScreen) {
     }
 }
 
+// A layer with a box to keep whole scales as usual while the box fits, and
+// no larger than the box allows where it would not: its corners stay on the
+// screen, and the tap on a corner still reaches it.
+TEST_F(ClickTest, ABoxKeptWholeStaysOnEveryScreen) {
+    SceneObject* ui = nullptr;
+    start([&](Scene& s) {
+        s.createObject("Camera").addCamera().orthographicSize = 5;
+        ui = &s.createObject("Ui");
+        ui->addUiLayer().keepWhole = {1280, 720};  // matched half and half to the game's 1280 x 720
+        SceneObject& corner = s.createObject("Corner", ui);
+        corner.setLocalPosition({-620, 340, 0});
+        corner.addClickArea().size = {40, 40};
+        corner.addScript<LogScript>(log, "corner");
+    });
+    struct Case {
+        int width, height;
+        float screenPerReference;
+    };
+    const Case cases[] = {{1280, 720, 1},      {2560, 1440, 2},      {2400, 1080, 1.5f},
+                          {1080, 1920, 0.84375f}, {2048, 1536, 1.6f}, {720, 1280, 0.5625f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine.screen() = {c.width, c.height};
+        frame();
+        log.clear();
+        EXPECT_NEAR(engine.uiUnitsPerPixel(*ui->uiLayer()), c.screenPerReference * 10.0f / float(c.height), 1e-6);
+        const Vec2 corner = engine.worldToScreen(ui->child(0)->position());
+        EXPECT_GE(corner.x - 20 * c.screenPerReference, -0.01f);
+        EXPECT_GE(corner.y - 20 * c.screenPerReference, -0.01f);
+        click(corner);
+        EXPECT_THAT(log, ElementsAre("corner:clicked"));
+    }
+}
+
 TEST_F(ClickTest, ContactIsReportedToBothSidesWhenTheOverlapBegins) {
     SceneObject *torch = nullptr, *water = nullptr;
     start([&](Scene& s) {
