@@ -5,6 +5,7 @@
 
 #include "core/analytics.h"
 #include "core/state_saver.h"
+#include "hints/coin_prize.h"
 #include "hints/hint_button.h"
 #include "hints/hint_room_link.h"
 #include "interaction/items.h"
@@ -96,6 +97,9 @@ void HintsSystem::checkContent(const HintsSystem& system, ContentCheck& check) {
     if (!hasStart)
         check.fault("", std::string("the scene has no room named \"") + kDefaultReturnTo +
                             "\", where the way back from the hint room leads when no room was current");
+    if (!check.hasTemplate(CoinPrize::TemplateName))
+        check.fault("", std::string("there is no template \"") + CoinPrize::TemplateName +
+                            "\" in resources/ to show the coins found");
 }
 
 const HintStage* HintsSystem::CurrentStage() const {

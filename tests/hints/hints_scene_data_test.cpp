@@ -73,7 +73,7 @@ protected:
     std::vector<std::string> checkWith(const std::string& game, const std::string& coin,
                                        const std::string& sparkle = kSparkle) {
         write("scenes/Game.json", game);
-        write("resources/CoinPrize.json", coin);
+        if (!coin.empty()) write("resources/CoinPrize.json", coin);
         if (!sparkle.empty()) write("resources/Sparkle.json", sparkle);
         return check(dir_, registry_);
     }
@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kSparkle, {"hintStages", "no condition object"}},
         FaultCase{"noStartRoom", replaced(kGame, R"({"name":"Start"},)", ""), kCoin, kSparkle,
                   {"scenes/Game.json", "HintsManager", "no room named \"Start\""}},
+        FaultCase{"noCoinTemplate", kGame, "", kSparkle,
+                  {"scenes/Game.json", "HintsManager", "no template \"CoinPrize\""}},
         FaultCase{"coinWithoutAnimator", kGame, replaced(kCoin, R"("framesAnimator":"coin",)", ""), kSparkle, {"resources/CoinPrize.json", "framesAnimator", "needs its animator"}},
         FaultCase{"coinWithoutSparkle", kGame, replaced(kCoin, R"(,"sparkle":"Sparkle")", ""), kSparkle,
                   {"resources/CoinPrize.json", "sparkle", "template of its sparkles"}},
