@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"resources/CoinPrize.json", "sparkle", "no template \"Sparkle\""}},
         FaultCase{"coinThatNeverLands", kGame, replaced(kCoin, R"("frames":["pictures/a.png"])", R"("frames":[])"),
                   kSparkle, {"resources/CoinPrize.json", "framesAnimator", "never land"}},
+        FaultCase{"coinAnimatorSwitchedOn", kGame, replaced(kCoin, R"("enabled":false,)", ""), kSparkle,
+                  {"resources/CoinPrize.json", "framesAnimator", "must start switched off"}},
         FaultCase{"coinAtARateOfNothing", kGame, replaced(kCoin, R"("FPS":8)", R"("FPS":0)"), kSparkle,
                   {"framesAnimator", "never land"}}),
     [](const auto& info) { return std::string(info.param.name); });
