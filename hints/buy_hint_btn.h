@@ -34,6 +34,8 @@ public:
 
 private:
     void show(const Picture& picture);
+    // Down while no coin is available, else up unless a press is showing.
+    void refreshLook();
     Ref<Sprite> sprite_;
 };
 
