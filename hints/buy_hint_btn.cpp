@@ -16,6 +16,11 @@ int availableCoins(Engine& engine) {
 }
 }  // namespace
 
+void BuyHintBtn::checkContent(const BuyHintBtn& button, ContentCheck& check) {
+    if (!button.object().sprite() || !button.object().clickArea())
+        check.fault("", "the unlock button's object needs a sprite and a click area");
+}
+
 void BuyHintBtn::firstFrame() { sprite_ = refTo(object().sprite()); }
 
 void BuyHintBtn::show(const Picture& picture) {

@@ -28,6 +28,9 @@ public:
         d.add("hintBuySound", &BuyHintBtn::hintBuySound, "played on every accepted press");
     }
 
+    // The button's object needs a sprite and a click area.
+    static void checkContent(const BuyHintBtn& button, ContentCheck& check);
+
     void firstFrame() override;
     void everyFrame() override;
     void clicked() override;
