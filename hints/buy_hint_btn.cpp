@@ -16,13 +16,20 @@ int availableCoins(Engine& engine) {
 }
 }  // namespace
 
+void BuyHintBtn::checkContent(const BuyHintBtn& button, ContentCheck& check) {
+    if (!button.object().sprite() || !button.object().clickArea())
+        check.fault("", "the unlock button's object needs a sprite and a click area");
+}
+
 void BuyHintBtn::firstFrame() { sprite_ = refTo(object().sprite()); }
 
 void BuyHintBtn::show(const Picture& picture) {
     if (Sprite* s = sprite_.get()) s->picture = picture;
 }
 
-void BuyHintBtn::everyFrame() {
+void BuyHintBtn::everyFrame() { refreshLook(); }
+
+void BuyHintBtn::refreshLook() {
     if (availableCoins(engine()) <= 0)
         show(downSprite);
     else if (!onAnim)
@@ -47,10 +54,12 @@ void BuyHintBtn::clicked() {
         }
     });
     press.appendInterval(PressedTime);
+    // Back up, unless that was the last coin: then the button stays down
+    // rather than coming up for one frame.
     press.appendCallback([self] {
         if (BuyHintBtn* b = self.get()) {
-            b->show(b->upSprite);
             b->onAnim = false;
+            b->refreshLook();
         }
     });
 }

@@ -28,12 +28,17 @@ public:
         d.add("hintBuySound", &BuyHintBtn::hintBuySound, "played on every accepted press");
     }
 
+    // The button's object needs a sprite and a click area.
+    static void checkContent(const BuyHintBtn& button, ContentCheck& check);
+
     void firstFrame() override;
     void everyFrame() override;
     void clicked() override;
 
 private:
     void show(const Picture& picture);
+    // Down while no coin is available, else up unless a press is showing.
+    void refreshLook();
     Ref<Sprite> sprite_;
 };
 

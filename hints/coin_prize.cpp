@@ -19,8 +19,8 @@ SceneObject* rig(Engine& engine) {
 
 void CoinPrize::declareSettings(SettingsDecl<CoinPrize>& d) {
     d.add("framesAnimator", &CoinPrize::framesAnimator,
-          "the coin's animation, switched off in the template; one loop plays before the coin flies");
-    d.add("sparkle", &CoinPrize::sparkle, "the template (in resources/) copied for each sparkle behind the coin");
+          "the coin's animator, needed; switched off in the template, it plays one loop before the coin flies");
+    d.add("sparkle", &CoinPrize::sparkle, "the template (in resources/) copied for each sparkle behind the coin; needed");
 }
 
 void CoinPrize::checkContent(const CoinPrize& coin, ContentCheck& check) {
@@ -30,6 +30,10 @@ void CoinPrize::checkContent(const CoinPrize& coin, ContentCheck& check) {
                         "the coin's animation has no frames or a rate of 0, so the coin would never land");
         else if (!animator->object().sprite())
             check.fault("framesAnimator", "the coin's animator has no sprite to play on, so the coin would never land");
+        else if (animator->isEnabled())
+            check.fault("framesAnimator",
+                        "the coin's animator must start switched off (\"enabled\": false): the coin starts it "
+                        "once it has risen");
     } else {
         check.fault("framesAnimator", "the coin needs its animator");
     }

@@ -37,8 +37,8 @@ public:
     std::string sparkle;
 
     static void declareSettings(SettingsDecl<CoinPrize>& d);
-    // The animator must be there and able to end a loop (else the coin never
-    // lands), and the sparkle template must exist.
+    // The animator must be there, switched off, and able to end a loop (else
+    // the coin never lands), and the sparkle template must exist.
     static void checkContent(const CoinPrize& coin, ContentCheck& check);
 
     // Shows a found coin at `t`'s world position: a copy of the template,

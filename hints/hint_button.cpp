@@ -10,6 +10,11 @@
 
 namespace vostrel {
 
+void HintButton::checkContent(const HintButton& button, ContentCheck& check) {
+    if (!button.object().sprite() || !button.object().clickArea())
+        check.fault("", "the hint button's object needs a sprite and a click area");
+}
+
 void HintButton::AfterAwake() { connectHintRoom(engine()); }
 
 void HintButton::firstFrame() {

@@ -30,6 +30,9 @@ public:
               "the hint room, where the camera jumps when the button is tapped");
     }
 
+    // The button's object needs a sprite and a click area.
+    static void checkContent(const HintButton& button, ContentCheck& check);
+
     // A short bounce: the button grows to PunchScale and back within
     // 2 x PunchTime. A bounce still running is first brought to its end, so
     // coins landing close together never leave the button enlarged.

@@ -5,6 +5,7 @@
 
 #include "core/analytics.h"
 #include "core/state_saver.h"
+#include "hints/coin_prize.h"
 #include "hints/hint_button.h"
 #include "hints/hint_room_link.h"
 #include "interaction/items.h"
@@ -96,6 +97,9 @@ void HintsSystem::checkContent(const HintsSystem& system, ContentCheck& check) {
     if (!hasStart)
         check.fault("", std::string("the scene has no room named \"") + kDefaultReturnTo +
                             "\", where the way back from the hint room leads when no room was current");
+    if (!check.hasTemplate(CoinPrize::TemplateName))
+        check.fault("", std::string("there is no template \"") + CoinPrize::TemplateName +
+                            "\" in resources/ to show the coins found");
 }
 
 const HintStage* HintsSystem::CurrentStage() const {
@@ -152,8 +156,7 @@ void HintsSystem::updateTexts() {
     const HintStage* stage = CurrentStage();
     // Past the last stage the hint room still shows what the last stage had.
     const HintStage* shown = stage ? stage : (hintStages.empty() ? nullptr : &hintStages.back());
-    hintsText_ = shown ? hintRoomText(shown->Hints, currentRevealedHints) : std::string();
-    setText(hintsTxt, hintsText_);
+    setText(hintsTxt, shown ? hintRoomText(shown->Hints, currentRevealedHints) : std::string());
     setText(availableCoinsTxt, std::to_string(AvailableCoins));
     setText(foundCoinsTxt, "Total Coins Found: <color=yellow>" + std::to_string(CoinsFound) +
                                "</color>/<color=yellow>" + std::to_string(totalCoinsInGame) + "</color>");

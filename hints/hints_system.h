@@ -100,7 +100,6 @@ private:
     int currentStageIndex = 0;
     int currentRevealedHints = 0;
     uint64_t saveSubscription_ = 0;
-    std::string hintsText_;  // rebuilt every frame; kept to spare the allocation
 };
 
 // The hint texts as the hint room shows them: "Hint N:" in navy before each

@@ -158,10 +158,19 @@ TEST_P(UnlockPress, ShowsThePressedLookForAQuarterSecondAndUnlocksOneHint) {
     EXPECT_EQ(hints().AvailableCoins, c.coins - 1);
     EXPECT_EQ(sounds().names(), (std::vector<std::string>{"buy"}));
     EXPECT_EQ(look(), "down.png");
-    runFor(BuyHintBtn::PressedTime - 3 * kFrame);
-    EXPECT_EQ(look(), "down.png");
-    runFor(4 * kFrame);
-    EXPECT_EQ(look(), c.lookAfter);
+    // Frame by frame: down for the pressed time (the press frame and the
+    // release frame included), then the look that follows, and no flicker.
+    const double pressedAt = engine().time() - kFrame;
+    for (int frame = 0; frame < 30; ++frame) {
+        step();
+        const double since = engine().time() - pressedAt;
+        const bool pressed = since < BuyHintBtn::PressedTime - 1e-6;
+        const bool after = since > BuyHintBtn::PressedTime + 2 * kFrame;
+        // Coming back up may take a frame either way; staying down may not.
+        if (pressed || after || std::string(c.lookAfter) == "down.png") {
+            EXPECT_EQ(look(), pressed ? "down.png" : c.lookAfter) << since << " s after the press";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Hints, UnlockPress,
