@@ -83,6 +83,7 @@ std::shared_ptr<WaitForLoopEndYield> FramesAnimator::WaitForLoopEnd() {
     // (a finished one-time play) must not gather them for ever.
     std::erase_if(*waiters_, [](const std::weak_ptr<WaitForLoopEndYield>& w) { return w.expired(); });
     waiters_->push_back(waiter);
+    mayHaveWaiters_ = true;
     return waiter;
 }
 
@@ -100,6 +101,7 @@ void FramesAnimator::showFrame(const FramesAnimation& animation, int frame) {
 }
 
 void FramesAnimator::DoLoopEnded() {
+    if (!mayHaveWaiters_) return;
     // Marked, not removed: each waiter leaves the list when its test next runs.
     // Waiters whose routine has gone are dropped here.
     std::erase_if(*waiters_, [](const std::weak_ptr<WaitForLoopEndYield>& w) {
@@ -107,6 +109,7 @@ void FramesAnimator::DoLoopEnded() {
         if (held) held->ended = true;
         return !held;
     });
+    mayHaveWaiters_ = !waiters_->empty();
 }
 
 Routine FramesAnimator::PlayAnimation(FramesAnimation animation, uint64_t play) {

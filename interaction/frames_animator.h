@@ -126,6 +126,9 @@ private:
     // lives as long as this script does.
     Sprite* sprite_ = nullptr;
     std::shared_ptr<LoopEndWaiters> waiters_ = std::make_shared<LoopEndWaiters>();
+    // False only while the list is surely empty, so a loop end with no one
+    // waiting does not even look at it.
+    bool mayHaveWaiters_ = false;
     int currentFrame_ = -1;
     bool playing_ = false;
     uint64_t play_ = 0;  // the latest play; an older routine that ends leaves playing_ alone
