@@ -2,10 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -21,6 +24,12 @@ constexpr const char* kCreateTable =
     " key TEXT PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL,"
     " value)";
+// Written into the file's header (SQLite's application id) when the store
+// creates or adopts a file: "VSTR". A file without it is taken as ours only
+// when it holds our table and nothing else: a store from before the mark.
+constexpr int kApplicationId = 0x56535452;
+constexpr const char* kMarkStore = "PRAGMA application_id = 1448301650";
+static_assert(kApplicationId == 1448301650);
 constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
@@ -170,11 +179,14 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
     };
 
     // The first read of the file is where a foreign or damaged file shows.
-    code = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
-    if (code != SQLITE_OK) return fail(code);
+    bool hasTable = false, needsMark = false;
+    if (!recognise(error, corrupt, hasTable, needsMark)) {
+        close();
+        return false;
+    }
 
     sqlite3_stmt* select = nullptr;
-    code = sqlite3_prepare_v2(db_, kSelectAll, -1, &select, nullptr);
+    code = hasTable ? sqlite3_prepare_v2(db_, kSelectAll, -1, &select, nullptr) : SQLITE_OK;
     if (code != SQLITE_OK) {
         // The table exists with another shape: not a file of ours.
         error = lastError();
@@ -183,7 +195,7 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
         return false;
     }
     int skipped = 0;
-    while ((code = sqlite3_step(select)) == SQLITE_ROW) {
+    while (select && (code = sqlite3_step(select)) == SQLITE_ROW) {
         const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
         if (!keyText) {
             ++skipped;
@@ -220,7 +232,7 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
         }
     }
     sqlite3_finalize(select);
-    if (code != SQLITE_DONE) {
+    if (hasTable && code != SQLITE_DONE) {
         values_.clear();
         return fail(code);
     }
@@ -249,6 +261,18 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
 
+    // A fresh file gets the table, a file from before the mark the mark; in
+    // one transaction, so a file is never left marked without the table.
+    if (!hasTable || needsMark) {
+        std::string setUp;
+        setUp = std::string("BEGIN IMMEDIATE;") + kCreateTable + ";" + kMarkStore + ";COMMIT";
+        code = sqlite3_exec(db_, setUp.c_str(), nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) {
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return fail(code);
+        }
+    }
+
     if (!prepare(error)) {
         close();
         return false;
@@ -258,6 +282,70 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
                    " rows of an unknown kind or out of range were skipped (left in the file)");
     }
     return true;
+}
+
+bool SqlitePreferenceStore::recognise(std::string& error, bool& corrupt, bool& hasTable, bool& needsMark) {
+    auto failed = [&](int code) {
+        error = lastError();
+        corrupt = isCorruptionCode(code);
+        return false;
+    };
+    // Reads the rows of one query, one column of text each.
+    auto column = [&](const char* sql, std::vector<std::string>& rows, int& code) {
+        sqlite3_stmt* statement = nullptr;
+        code = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+        if (code != SQLITE_OK) return false;
+        while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            rows.push_back(text ? text : "");
+        }
+        sqlite3_finalize(statement);
+        if (code != SQLITE_DONE) return false;
+        code = SQLITE_OK;
+        return true;
+    };
+    int code = SQLITE_OK;
+    std::vector<std::string> id;
+    if (!column("PRAGMA application_id", id, code)) return failed(code);
+    const long long mark = id.empty() ? 0 : std::atoll(id[0].c_str());
+    // Every object of the file but SQLite's own, as "type name".
+    std::vector<std::string> objects;
+    if (!column("SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+                " ORDER BY rowid",
+                objects, code))
+        return failed(code);
+    const bool ourTable = std::find(objects.begin(), objects.end(), "table prefs") != objects.end();
+    if (mark == kApplicationId) {
+        hasTable = ourTable;
+        needsMark = false;
+        return true;
+    }
+    corrupt = true;
+    if (mark != 0) {
+        error = "it belongs to another program (application id " + std::to_string(mark) + ")";
+        return false;
+    }
+    if (objects.empty()) {
+        // Empty (a file just created): a fresh store.
+        hasTable = false;
+        needsMark = true;
+        corrupt = false;
+        return true;
+    }
+    std::vector<std::string> columns;
+    if (ourTable && objects.size() == 1 &&
+        column("SELECT name FROM pragma_table_info('prefs') ORDER BY cid", columns, code) &&
+        columns == std::vector<std::string>{"key", "kind", "value"}) {
+        // Written before the mark: adopted as it is.
+        hasTable = true;
+        needsMark = true;
+        corrupt = false;
+        return true;
+    }
+    auto stranger = std::find_if(objects.begin(), objects.end(), [](const std::string& o) { return o != "table prefs"; });
+    error = stranger == objects.end() ? "it is not this game's store (its table prefs has other columns)"
+                                      : "it is not this game's store (it holds the " + *stranger + ")";
+    return false;
 }
 
 bool SqlitePreferenceStore::prepare(std::string& error) {
