@@ -1,5 +1,7 @@
 #include "core/state_saver.h"
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -15,40 +17,55 @@ namespace {
 
 constexpr const char* kMarkerKey = "SaveState";
 
-struct StringHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 // One key of the object tree: the key string is built once, when a save first
-// meets an object at this path, and kept for the rest of the run. `written`
-// points at the write cache's entry for the key once there is one. Keys are
-// shared by every object with the same path of names, as the store shares them.
+// meets an object at this path, and kept for the rest of the run, together
+// with the write cache's entry for it. Keys are shared by every object with
+// the same path of names, as the store shares them.
 struct KeyNode {
     std::string key;
-    bool* written = nullptr;
     std::string name;
-    std::unordered_map<std::string, std::unique_ptr<KeyNode>, StringHash, std::equal_to<>> children;
-    // The node last used for the child at each position: in a scene that did
-    // not change, a save finds every key by one comparison of names.
-    std::vector<KeyNode*> byPosition;
+    const KeyNode* parent = nullptr;
+    // The flag last written under the key in this run: -1 for none yet.
+    int8_t written = -1;
+    // Another path of names that makes the same key string ("A:B" under the
+    // root and "B" under "A"): that node holds the cache entry for both.
+    KeyNode* sameKey = nullptr;
+    std::unordered_map<std::string_view, KeyNode*> children;
 
-    KeyNode& child(size_t position, const std::string& childName) {
-        if (position < byPosition.size()) {
-            KeyNode* last = byPosition[position];
-            if (last && last->name == childName) return *last;
-        } else {
-            byPosition.resize(position + 1, nullptr);
-        }
-        auto it = children.find(std::string_view(childName));
-        if (it == children.end()) {
-            auto node = std::make_unique<KeyNode>();
-            node->key = key + ":" + childName;
-            node->name = childName;
-            it = children.emplace(childName, std::move(node)).first;
-        }
-        byPosition[position] = it->second.get();
-        return *it->second;
+    int8_t& cached() { return sameKey ? sameKey->written : written; }
+};
+
+// The write cache, laid out for the common save in which the tree did not
+// change shape: the nodes are made in the order of the walk that first met
+// them, and `walk` lists the nodes of the last save in walk order, so such a
+// save is one pass over memory in order, one name comparison per object.
+struct SaveKeys {
+    std::deque<KeyNode> nodes;
+    KeyNode root;
+    std::unordered_map<std::string_view, KeyNode*> byKey;
+    std::vector<KeyNode*> walk;
+
+    SaveKeys() { root.key = kMarkerKey; }
+
+    void clear() {
+        walk.clear();
+        byKey.clear();
+        root.children.clear();
+        nodes.clear();
+    }
+
+    KeyNode& child(KeyNode& parent, const std::string& childName) {
+        auto it = parent.children.find(std::string_view(childName));
+        if (it != parent.children.end()) return *it->second;
+        KeyNode& node = nodes.emplace_back();
+        node.key.reserve(parent.key.size() + 1 + childName.size());
+        node.key.append(parent.key).append(":").append(childName);
+        node.name = childName;
+        node.parent = &parent;
+        auto [owner, fresh] = byKey.try_emplace(std::string_view(node.key), &node);
+        if (!fresh) node.sameKey = owner->second;
+        parent.children.emplace(std::string_view(node.name), &node);
+        return node;
     }
 };
 
@@ -61,38 +78,52 @@ struct SaverRunState {
     bool cameraLeftLocked = false;
     SaveEvent performStateSave;
     // The write cache: for each object key, the flag last written under it.
-    std::unordered_map<std::string, bool, StringHash, std::equal_to<>> cache;
-    KeyNode keys{kMarkerKey, nullptr, {}, {}, {}};
+    SaveKeys cache;
 
-    void clearCache() {
-        cache.clear();
-        keys.children.clear();
-        keys.byPosition.clear();
-    }
+    void clearCache() { cache.clear(); }
 };
 
 SaverRunState& saverState(Engine& engine) { return engine.runState().getOrCreate<SaverRunState>(); }
 
-void saveRecursive(SaverRunState& state, PreferenceStore& store, KeyNode& parentKey, size_t position,
-                   const SceneObject& object) {
-    KeyNode& node = parentKey.child(position, object.name());
-    const bool flag = object.activeSelf();
-    if (!node.written) {
-        auto it = state.cache.find(std::string_view(node.key));
-        if (it != state.cache.end()) node.written = &it->second;
+// One save's walk of the tree, in the order the keys are written.
+class SaveWalk {
+public:
+    SaveWalk(SaveKeys& keys, PreferenceStore& store) : keys_(keys), store_(store) {}
+
+    void visit(KeyNode& parentKey, const SceneObject& object) {
+        KeyNode* node = nullptr;
+        if (at_ < keys_.walk.size()) {
+            KeyNode* last = keys_.walk[at_];
+            if (last->parent == &parentKey && last->name == object.name()) node = last;
+        }
+        if (!node) {
+            node = &keys_.child(parentKey, object.name());
+            if (at_ < keys_.walk.size())
+                keys_.walk[at_] = node;
+            else
+                keys_.walk.push_back(node);
+        }
+        ++at_;
+        const int8_t flag = object.activeSelf() ? 1 : 0;
+        int8_t& cached = node->cached();
+        if (cached != flag) {
+            store_.setInt(node->key, flag);
+            cached = flag;
+        }
+        // Indices, not iterators: nothing runs during the walk, but the list is
+        // read afresh at every step all the same.
+        for (size_t i = 0; i < object.childCount(); ++i)
+            if (const SceneObject* c = object.child(i)) visit(*node, *c);
     }
-    if (!node.written || *node.written != flag) {
-        store.setInt(node.key, flag ? 1 : 0);
-        if (node.written)
-            *node.written = flag;
-        else
-            node.written = &state.cache.emplace(node.key, flag).first->second;
-    }
-    // Indices, not iterators: nothing runs during the walk, but the list is
-    // read afresh at every step all the same.
-    for (size_t i = 0; i < object.childCount(); ++i)
-        if (const SceneObject* c = object.child(i)) saveRecursive(state, store, node, i, *c);
-}
+
+    // Objects gone since the last save leave the walk.
+    void finish() { keys_.walk.resize(at_); }
+
+private:
+    SaveKeys& keys_;
+    PreferenceStore& store_;
+    size_t at_ = 0;
+};
 
 void loadRecursive(const PreferenceStore& store, const std::string& prefix, SceneObject& object) {
     const std::string key = prefix + object.name();
@@ -162,8 +193,10 @@ void StateSaver::DoSave(Engine& engine, const Scene& scene) {
     state.performStateSave.invoke();
     PreferenceStore& store = engine.store();
     store.setInt(kMarkerKey, 1);
+    SaveWalk walk(state.cache, store);
     for (size_t i = 0; i < scene.roots().size(); ++i)
-        if (const SceneObject* root = scene.roots()[i].get()) saveRecursive(state, store, state.keys, i, *root);
+        if (const SceneObject* root = scene.roots()[i].get()) walk.visit(state.cache.root, *root);
+    walk.finish();
 }
 
 void StateSaver::SavePendingOnLeave(Engine& engine, const CameraManager* camera) {
