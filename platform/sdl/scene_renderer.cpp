@@ -39,6 +39,17 @@ SDL_FRect screenBox(const Engine& engine, Vec3 centre, float hx, float hy, SDL_R
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
+// Appends the bytes of plain values to the record of what a frame shows.
+template <typename T>
+void note(std::string& record, const T& value) {
+    record.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void noteText(std::string& record, const std::string& text) {
+    note(record, text.size());
+    record.append(text);
+}
+
 bool onScreen(const SDL_FRect& r, const Screen& screen) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h) && r.w > 0 &&
            r.h > 0 && r.x < float(screen.width) && r.y < float(screen.height) && r.x + r.w > 0 && r.y + r.h > 0;
@@ -178,21 +189,17 @@ SDL_Texture* SceneRenderer::glow() {
     return glow_;
 }
 
-void SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    stats_ = {};
-
+bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged) {
+    struct Item {
+        int ui, uiSort, layer, order;
+        SceneObject* object;
+        bool label;
+    };
+    std::vector<Item> items;
+    std::vector<SceneObject*> lights;
     Scene* scene = engine.scene();
-    if (scene && engine.mainCamera()) {
-        struct Item {
-            int ui, uiSort, layer, order;
-            SceneObject* object;
-            bool label;
-        };
-        std::vector<Item> items;
-        std::vector<SceneObject*> lights;
+    const bool withScene = scene && engine.mainCamera();
+    if (withScene) {
         // Tree order, top-down. Nothing below an inactive object is drawn, so
         // its subtree is skipped whole; the UI layer an object sits in is
         // handed down rather than looked up from each object.
@@ -220,6 +227,64 @@ void SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside) {
             if (a.layer != b.layer) return a.layer < b.layer;
             return a.order < b.order;
         });
+    }
+
+    // Everything the drawing below reads, in the order it is drawn.
+    showing_.clear();
+    note(showing_, engine.screen().width);
+    note(showing_, engine.screen().height);
+    note(showing_, withScene);
+    if (withScene) {
+        // The camera, through the conversion the drawing uses.
+        note(showing_, engine.worldToScreen({0, 0, 0}));
+        note(showing_, engine.worldToScreen({1, 1, 0}));
+    }
+    for (const Item& item : items) {
+        SceneObject& object = *item.object;
+        note(showing_, item.object);
+        note(showing_, item.label);
+        note(showing_, object.position());
+        note(showing_, object.worldScale());
+        if (item.label) {
+            const TextLabel& t = *object.textLabel();
+            noteText(showing_, t.text);
+            note(showing_, t.color);
+            note(showing_, t.fontSize);
+            note(showing_, t.wrapWidth);
+            note(showing_, t.align);
+        } else {
+            const Sprite& s = *object.sprite();
+            note(showing_, s.picture.get());
+            note(showing_, s.color);
+            note(showing_, s.size);
+        }
+    }
+    for (SceneObject* object : lights) {
+        const Light& l = *object->light();
+        note(showing_, object);
+        note(showing_, object->position());
+        note(showing_, object->worldScale());
+        note(showing_, l.intensity);
+        note(showing_, l.color);
+        note(showing_, l.radius);
+    }
+    note(showing_, pointerInside);
+    if (pointerInside) {
+        const PointerPicture* p = engine.services().get<PointerPicture>();
+        note(showing_, p ? p->picture.get() : nullptr);
+        if (p && p->picture) {
+            note(showing_, pointer);
+            note(showing_, p->hotspot);
+        }
+    }
+    if (onlyIfChanged && showing_ == shown_) return false;
+    shown_.swap(showing_);
+
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    stats_ = {};
+    if (withScene) {
         bool lightsDrawn = false;
         auto drawLights = [&] {
             if (lightsDrawn) return;
@@ -238,6 +303,7 @@ void SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside) {
     if (pointerInside) drawPointer(engine, pointer);
     text_.endFrame();
     if (++frame_ % 120 == 0) sweep();
+    return true;
 }
 
 void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {

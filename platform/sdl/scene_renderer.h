@@ -36,7 +36,11 @@ public:
     // Clears the current render target and draws the scene into it. The
     // pointer picture (if a script set one) is drawn at `pointer` when
     // `pointerInside`.
-    void draw(Engine& engine, Vec2 pointer, bool pointerInside);
+    void draw(Engine& engine, Vec2 pointer, bool pointerInside) { draw(engine, pointer, pointerInside, false); }
+    // As above; with `onlyIfChanged`, a frame that would look exactly as the
+    // last one drawn (same objects, places, pictures, colours, texts, lights,
+    // camera, screen and pointer) is not drawn. Returns whether it was drawn.
+    bool draw(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged);
     // The texture for a picture, made on first use; null when it has no pixels.
     SDL_Texture* textureOf(const Picture& picture);
 
@@ -81,6 +85,8 @@ private:
     std::unordered_map<std::string, Picture> byName_;
     std::unordered_set<std::string> reported_;
     uint64_t frame_ = 0;
+    // What the last drawn frame showed, field by field, and this frame's.
+    std::string shown_, showing_;
     Stats stats_;
 };
 

@@ -52,6 +52,9 @@ public:
             // try to reach a display or a sound card.
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
             SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            // The off-screen window's pixels stay a plain surface: presenting
+            // through a software GL context costs far more than the drawing.
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
         }
         // Touches arrive as finger events; their mouse copies are ignored, and
         // the mouse makes no touches of its own.
@@ -135,13 +138,16 @@ public:
             else
                 SDL_EnableScreenSaver();
         }
-        frame(engine, dt, input, mousePosition_, mouseInside_);
-        pace(engine, now);
+        // A frame that would look as the last one is neither drawn nor
+        // presented; the logic above still ran, and the loop sleeps instead.
+        const bool presented = frame(engine, dt, input, mousePosition_, mouseInside_, !redraw_);
+        redraw_ = false;
+        pace(engine, now, presented);
         return !closed_ && !engine.quitRequested();
     }
 
     void stepFrame(Engine& engine, double dt, const InputState& input) override {
-        frame(engine, dt, input, input.pointerPosition, true);
+        frame(engine, dt, input, input.pointerPosition, true, false);
     }
 
     void draw(Engine& engine) override { drawScene(engine, mousePosition_, mouseInside_); }
@@ -201,22 +207,30 @@ public:
     SdlAudio& audio() { return *audio_; }
 
 private:
-    void frame(Engine& engine, double dt, const InputState& input, Vec2 pointer, bool pointerInside) {
+    // Returns whether the frame was drawn and presented.
+    bool frame(Engine& engine, double dt, const InputState& input, Vec2 pointer, bool pointerInside,
+               bool onlyIfChanged) {
         engine.screen() = screen();
         engine.step(dt, input);
         audio_->update(engine);
-        drawScene(engine, pointer, pointerInside);
+        // A capture asked for wants this frame's pixels whatever they show.
+        if (!captures_->pending.empty()) onlyIfChanged = false;
+        if (!drawScene(engine, pointer, pointerInside, onlyIfChanged)) return false;
         writeCaptures();
         SDL_RenderPresent(renderer_);
+        return true;
     }
 
-    void drawScene(Engine& engine, Vec2 pointer, bool pointerInside) {
+    bool drawScene(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged = false) {
         Screen s = screen();
         engine.screen() = s;
-        if (!ensureTarget(s)) return;
+        // A new frame texture holds nothing yet.
+        if (!target_ || targetSize_.width != s.width || targetSize_.height != s.height) onlyIfChanged = false;
+        if (!ensureTarget(s)) return false;
         SDL_SetRenderTarget(renderer_, target_);
-        scene_->draw(engine, pointer, pointerInside);
+        const bool drawn = scene_->draw(engine, pointer, pointerInside, onlyIfChanged);
         SDL_SetRenderTarget(renderer_, nullptr);
+        if (!drawn) return false;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
@@ -226,6 +240,7 @@ private:
             cursorHidden_ = ownPointer;
             SDL_ShowCursor(ownPointer ? SDL_DISABLE : SDL_ENABLE);
         }
+        return true;
     }
 
     bool ensureTarget(Screen s) {
@@ -291,9 +306,13 @@ private:
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN:
+                    redraw_ = true;
                     minimized_ = false;
                     audio_->setPaused(false);
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: redraw_ = true; break;
                 case SDL_WINDOWEVENT_ENTER: mouseInside_ = true; break;
                 case SDL_WINDOWEVENT_LEAVE: mouseInside_ = false; break;
                 default: break;
@@ -304,6 +323,7 @@ private:
                 audio_->setPaused(true);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
+                redraw_ = true;
                 minimized_ = false;
                 audio_->setPaused(false);
                 break;
@@ -376,11 +396,13 @@ private:
 
     // Waits out the rest of the frame for the engine's target rate. With vsync
     // at about that rate the present already waited; pacing on top of it would
-    // only risk missing the next refresh.
-    void pace(const Engine& engine, Uint64 frameStart) {
+    // only risk missing the next refresh. A frame that was not presented did
+    // not wait, so it is paced; without a target rate it waits for 60 a second.
+    void pace(const Engine& engine, Uint64 frameStart, bool presented) {
         int fps = engine.targetFrameRate();
-        if (fps <= 0) return;
-        if (vsync_ && !minimized_) {
+        if (fps <= 0 && presented) return;
+        if (fps <= 0) fps = 60;
+        if (vsync_ && !minimized_ && presented) {
             SDL_DisplayMode mode{};
             int display = SDL_GetWindowDisplayIndex(window_);
             if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 &&
@@ -401,6 +423,7 @@ private:
     bool video_ = false, ttf_ = false, vsync_ = false;
     bool drawn_ = false, reportedTarget_ = false;
     bool closed_ = false, minimized_ = false;
+    bool redraw_ = true;  // the window needs its picture again whatever the scene shows
     bool cursorHidden_ = false;
     std::optional<bool> screenAwake_;  // unknown until the first frame: SDL starts with the saver off
     bool mouseInside_ = false, pointerHeld_ = false;
