@@ -22,17 +22,15 @@ constexpr const char* kMarkerKey = "SaveState";
 // with the write cache's entry for it. Keys are shared by every object with
 // the same path of names, as the store shares them.
 struct KeyNode {
-    std::string key;
+    // What a save reads of an unchanged scene comes first, in one cache line.
     std::string name;
     const KeyNode* parent = nullptr;
-    // The flag last written under the key in this run: -1 for none yet.
-    int8_t written = -1;
-    // Another path of names that makes the same key string ("A:B" under the
-    // root and "B" under "A"): that node holds the cache entry for both.
-    KeyNode* sameKey = nullptr;
+    // Where the write cache keeps the flag last written under the key. Paths
+    // of names that make the same key string ("A:B" under the root and "B"
+    // under "A") share one.
+    uint32_t slot = 0;
+    std::string key;
     std::unordered_map<std::string_view, KeyNode*> children;
-
-    int8_t& cached() { return sameKey ? sameKey->written : written; }
 };
 
 // The write cache, laid out for the common save in which the tree did not
@@ -43,13 +41,25 @@ struct SaveKeys {
     std::deque<KeyNode> nodes;
     KeyNode root;
     std::unordered_map<std::string_view, KeyNode*> byKey;
+    // The write cache: for each key's slot, the flag last written under it in
+    // this run, -1 for none yet. Small and dense, so a save reads it in order.
+    std::vector<int8_t> written;
     std::vector<KeyNode*> walk;
+    // The objects of the last save in walk order, beside their keys, and the
+    // tree they were taken from: while the engine's tree version stays the
+    // same, a save runs down this list alone.
+    std::vector<std::pair<const SceneObject*, KeyNode*>> objects;
+    const Scene* objectsScene = nullptr;
+    uint64_t objectsVersion = 0;
 
     SaveKeys() { root.key = kMarkerKey; }
 
     void clear() {
+        objects.clear();
+        objectsScene = nullptr;
         walk.clear();
         byKey.clear();
+        written.clear();
         root.children.clear();
         nodes.clear();
     }
@@ -63,7 +73,12 @@ struct SaveKeys {
         node.name = childName;
         node.parent = &parent;
         auto [owner, fresh] = byKey.try_emplace(std::string_view(node.key), &node);
-        if (!fresh) node.sameKey = owner->second;
+        if (fresh) {
+            node.slot = uint32_t(written.size());
+            written.push_back(-1);
+        } else {
+            node.slot = owner->second->slot;
+        }
         parent.children.emplace(std::string_view(node.name), &node);
         return node;
     }
@@ -104,16 +119,18 @@ public:
                 keys_.walk.push_back(node);
         }
         ++at_;
+        keys_.objects.emplace_back(&object, node);
         const int8_t flag = object.activeSelf() ? 1 : 0;
-        int8_t& cached = node->cached();
+        int8_t& cached = keys_.written[node->slot];
         if (cached != flag) {
             store_.setInt(node->key, flag);
             cached = flag;
         }
         // Indices, not iterators: nothing runs during the walk, but the list is
         // read afresh at every step all the same.
-        for (size_t i = 0; i < object.childCount(); ++i)
-            if (const SceneObject* c = object.child(i)) visit(*node, *c);
+        const auto& children = object.children();
+        for (size_t i = 0; i < children.size(); ++i)
+            if (const SceneObject* c = children[i].get()) visit(*node, *c);
     }
 
     // Objects gone since the last save leave the walk.
@@ -193,10 +210,26 @@ void StateSaver::DoSave(Engine& engine, const Scene& scene) {
     state.performStateSave.invoke();
     PreferenceStore& store = engine.store();
     store.setInt(kMarkerKey, 1);
-    SaveWalk walk(state.cache, store);
+    SaveKeys& keys = state.cache;
+    if (keys.objectsScene == &scene && keys.objectsVersion == engine.treeVersion()) {
+        // The same objects under the same names as at the last save.
+        for (const auto& [object, node] : keys.objects) {
+            const int8_t flag = object->activeSelf() ? 1 : 0;
+            int8_t& cached = keys.written[node->slot];
+            if (cached != flag) {
+                store.setInt(node->key, flag);
+                cached = flag;
+            }
+        }
+        return;
+    }
+    keys.objects.clear();
+    SaveWalk walk(keys, store);
     for (size_t i = 0; i < scene.roots().size(); ++i)
-        if (const SceneObject* root = scene.roots()[i].get()) walk.visit(state.cache.root, *root);
+        if (const SceneObject* root = scene.roots()[i].get()) walk.visit(keys.root, *root);
     walk.finish();
+    keys.objectsScene = &scene;
+    keys.objectsVersion = engine.treeVersion();
 }
 
 void StateSaver::SavePendingOnLeave(Engine& engine, const CameraManager* camera) {
