@@ -18,9 +18,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations <= 0) continue;
-            setFigure(run.benchmark_name(), run.real_accumulated_time / double(run.iterations));
-            for (const auto& [name, counter] : run.counters)
-                setFigure(run.benchmark_name() + ":" + name, counter.value);
+            // The name and its arguments, without a fixed iteration count.
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+            setFigure(name, run.real_accumulated_time / double(run.iterations));
+            for (const auto& [counterName, counter] : run.counters) setFigure(name + ":" + counterName, counter.value);
         }
     }
 };

@@ -92,7 +92,7 @@ std::filesystem::path moveAside(const std::filesystem::path& file, std::string& 
 SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file) : file_(std::move(file)) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    if (db_ && (!dirty_.empty() || !removed_.empty() || clearedAll_)) flush();
+    if (db_ && hasChanges()) flush();
     close();
 }
 
@@ -150,7 +150,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::fi
         report += "; " + std::to_string(salvaged.size()) + " values read from the old file carried over";
         for (auto& [key, value] : salvaged) {
             store->values_[key] = value;
-            store->dirty_.insert(key);
+            store->markDirty(key);
         }
         if (store->db_) store->flush();
     }
@@ -260,6 +260,9 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
     // where the file system cannot do it the default journal is kept.
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // The first save of a run writes every key in one transaction: with the
+    // default cache of 2 MB its pages would spill to the log before the commit.
+    sqlite3_exec(db_, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
 
     // A fresh file gets the table, a file from before the mark the mark; in
     // one transaction, so a file is never left marked without the table.
@@ -383,8 +386,8 @@ bool SqlitePreferenceStore::exec(const char* sql, std::string& error) {
     return false;
 }
 
-bool SqlitePreferenceStore::writeChanges(const std::map<std::string, Value>& changed,
-                                         const std::set<std::string>& removed, bool clearedAll) {
+bool SqlitePreferenceStore::writeChanges(const Changes& changed, const std::set<std::string>& removed,
+                                         bool clearedAll) {
     auto report = [&](const std::string& why) {
         if (failureReported_) return;
         failureReported_ = true;
@@ -419,16 +422,17 @@ bool SqlitePreferenceStore::writeChanges(const std::map<std::string, Value>& cha
         ok = run(remove_);
     }
     for (auto it = changed.begin(); ok && it != changed.end(); ++it) {
-        const std::string& key = it->first;
+        const std::string& key = (*it)->first;
+        const Value& value = (*it)->second;
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (const int* i = std::get_if<int>(&it->second)) {
+        if (const int* i = std::get_if<int>(&value)) {
             sqlite3_bind_int(upsert_, 2, kKindInt);
             sqlite3_bind_int64(upsert_, 3, *i);
-        } else if (const float* f = std::get_if<float>(&it->second)) {
+        } else if (const float* f = std::get_if<float>(&value)) {
             sqlite3_bind_int(upsert_, 2, kKindFloat);
             sqlite3_bind_double(upsert_, 3, *f);
         } else {
-            const std::string& s = std::get<std::string>(it->second);
+            const std::string& s = std::get<std::string>(value);
             sqlite3_bind_int(upsert_, 2, kKindString);
             sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
         }

@@ -58,8 +58,7 @@ public:
     void setBusyTimeout(int milliseconds);
 
 protected:
-    bool writeChanges(const std::map<std::string, Value>& changed,
-                      const std::set<std::string>& removed, bool clearedAll) override;
+    bool writeChanges(const Changes& changed, const std::set<std::string>& removed, bool clearedAll) override;
 
 private:
     explicit SqlitePreferenceStore(std::filesystem::path file);
