@@ -87,6 +87,18 @@ const SdlPictureData* SceneRenderer::pixelsOf(const Picture& picture, std::share
 
 SDL_Texture* SceneRenderer::textureOf(const Picture& picture) { return textureOf(picture, nullptr); }
 
+SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface) {
+    // In the frame's own pixel format the renderer copies rows as they are
+    // instead of converting every pixel of every copy.
+    if (textureFormat_ == SDL_PIXELFORMAT_UNKNOWN || surface->format->format == textureFormat_)
+        return SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, textureFormat_, 0);
+    if (!converted) return SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, converted);
+    SDL_FreeSurface(converted);
+    return texture;
+}
+
 SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface** surface) {
     std::shared_ptr<void> owner;
     const SdlPictureData* pixels = pixelsOf(picture, &owner);
@@ -99,7 +111,7 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
         cached.texture = nullptr;
     }
     if (!cached.texture) {
-        cached.texture = SDL_CreateTextureFromSurface(renderer_, pixels->surface);
+        cached.texture = makeTexture(pixels->surface);
         cached.owner = owner;
         if (!cached.texture) {
             if (reported_.insert(picture->name).second)
@@ -183,7 +195,7 @@ SDL_Texture* SceneRenderer::glow() {
         }
     }
     SDL_UnlockSurface(surface);
-    glow_ = SDL_CreateTextureFromSurface(renderer_, surface);
+    glow_ = makeTexture(surface);
     glowPixels_ = surface;  // kept for lights so large that each texel is filled on its own
     if (glow_) SDL_SetTextureBlendMode(glow_, SDL_BLENDMODE_ADD);
     return glow_;

@@ -45,6 +45,8 @@ public:
     SDL_Texture* textureOf(const Picture& picture);
 
     TextRenderer& text() { return text_; }
+    // The pixel format of the frame drawn into; pictures are kept in it.
+    void setTextureFormat(Uint32 format) { textureFormat_ = format; }
     // Statistics of the last draw, for tests and benchmarks.
     struct Stats {
         int sprites = 0;
@@ -67,6 +69,7 @@ private:
     void copyTexture(SDL_Texture* texture, const SDL_Surface* surface, SDL_FRect box, SDL_RendererFlip flip,
                      const Screen& screen);
     SDL_Texture* glow();
+    SDL_Texture* makeTexture(SDL_Surface* surface);
     void sweep();
 
     struct CachedTexture {
@@ -85,6 +88,7 @@ private:
     std::unordered_map<std::string, Picture> byName_;
     std::unordered_set<std::string> reported_;
     uint64_t frame_ = 0;
+    Uint32 textureFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     // What the last drawn frame showed, field by field, and this frame's.
     std::string shown_, showing_;
     Stats stats_;

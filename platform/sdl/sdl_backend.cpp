@@ -19,7 +19,9 @@
 namespace vostrel {
 namespace {
 
-constexpr double kMaxFrameTime = 0.1;  // a long stall never becomes one huge step
+constexpr double kMaxFrameTime = 0.1;
+// The frame is drawn into a texture of this format, and pictures are kept in it.
+constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_RGBA8888;  // a long stall never becomes one huge step
 
 // Captures the engine asks for during a step are written once that frame is
 // drawn. Shared with the handler so a handler left behind does no harm.
@@ -92,6 +94,7 @@ public:
         if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         audio_ = std::make_shared<SdlAudio>(options.audio);
         scene_ = std::make_unique<SceneRenderer>(renderer_, options.contentDir);
+        scene_->setTextureFormat(kFrameFormat);
         media_ = std::make_shared<SdlMediaLoader>();
         captures_ = std::make_shared<CaptureQueue>();
         output_ = std::make_shared<SdlAudioOutput>(audio_);
@@ -246,7 +249,7 @@ private:
     bool ensureTarget(Screen s) {
         if (target_ && targetSize_.width == s.width && targetSize_.height == s.height) return true;
         if (target_) SDL_DestroyTexture(target_);
-        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, s.width, s.height);
+        target_ = SDL_CreateTexture(renderer_, kFrameFormat, SDL_TEXTUREACCESS_TARGET, s.width, s.height);
         targetSize_ = s;
         drawn_ = false;
         if (!target_) {
