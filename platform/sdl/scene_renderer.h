@@ -43,6 +43,12 @@ public:
     bool draw(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged);
     // The texture for a picture, made on first use; null when it has no pixels.
     SDL_Texture* textureOf(const Picture& picture);
+    // The decoded pixels of a picture (read from the content folder when it
+    // came without); null when there are none. Kept alive by the picture.
+    const SDL_Surface* surfaceOf(const Picture& picture) {
+        const SdlPictureData* pixels = pixelsOf(picture, nullptr);
+        return pixels ? pixels->surface : nullptr;
+    }
 
     TextRenderer& text() { return text_; }
     // The pixel format of the frame drawn into; pictures are kept in it.

@@ -38,6 +38,7 @@ std::string keyName(SDL_Keycode key) {
 class SdlBackendImpl final : public SdlBackend {
 public:
     ~SdlBackendImpl() override {
+        if (cursor_) SDL_FreeCursor(cursor_);
         scene_.reset();
         if (target_) SDL_DestroyTexture(target_);
         audio_.reset();
@@ -206,6 +207,8 @@ public:
         return {std::max(1, w), std::max(1, h)};
     }
 
+    AuthorOverlay& overlay() override { return overlay_; }
+
     SceneRenderer& sceneRenderer() { return *scene_; }
     SdlAudio& audio() { return *audio_; }
 
@@ -213,8 +216,10 @@ private:
     // Returns whether the frame was drawn and presented.
     bool frame(Engine& engine, double dt, const InputState& input, Vec2 pointer, bool pointerInside,
                bool onlyIfChanged) {
+        const Uint64 started = SDL_GetPerformanceCounter();
         engine.screen() = screen();
         engine.step(dt, input);
+        lastStepSeconds_ = double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency());
         audio_->update(engine);
         // A capture asked for wants this frame's pixels whatever they show.
         if (!captures_->pending.empty()) onlyIfChanged = false;
@@ -227,23 +232,49 @@ private:
     bool drawScene(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged = false) {
         Screen s = screen();
         engine.screen() = s;
-        // A new frame texture holds nothing yet.
-        if (!target_ || targetSize_.width != s.width || targetSize_.height != s.height) onlyIfChanged = false;
+        // A new frame texture holds nothing yet; the author's overlay shows
+        // figures of every frame, and the frame after it is hidden must lose it.
+        if (!target_ || targetSize_.width != s.width || targetSize_.height != s.height || overlay_.shown() ||
+            overlayDrawn_)
+            onlyIfChanged = false;
         if (!ensureTarget(s)) return false;
+        updatePointer(engine);
         SDL_SetRenderTarget(renderer_, target_);
-        const bool drawn = scene_->draw(engine, pointer, pointerInside, onlyIfChanged);
+        // A colour cursor is the system's to draw; without one the frame carries the picture.
+        const bool drawn = scene_->draw(engine, pointer, pointerInside && !cursor_, onlyIfChanged);
+        if (drawn) overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
         SDL_SetRenderTarget(renderer_, nullptr);
         if (!drawn) return false;
+        overlayDrawn_ = overlay_.shown();
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
         drawn_ = true;
-        bool ownPointer = engine.services().get<PointerPicture>() != nullptr;
-        if (ownPointer != cursorHidden_) {
-            cursorHidden_ = ownPointer;
-            SDL_ShowCursor(ownPointer ? SDL_DISABLE : SDL_ENABLE);
-        }
         return true;
+    }
+
+    // The game's pointer picture becomes a colour cursor with its hot spot.
+    // Where the video driver has none to offer (off screen, say) the system
+    // pointer is hidden and the picture is drawn into the frame instead.
+    void updatePointer(Engine& engine) {
+        const PointerPicture* wanted = engine.services().get<PointerPicture>();
+        const void* picture = wanted ? wanted->picture.get() : nullptr;
+        const Vec2 hotspot = wanted ? wanted->hotspot : Vec2{};
+        if (picture == cursorPicture_ && hotspot == cursorHotspot_) return;
+        cursorPicture_ = picture;
+        cursorHotspot_ = hotspot;
+        SDL_Cursor* made = nullptr;
+        if (wanted && wanted->picture) {
+            if (const SDL_Surface* pixels = scene_->surfaceOf(wanted->picture)) {
+                const Vec2 spot = cursorHotSpot(hotspot, pixels->w, pixels->h);
+                made = SDL_CreateColorCursor(const_cast<SDL_Surface*>(pixels), int(spot.x), int(spot.y));
+            }
+        }
+        if (made) SDL_SetCursor(made);
+        else if (cursor_) SDL_SetCursor(SDL_GetDefaultCursor());
+        if (cursor_) SDL_FreeCursor(cursor_);
+        cursor_ = made;
+        SDL_ShowCursor(wanted && !made ? SDL_DISABLE : SDL_ENABLE);
     }
 
     bool ensureTarget(Screen s) {
@@ -334,6 +365,10 @@ private:
                 if (e.key.repeat) break;
                 SDL_Keycode key = e.key.keysym.sym;
                 bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                if (key == SDLK_F3) {
+                    overlay_.setShown(!overlay_.shown());
+                    break;  // the authors' key, not the game's
+                }
                 if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
                     toggleFullscreen();
                     if (key != SDLK_F11) break;  // Alt+Enter is the window's, not the game's
@@ -420,6 +455,8 @@ private:
     BackendOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    AuthorOverlay overlay_;
+    double lastStepSeconds_ = 0;  // the engine's step of the last frame
     SDL_Texture* target_ = nullptr;
     Screen targetSize_{0, 0};
     int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to go back to after full screen
@@ -427,7 +464,10 @@ private:
     bool drawn_ = false, reportedTarget_ = false;
     bool closed_ = false, minimized_ = false;
     bool redraw_ = true;  // the window needs its picture again whatever the scene shows
-    bool cursorHidden_ = false;
+    bool overlayDrawn_ = false;
+    SDL_Cursor* cursor_ = nullptr;          // the colour cursor made from the pointer picture
+    const void* cursorPicture_ = nullptr;   // the picture and hot spot it was made from
+    Vec2 cursorHotspot_;
     std::optional<bool> screenAwake_;  // unknown until the first frame: SDL starts with the saver off
     bool mouseInside_ = false, pointerHeld_ = false;
     std::optional<SDL_FingerID> finger_;
@@ -442,6 +482,14 @@ private:
 };
 
 }  // namespace
+
+Vec2 cursorHotSpot(Vec2 wanted, int width, int height) {
+    auto onto = [](float v, int size) {
+        if (!(v > 0)) return 0.0f;  // also NaN
+        return std::min(std::floor(v), float(std::max(size - 1, 0)));
+    };
+    return {onto(wanted.x, width), onto(wanted.y, height)};
+}
 
 std::unique_ptr<SdlBackend> SdlBackend::open(const BackendOptions& options, std::string& error) {
     auto backend = std::make_unique<SdlBackendImpl>();
