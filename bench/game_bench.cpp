@@ -144,7 +144,7 @@ void BM_DrawRoom(benchmark::State& state) {
     GameDriver driver(game.content, game.registry, options, backend);
     Playtest test;
     std::vector<std::string> errors;
-    parsePlaytest("frames 2\ntap ConsentDialog/AcceptButton\nframes 1\ntap Buttons/StartBtn\nwait 1\n", "hall", test,
+    parsePlaytest("frames 2\ntap ConsentDialog/AcceptButton\nframes 1\ntap Ui/Buttons/StartBtn\nwait 1\n", "hall", test,
                   errors);
     bool measured = false;
     runPlaytest(test, driver, [&](Engine& engine) {
