@@ -123,12 +123,17 @@ void BM_GameSceneBuild(benchmark::State& state) {
     SdlBackend* backend = offscreenWindow();
     if (!backend) return state.SkipWithError("no off-screen window");
     Game game;
-    std::vector<double> frames;
-    std::map<std::string, double> builds;
+    std::vector<double> frames, gameBuilds;
     TimingDriver* timing = nullptr;
-    for (auto _ : state)
+    for (auto _ : state) {
+        std::map<std::string, double> builds;
         if (!runWalk(game, backend, timing, state, frames, builds)) return;
-    if (builds.count("Game")) bench::setFigure("build:Game ms", builds["Game"] / 1e3);
+        if (builds.count("Game")) gameBuilds.push_back(builds["Game"]);
+    }
+    // The median run: one run slowed by the machine must not decide.
+    if (gameBuilds.empty()) return;
+    std::sort(gameBuilds.begin(), gameBuilds.end());
+    bench::setFigure("build:Game ms", gameBuilds[gameBuilds.size() / 2] / 1e3);
 }
 
 // One frame of the hall, drawn and presented in the off-screen window.
@@ -156,7 +161,7 @@ void BM_DrawRoom(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WalkThroughTheRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GameSceneBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GameSceneBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DrawRoom)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -327,19 +327,26 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     SDL_Texture* texture = nullptr;
     const SDL_Surface* pixels = nullptr;
     Vec2 size = sprite.size;
+    const float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
+    if (sprite.picture && size.x == 0 && size.y == 0 && sprite.picture->width > 0 && sprite.picture->height > 0)
+        size = {float(sprite.picture->width) / ppu, float(sprite.picture->height) / ppu};
+    // With the size known, a picture off the screen gets no texture yet (the
+    // rooms beside the one shown, say): it is made when it first shows.
+    const bool sizeKnown = !sprite.picture || size.x != 0 || size.y != 0;
+    SDL_RendererFlip flip;
+    SDL_FRect box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
+    if (sizeKnown && !onScreen(box, engine.screen())) return;
     if (sprite.picture) {
         texture = textureOf(sprite.picture, &pixels);
         if (!texture) return;  // reported when it failed to load
-        if (size.x == 0 && size.y == 0) {
-            int w = sprite.picture->width, h = sprite.picture->height;
-            if (w <= 0 || h <= 0) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-            float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
+        if (!sizeKnown) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
             size = {float(w) / ppu, float(h) / ppu};
+            box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
+            if (!onScreen(box, engine.screen())) return;
         }
     }
-    SDL_RendererFlip flip;
-    SDL_FRect box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
-    if (!onScreen(box, engine.screen())) return;
     const Color& c = sprite.color;
     if (texture) {
         SDL_SetTextureColorMod(texture, byte(c.r), byte(c.g), byte(c.b));
