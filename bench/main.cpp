@@ -67,7 +67,7 @@ void printTable() {
     }
     if (const double median = figure("walk:median us"); known(median)) {
         const double max = figure("walk:max us");
-        row("frame logic and saving, walk through rooms", format("median %.0f us, max %.2f ms", median, max / 1e3),
+        row("frame logic and saving, walk through rooms", format("median %.1f us, max %.2f ms", median, max / 1e3),
             median <= 50 && max <= 2000, "median <= 50 us, none over 2 ms");
     }
     if (const double build = figure("build:Game ms"); known(build))
