@@ -41,6 +41,7 @@ struct SaveKeys {
     std::deque<KeyNode> nodes;
     KeyNode root;
     std::unordered_map<std::string_view, KeyNode*> byKey;
+    bool nameWithColon = false;
     // The write cache: for each key's slot, the flag last written under it in
     // this run, -1 for none yet. Small and dense, so a save reads it in order.
     std::vector<int8_t> written;
@@ -59,6 +60,7 @@ struct SaveKeys {
         objectsScene = nullptr;
         walk.clear();
         byKey.clear();
+        nameWithColon = false;
         written.clear();
         root.children.clear();
         nodes.clear();
@@ -72,12 +74,21 @@ struct SaveKeys {
         node.key.append(parent.key).append(":").append(childName);
         node.name = childName;
         node.parent = &parent;
-        auto [owner, fresh] = byKey.try_emplace(std::string_view(node.key), &node);
-        if (fresh) {
+        // Names without ":" give every path a key of its own; only once a name
+        // with one appears can two paths meet in one key, and from then on
+        // every key is looked up.
+        if (!nameWithColon && childName.find(':') != std::string::npos) {
+            nameWithColon = true;
+            for (KeyNode& earlier : nodes)
+                if (&earlier != &node) byKey.try_emplace(std::string_view(earlier.key), &earlier);
+        }
+        KeyNode* owner = &node;
+        if (nameWithColon) owner = byKey.try_emplace(std::string_view(node.key), &node).first->second;
+        if (owner == &node) {
             node.slot = uint32_t(written.size());
             written.push_back(-1);
         } else {
-            node.slot = owner->second->slot;
+            node.slot = owner->slot;
         }
         parent.children.emplace(std::string_view(node.name), &node);
         return node;

@@ -183,13 +183,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Two paths of names can make one key string: they share its cache entry, as
 // they share the key in the store.
-TEST_F(StateSaverTest, PathsThatMakeTheSameKeyShareItsCacheEntry) {
-    loadGame([](Scene& s) {
+class StateSaverSameKeyTest : public StateSaverTest, public ::testing::WithParamInterface<bool> {};
+
+// Either path may come first in the tree; `GetParam()`: the one with ":" in a name.
+TEST_P(StateSaverSameKeyTest, PathsThatMakeTheSameKeyShareItsCacheEntry) {
+    const bool colonFirst = GetParam();
+    loadGame([colonFirst](Scene& s) {
         addCameraRig(s);
         addStateSaver(s);
-        s.createObject("A:B");
-        s.createObject("B", &s.createObject("A")).setActive(false);
+        // The path met first is active, the one met last is not.
+        if (colonFirst) s.createObject("A:B");
+        s.createObject("B", &s.createObject("A")).setActive(!colonFirst);
+        if (!colonFirst) s.createObject("A:B").setActive(false);
     });
+    const char* last = colonFirst ? "A/B" : "A:B";
+    const char* first = colonFirst ? "A:B" : "A/B";
     save();
     EXPECT_EQ(stored("SaveState:A:B"), 0) << "the path visited last decides";
     // While the two disagree, each save finds the other's flag in the cache.
@@ -197,13 +205,19 @@ TEST_F(StateSaverTest, PathsThatMakeTheSameKeyShareItsCacheEntry) {
     save();
     EXPECT_TRUE(writes().written.count("SaveState:A:B"));
     EXPECT_EQ(stored("SaveState:A:B"), 0);
-    find("A/B")->setActive(true);
+    find(last)->setActive(true);
     save();
     EXPECT_EQ(stored("SaveState:A:B"), 1);
     writes().clearWrites();
     save();
     EXPECT_FALSE(writes().written.count("SaveState:A:B"));
+    find(first)->setActive(false);
+    save();
+    EXPECT_EQ(stored("SaveState:A:B"), 1) << "the path visited last still decides";
 }
+
+INSTANTIATE_TEST_SUITE_P(Orders, StateSaverSameKeyTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "ColonNameFirst" : "ColonNameLast"); });
 
 TEST_F(StateSaverTest, TheCacheOutlivesTheSceneButNotAReset) {
     addScene("Menu", [](Scene& s) { s.createObject("MenuRoot"); });
