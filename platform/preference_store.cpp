@@ -61,8 +61,16 @@ void PreferenceStore::deleteAll() {
 
 bool PreferenceStore::flush() {
     if (!hasChanges()) return true;
-    Changes changed(dirty_.begin(), dirty_.end());
-    std::sort(changed.begin(), changed.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
+    Changes changed;
+    changed.reserve(dirty_.size());
+    if (dirty_.size() * 8 >= values_.size()) {
+        // Most keys changed (a first save): the values are in key order already.
+        for (const Entry& entry : values_)
+            if (dirty_.count(&entry)) changed.push_back(&entry);
+    } else {
+        changed.assign(dirty_.begin(), dirty_.end());
+        std::sort(changed.begin(), changed.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
+    }
     if (!writeChanges(changed, removed_, clearedAll_)) return false;
     dirty_.clear();
     removed_.clear();
