@@ -1,5 +1,6 @@
 #include "app/game_driver.h"
 
+#include "core/state_saver.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_data/content.h"
@@ -47,6 +48,25 @@ std::unique_ptr<Engine> GameDriver::startEngine() {
     if (engine->hasScene(first)) engine->loadScene(first);
     else logError("game.json: the first scene \"" + first + "\" is not in the content");
     return engine;
+}
+
+bool GameDriver::reloadContent(Engine& engine, std::vector<std::string>& faults) {
+    const std::filesystem::path dir = content_->dir();
+    faults = placeFaults(check(dir, registry_), dir);
+    if (!faults.empty()) return false;
+    std::vector<std::string> readFaults;
+    auto fresh = Content::read(dir, readFaults);
+    if (!readFaults.empty()) {
+        // Changed again between the check and the read.
+        faults = placeFaults(readFaults, dir);
+        return false;
+    }
+    content_ = std::move(fresh);
+    content_->registerWith(engine, registry_, backend_ ? backend_->media() : plainMedia_);
+    StateSaver::ForceSave(engine);
+    const std::string scene = engine.activeSceneName();
+    if (!scene.empty()) engine.loadScene(scene);
+    return true;
 }
 
 void GameDriver::frame(Engine& engine, double dt, const InputState& input) {

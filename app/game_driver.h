@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/playtest.h"
 #include "platform/input.h"
@@ -42,6 +44,13 @@ public:
     void frame(Engine& engine, double dt, const InputState& input) override;
     void stopEngine(Engine& engine) override;
     AnalyticsLog* analytics() override { return log_.get(); }
+
+    // Reads the content folder again and, when it has no faults, makes the
+    // running engine build its scenes and templates from the new data: the
+    // active scene is saved (as leaving it saves) and loaded again, so the
+    // game goes on in the same room from the same store. With faults nothing
+    // changes; they come back (with line and column) and it returns false.
+    bool reloadContent(Engine& engine, std::vector<std::string>& faults);
 
 private:
     std::shared_ptr<const Content> content_;

@@ -116,7 +116,7 @@ def move(target, dis=(), en=(), item=None, sound="whoosh", instant=False):
     return sc("MoveToRoomOnClick", **s)
 
 
-def frames(pics, fps=8, one_time=False, random_start=False, destroy=False):
+def frames(pics, fps=8, one_time=False, random_start=False, destroy=False, enabled=True):
     s = {"framesAnimation": {"FPS": fps, "frames": [f"pictures/{p}.svg" for p in pics]}}
     if one_time:
         s["oneTime"] = True
@@ -124,7 +124,11 @@ def frames(pics, fps=8, one_time=False, random_start=False, destroy=False):
         s["randomFrameAtStart"] = True
     if destroy:
         s["_isDestroyedAtAnimationEnd"] = True
-    return sc("FramesAnimator", **s)
+    script = sc("FramesAnimator", **s)
+    if not enabled:
+        # Started by the puzzle that owns it.
+        script = {"kind": "FramesAnimator", "enabled": False, "settings": s}
+    return script
 
 
 def snd(name):
@@ -452,7 +456,8 @@ def panel_room():
                          scripts=[sc("TabletButton", toggles=flips, _clickSound=snd("lamp"))], children=[
                              obj("Off", id=f"lampOff{i}", pic="lamp_off", size=(15, 15)),
                              obj("On", id=f"lampOn{i}", active=False, pic="lamp_on_1", size=(15, 15),
-                                 scripts=[frames(["lamp_on_1", "lamp_on_2", "lamp_on_3", "lamp_on_2"], fps=8)])]))
+                                 scripts=[frames(["lamp_on_1", "lamp_on_2", "lamp_on_3", "lamp_on_2"], fps=8,
+                                                 enabled=False)])]))
     return room("Panel", "panel", POS["Panel"], [
         background("bg_panel"),
         obj("Tablet", id="tablet", scripts=[sc("TabletMiniGame", OnButtons=[f"lampOn{i}" for i in range(5)],
@@ -477,7 +482,7 @@ def stairwell_room():
                             sound="flame")]),
         obj("Drips", children=water),
         obj("Final", id="final", pos=(52, 26), pic="wick_1", size=(12, 12), order=2, contact=(8, 8),
-            scripts=[frames(["wick_1", "wick_2", "wick_3", "wick_4"], fps=8, one_time=True)]),
+            scripts=[frames(["wick_1", "wick_2", "wick_3", "wick_4"], fps=8, one_time=True, enabled=False)]),
         obj("Torch", id="torch", active=False, pos=(-52, -12), pic="torch_lit", size=(8, 10), layer="Items", click=(10, 12),
             scripts=[sc("Torch", toDisable=["galleryLampCold"], toEnable=["galleryLampLit", "beam", "ship", "bellRope", "toGallery"],
                         returnTarget="gallery", sound=snd("bell"), finalFrameAnimator="final", smoke="smoke",
@@ -659,7 +664,11 @@ def game_scene(kinds):
              ending_room(), hints_room()]
     u = UI
     start_clicks = ["letter", "chest", "door"]
-    hud = obj("HUD", id="hud", parts={"uiLayer": {"matchWidthOrHeight": 0.5}}, scripts=[sc("CanvasCameraScaler")], children=[
+    # With the screen fit the HUD measures in world units, as tall as the
+    # view; without it, it keeps its whole reference screen.
+    ui_layer = {"matchWidthOrHeight": 1} if "CanvasCameraScaler" in KINDS else {
+        "matchWidthOrHeight": 0.5, "keepWhole": [1280, 720]}
+    hud = obj("HUD", id="hud", parts={"uiLayer": ui_layer}, scripts=[sc("CanvasCameraScaler")], children=[
         obj("MenuButton", pos=(-64 * u, 33 * u), pic="cog", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
             scripts=[sc("ReturnToMenu")]),
         obj("BackButton", pos=(-64 * u, 33 * u), pic="back", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
@@ -674,9 +683,9 @@ def game_scene(kinds):
             children=items_bar()),
         obj("Eyes", needs=["Awaking"], scripts=[sc("Awaking", top="topLid", bottom="bottomLid", toEnable=start_clicks)], children=[
             obj("TopLid", id="topLid", pos=(0, 130 * u), children=[
-                obj("Cover", pos=(0, -66 * u), pic="lid", size=(420 * u, 132 * u), layer="UI", order=30)]),
+                obj("Shade", pos=(0, -66 * u), pic="lid", size=(420 * u, 132 * u), layer="UI", order=30)]),
             obj("BottomLid", id="bottomLid", pos=(0, -130 * u), children=[
-                obj("Cover", pos=(0, 66 * u), pic="lid", size=(420 * u, 132 * u), layer="UI", order=30)])]),
+                obj("Shade", pos=(0, 66 * u), pic="lid", size=(420 * u, 132 * u), layer="UI", order=30)])]),
     ])
     objects = [
         obj("CameraRig", id="rig", pos=(-0.1, 0.1), scripts=[sc("CameraManager", MoveSpeed=200)],
@@ -704,20 +713,18 @@ def game_scene(kinds):
 
 
 def menu_scene():
-    return {"objects": [
-        obj("Camera", parts={"camera": {"orthographicSize": 40.5}}),
-        obj("Sound", scripts=[sc("SoundManager")]),
-        obj("Music", id="music", audio={"clip": snd("menu_music"), "volume": 0.7, "loop": True, "playOnStart": True}),
-        obj("Background", pic="menu_background", size=(144, 256), layer="Background"),
-        obj("Title", pos=(-22, 24), text=label("Vostrel", 13, "#f3c36b")),
-        obj("Subtitle", pos=(-22, 15), text=label("Light the lamp. Catch the boat.", 3.2, "#fff6e0")),
-        obj("Buttons", pos=(-22, 0), children=[
+    # The menu's controls sit in a layer measured in world units that keeps
+    # 112 x 81 of them whole on every screen; the fade to black lies above.
+    ui = [
+        obj("Title", pos=(-14, 24), text=label("Vostrel", 13, "#f3c36b")),
+        obj("Subtitle", pos=(-14, 15), text=label("Light the lamp. Catch the boat.", 3.2, "#fff6e0")),
+        obj("Buttons", pos=(-14, 0), children=[
             obj("StartBtn", pos=(0, 6), pic="button", size=(44, 9.5), text=label("New Game", 5, "#fff6e0", order=1),
                 click=(44, 9.5), scripts=[sc("StartBtn", black="black", music="music")]),
             obj("ResetBtn", pos=(0, -7), text=label("Reset", 4.5, "#fff6e0"), click=(30, 7), scripts=[sc("ResetBtn")]),
             obj("ExitBtn", pos=(0, -17), text=label("Exit", 4.5, "#fff6e0"), click=(30, 7), scripts=[sc("ExitBtn")]),
         ]),
-        obj("Outreach", pos=(-22, -31), children=[
+        obj("Outreach", pos=(-14, -31), children=[
             obj("RateUs", id="rateUs", active=False, pos=(-27, 0), pic="star", size=(8, 8), click=(8, 8), scripts=[sc("RateUsBtn")]),
             obj("Facebook", pos=(-9, 0), pic="people", size=(8, 8), click=(8, 8), scripts=[sc("FollowOnFacebook")]),
             obj("Twitter", pos=(9, 0), pic="bubble", size=(8, 8), click=(8, 8), scripts=[sc("FollowOnTwitterButton")]),
@@ -727,11 +734,25 @@ def menu_scene():
         ]),
         obj("Notifications", pos=(48, 32), pic="bell", size=(8, 8), click=(8, 8),
             scripts=[sc("GetNotifications", Sound=snd("notify"))]),
-        obj("Share", pos=(60, 32), pic="share", size=(8, 8), click=(8, 8),
+        obj("Share", pos=(36, 32), pic="share", size=(8, 8), click=(8, 8),
             scripts=[sc("ShareBtn", SpriteToShare="pictures/share_card.svg")]),
-        obj("Love", pos=(-60, 32), pic="heart", size=(8, 8), click=(8, 8), scripts=[sc("GoToLoveScene")]),
-        obj("Black", id="black", pic="black", color=[0, 0, 0, 0], size=(300, 300), layer="Effects", order=100),
+        obj("Love", pos=(-48, 32), pic="heart", size=(8, 8), click=(8, 8), scripts=[sc("GoToLoveScene")]),
+    ]
+    return {"objects": [
+        obj("Camera", parts={"camera": {"orthographicSize": 40.5}}),
+        obj("Sound", scripts=[sc("SoundManager")]),
+        obj("Music", id="music", audio={"clip": snd("menu_music"), "volume": 0.7, "loop": True, "playOnStart": True}),
+        obj("Background", pic="menu_background", size=(144, 256), layer="Background"),
+        obj("Ui", parts={"uiLayer": {"matchWidthOrHeight": 1, "referenceScreen": [1, 81], "keepWhole": [112, 81]}},
+            children=ui),
+        obj("Fade", parts={"uiLayer": {"matchWidthOrHeight": 1, "referenceScreen": [1, 81], "sortOrder": 10}}, children=[
+            obj("Black", id="black", pic="black", color=[0, 0, 0, 0], size=(300, 300), layer="Effects", order=100)]),
     ]}
+
+
+def tap_wave():
+    return {"objects": [obj("TapWave", pic="tap_1", size=(6, 6), layer="Effects", order=30,
+                            scripts=[frames(["tap_1", "tap_2", "tap_3"], fps=15, one_time=True, destroy=True)])]}
 
 
 # ---------------------------------------------------------------- output
@@ -766,8 +787,8 @@ def strip(objects, kinds):
     return kept
 
 
-def write(folder, name, scene):
-    path = os.path.join(ROOT, folder, "scenes", name + ".json")
+def write(folder, name, scene, kind="scenes"):
+    path = os.path.join(ROOT, folder, kind, name + ".json")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         json.dump(scene, f, indent=1)
@@ -785,6 +806,8 @@ def build(kinds, folder):
         scene = copy.deepcopy(scene)
         scene["objects"] = strip(scene["objects"], kinds)
         write(folder, name, scene)
+    if "FramesAnimator" in kinds:
+        write(folder, "TapWave", tap_wave(), "resources")
 
 
 def main():

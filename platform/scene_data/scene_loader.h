@@ -7,7 +7,7 @@
 // and an OBJECT is
 //   {"name": "Door", "id": "door", "active": true, "position": [x, y, z],
 //    "scale": [x, y, z], "parts": {"sprite": {...}, "text": {...}, ...},
-//    "scripts": [{"kind": "ToggleObjectsOnClick", "settings": {...}}],
+//    "scripts": [{"kind": "ToggleObjectsOnClick", "enabled": true, "settings": {...}}],
 //    "children": [ OBJECT, ... ]}
 // Only "name" is required. Settings refer to other objects of the same file
 // by id; those references are bound once every object of the file exists.

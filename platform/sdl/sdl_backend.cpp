@@ -36,6 +36,7 @@ std::string keyName(SDL_Keycode key) {
 class SdlBackendImpl final : public SdlBackend {
 public:
     ~SdlBackendImpl() override {
+        if (cursor_) SDL_FreeCursor(cursor_);
         scene_.reset();
         if (target_) SDL_DestroyTexture(target_);
         audio_.reset();
@@ -197,13 +198,17 @@ public:
         return {std::max(1, w), std::max(1, h)};
     }
 
+    AuthorOverlay& overlay() override { return overlay_; }
+
     SceneRenderer& sceneRenderer() { return *scene_; }
     SdlAudio& audio() { return *audio_; }
 
 private:
     void frame(Engine& engine, double dt, const InputState& input, Vec2 pointer, bool pointerInside) {
+        const Uint64 started = SDL_GetPerformanceCounter();
         engine.screen() = screen();
         engine.step(dt, input);
+        lastStepSeconds_ = double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency());
         audio_->update(engine);
         drawScene(engine, pointer, pointerInside);
         writeCaptures();
@@ -214,18 +219,40 @@ private:
         Screen s = screen();
         engine.screen() = s;
         if (!ensureTarget(s)) return;
+        updatePointer(engine);
         SDL_SetRenderTarget(renderer_, target_);
-        scene_->draw(engine, pointer, pointerInside);
+        // A colour cursor is the system's to draw; without one the frame carries the picture.
+        scene_->draw(engine, pointer, pointerInside && !cursor_);
+        overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
         drawn_ = true;
-        bool ownPointer = engine.services().get<PointerPicture>() != nullptr;
-        if (ownPointer != cursorHidden_) {
-            cursorHidden_ = ownPointer;
-            SDL_ShowCursor(ownPointer ? SDL_DISABLE : SDL_ENABLE);
+    }
+
+    // The game's pointer picture becomes a colour cursor with its hot spot.
+    // Where the video driver has none to offer (off screen, say) the system
+    // pointer is hidden and the picture is drawn into the frame instead.
+    void updatePointer(Engine& engine) {
+        const PointerPicture* wanted = engine.services().get<PointerPicture>();
+        const void* picture = wanted ? wanted->picture.get() : nullptr;
+        const Vec2 hotspot = wanted ? wanted->hotspot : Vec2{};
+        if (picture == cursorPicture_ && hotspot == cursorHotspot_) return;
+        cursorPicture_ = picture;
+        cursorHotspot_ = hotspot;
+        SDL_Cursor* made = nullptr;
+        if (wanted && wanted->picture) {
+            if (const SDL_Surface* pixels = scene_->surfaceOf(wanted->picture)) {
+                const Vec2 spot = cursorHotSpot(hotspot, pixels->w, pixels->h);
+                made = SDL_CreateColorCursor(const_cast<SDL_Surface*>(pixels), int(spot.x), int(spot.y));
+            }
         }
+        if (made) SDL_SetCursor(made);
+        else if (cursor_) SDL_SetCursor(SDL_GetDefaultCursor());
+        if (cursor_) SDL_FreeCursor(cursor_);
+        cursor_ = made;
+        SDL_ShowCursor(wanted && !made ? SDL_DISABLE : SDL_ENABLE);
     }
 
     bool ensureTarget(Screen s) {
@@ -311,6 +338,10 @@ private:
                 if (e.key.repeat) break;
                 SDL_Keycode key = e.key.keysym.sym;
                 bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                if (key == SDLK_F3) {
+                    overlay_.setShown(!overlay_.shown());
+                    break;  // the authors' key, not the game's
+                }
                 if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
                     toggleFullscreen();
                     if (key != SDLK_F11) break;  // Alt+Enter is the window's, not the game's
@@ -395,13 +426,17 @@ private:
     BackendOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    AuthorOverlay overlay_;
+    double lastStepSeconds_ = 0;  // the engine's step of the last frame
     SDL_Texture* target_ = nullptr;
     Screen targetSize_{0, 0};
     int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to go back to after full screen
     bool video_ = false, ttf_ = false, vsync_ = false;
     bool drawn_ = false, reportedTarget_ = false;
     bool closed_ = false, minimized_ = false;
-    bool cursorHidden_ = false;
+    SDL_Cursor* cursor_ = nullptr;          // the colour cursor made from the pointer picture
+    const void* cursorPicture_ = nullptr;   // the picture and hot spot it was made from
+    Vec2 cursorHotspot_;
     std::optional<bool> screenAwake_;  // unknown until the first frame: SDL starts with the saver off
     bool mouseInside_ = false, pointerHeld_ = false;
     std::optional<SDL_FingerID> finger_;
@@ -416,6 +451,14 @@ private:
 };
 
 }  // namespace
+
+Vec2 cursorHotSpot(Vec2 wanted, int width, int height) {
+    auto onto = [](float v, int size) {
+        if (!(v > 0)) return 0.0f;  // also NaN
+        return std::min(std::floor(v), float(std::max(size - 1, 0)));
+    };
+    return {onto(wanted.x, width), onto(wanted.y, height)};
+}
 
 std::unique_ptr<SdlBackend> SdlBackend::open(const BackendOptions& options, std::string& error) {
     auto backend = std::make_unique<SdlBackendImpl>();

@@ -19,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/media.h"
+#include "platform/sdl/author_overlay.h"
 
 namespace vostrel {
 
@@ -30,6 +31,11 @@ struct BackendOptions {
     std::filesystem::path contentDir;  // pictures/, sounds/, fonts/ live here
     bool audio = true;               // no device found means silence, never a failure
 };
+
+// The spot of a w x h pointer picture that a colour cursor can take as its
+// hot spot: the wanted one, moved onto the picture's last pixel where it lies
+// past an edge (SDL refuses hot spots off the picture).
+Vec2 cursorHotSpot(Vec2 wanted, int width, int height);
 
 class SdlBackend {
 public:
@@ -59,6 +65,9 @@ public:
     virtual bool capture(const std::filesystem::path& pngFile) = 0;
     // The window's size in pixels.
     virtual Screen screen() const = 0;
+    // The authors' overlay, drawn over the scene (and into captures) when
+    // shown or when it holds notes; F3 toggles it in a window.
+    virtual AuthorOverlay& overlay() = 0;
 };
 
 }  // namespace vostrel
