@@ -422,9 +422,12 @@ def cliff_room():
         obj("RainbowBridge", id="rainbowBridge", active=False, pos=(24, -8), pic="rainbow_bridge", size=(52, 26),
             color=[1, 1, 1, 0], order=1,
             scripts=[sc("ToggleObjectsOnColorChange", _toColor=[1, 1, 1, 1], _timeToChange=2, blockCamera=True,
-                        toEnable=["bridgeWalk"], _soundAtEnd=snd("chime"))]),
-        obj("BridgeWalk", id="bridgeWalk", active=False, pos=(24, -4), click=(40, 14),
-            scripts=[move("lighthouse", sound="chime")]),
+                        toEnable=["bridgeWalk"], _soundAtEnd=snd("chime"))],
+            # The way across shows once the rainbow has its colours (at once
+            # while the colour change is not there to finish it).
+            children=[obj("BridgeWalk", id="bridgeWalk", active="ToggleObjectsOnColorChange" not in KINDS, pos=(0, 4),
+                          click=(40, 14), scripts=[move("lighthouse", sound="chime")])]),
+
         obj("Nest", pos=(52, -14), pic="nest", size=(14, 9), click=(14, 9), scripts=[toggle(sound="click", coin=True)]),
         arrow("ToCove", "left", (-64, -4), "cove"),
     ], back="cove", music=OUTDOOR)
