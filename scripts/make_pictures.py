@@ -220,7 +220,7 @@ def interface():
     svg("coin", 128, 128, coin_face(56))
     for i, w in enumerate((56, 38, 12, 38)):
         svg(f"coin_{i + 1}", 128, 128, coin_face(w))
-    svg("coin_slot", 128, 128, circle(64, 64, 52, "#00000033", sw=6, extra='stroke-dasharray="10 8"'))
+    svg("coin_slot", 128, 128, circle(64, 64, 52, "#000000", sw=6, extra='fill-opacity="0.25" stroke-dasharray="10 8"'))
     svg("coin_yellow", 128, 128, coin_face(56))
     svg("coin_red", 128, 128, ellipse(64, 64, 56, 56, RED, sw=8) + line(40, 40, 88, 88, 10) + line(88, 40, 40, 88, 10))
     svg("hint_button", 160, 160, rect(24, 16, 112, 128, "#6b3a2a", rx=14, sw=8) + rect(40, 30, 84, 100, PAPER, rx=6, sw=4)

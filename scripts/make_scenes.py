@@ -210,7 +210,7 @@ def start_room(awaking):
             scripts=[toggle(en=["letterOpen"], sound="click")]),
         obj("LetterOpen", id="letterOpen", active=False, pos=(0, 2), pic="letter_open", size=(80, 56), layer="Foreground",
             order=5, click=(80, 56), scripts=[toggle(dis=["letterOpen"], sound="click")],
-            children=[obj("Words", pos=(0, 0), text=label(letter_text, 2.6, "#3b2a1e", "Foreground", 6, 70),
+            children=[obj("Words", pos=(0, 0), text=label(letter_text, 2.6, "#3b2a1e", "Foreground", 6, 70, "Left"),
                           scripts=[sc("SortingLayerExposer", SortingLayerName="Foreground", SortingOrder=6)])]),
         obj("Chest", id="chest", pos=(-35, -11), pic="chest_closed", size=(24, 18), click=(24, 18), click_on=on,
             scripts=[sc("Chest"), toggle(dis=["chest"], en=["chestOpen"], sound="open", coin=True)]),
@@ -628,11 +628,13 @@ def hints_room():
             {"Name": n, "Hints": h, "CompleteConditions": {"Object": o, "IsActive": a}} for n, o, a, h in STAGES],
             hintsTxt="hintsText", availableCoinsTxt="availableCoins", foundCoinsTxt="foundCoins",
             buyHintTxt="buyHintText", buyHintBtn="buyHint", totalCoinsInGame=10)]),
-        obj("Title", pos=(-36, 30), text=label("Keeper's logbook", 4.5, "#3b2a1e")),
-        obj("HintsText", id="hintsText", pos=(-36, 4), text=label("", 2.6, "#3b2a1e", wrap=58)),
+        obj("Title", pos=(-27, 30), text=label("Keeper's logbook", 4.5, "#3b2a1e")),
+        obj("HintsText", id="hintsText", pos=(-27, 2), text=label("", 2.6, "#3b2a1e", wrap=50, align="Left")),
         obj("CoinIcon", pos=(20, 24), pic="coin", size=(7, 7)),
         obj("AvailableCoins", id="availableCoins", pos=(30, 24), text=label("0", 5, "#3b2a1e")),
-        obj("FoundCoins", id="foundCoins", pos=(36, 12), text=label("", 3, "#3b2a1e")),
+        # A dark plate, so that the yellow counts read on the page.
+        obj("FoundPlate", pos=(36, 12), pic="bar", size=(42, 6)),
+        obj("FoundCoins", id="foundCoins", pos=(36, 12), text=label("", 3, "#fff6e0")),
         obj("BuyHintText", id="buyHintText", pos=(36, -6), text=label("", 3.5, "#3b2a1e")),
         obj("BuyHint", id="buyHint", pos=(36, -18), pic="buy_up", size=(24, 9), click=(24, 9),
             scripts=[sc("BuyHintBtn", upSprite="pictures/buy_up.svg", downSprite="pictures/buy_down.svg",
@@ -641,10 +643,14 @@ def hints_room():
 
 
 def items_bar():
-    bar = [
+    # The bar's first child is never an item: it holds the bar's picture (so
+    # the bar hides whole in the logbook) and the new-item ring, at the bar's
+    # own origin so that the ring's place is the slot's.
+    bar = [obj("Back", children=[
+        obj("BarBackground", pos=(50 * UI, 0), pic="bar", size=(110 * UI, 13 * UI), layer="UI"),
         obj("NewItemEffect", id="newItemEffect", active=False, pic="new_item_1", size=(UI * 13, UI * 13), layer="UI", order=1,
             scripts=[frames(["new_item_1", "new_item_2", "new_item_3"], fps=8, one_time=True),
-                     sc("ToggleObjectsOnAnimationEnd", toDisable=["newItemEffect"])]),
+                     sc("ToggleObjectsOnAnimationEnd", toDisable=["newItemEffect"])])]),
         item("KeyItem", "keyItem", "key", "key"),
         item("KettleItem", "kettleItem", "kettle", "kettle"),
         item("MirrorItem", "mirrorItem", "mirror", "mirror"),
@@ -677,7 +683,6 @@ def game_scene(kinds):
         obj("BackButton", pos=(-64 * u, 33 * u), pic="back", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
             scripts=[sc("BackButton", hintsRoom="hints")]),
         obj("Hourglass", pic="hourglass", size=(8 * u, 10 * u), layer="UI", order=20, scripts=[sc("Hourglass")]),
-        obj("BarBackground", pos=(-17 * u, -33 * u), pic="bar", size=(110 * u, 13 * u), layer="UI"),
         obj("Selection", id="selection", active=False, pic="slot", size=(10.5 * u, 10.5 * u), layer="UI", order=1),
         obj("SelectedItemText", id="selectedText", pos=(-17 * u, -24 * u), text=label("", 3.2 * u, layer="UI")),
         obj("InventoryBar", id="bar", pos=(-67 * u, -33 * u),
