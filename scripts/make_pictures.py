@@ -182,9 +182,9 @@ def backgrounds():
                rect(170, y(40), 1100, 730, PAPER, rx=30, sw=14) + line(720, y(50), 720, y(760), 8)
                + "".join(line(230, y(140 + i * 56), 1210, y(140 + i * 56), 3, "#d8c8a8") for i in range(11)))
     background("menu_background", NIGHT, SEA_D,
-               rect(0, y(480), BW, 330, SEA, sw=0) + rect(1040, y(180), 110, 330, PAPER, rx=14, sw=8)
-               + rect(1040, y(290), 110, 50, RED, sw=0) + rect(1030, y(120), 130, 70, GOLD, rx=12)
-               + poly([(1160, y(150)), (1440, y(60)), (1440, y(250))], GOLD, sw=0, extra='opacity="0.35"')
+               rect(0, y(480), BW, 330, SEA, sw=0) + rect(1200, y(220), 100, 290, PAPER, rx=14, sw=8)
+               + rect(1200, y(320), 100, 46, RED, sw=0) + rect(1190, y(160), 120, 66, GOLD, rx=12)
+               + poly([(1310, y(190)), (1440, y(140)), (1440, y(240))], GOLD, sw=0, extra='opacity="0.35"')
                + "".join(circle(90 + (i * 293) % 900, y(40 + (i * 71) % 380), 6, PAPER, sw=0) for i in range(14)),
                horizon=0.59)
     background("love", "#f7d7d7", "#f0b8c0", "", horizon=0.7)

@@ -742,7 +742,7 @@ def menu_scene():
         ]),
         obj("Notifications", pos=(48, 32), pic="bell", size=(8, 8), click=(8, 8),
             scripts=[sc("GetNotifications", Sound=snd("notify"))]),
-        obj("Share", pos=(36, 32), pic="share", size=(8, 8), click=(8, 8),
+        obj("Share", pos=(-36, 32), pic="share", size=(8, 8), click=(8, 8),
             scripts=[sc("ShareBtn", SpriteToShare="pictures/share_card.svg")]),
         obj("Love", pos=(-48, 32), pic="heart", size=(8, 8), click=(8, 8), scripts=[sc("GoToLoveScene")]),
     ]
