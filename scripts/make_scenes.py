@@ -312,9 +312,15 @@ def study_room():
         background("bg_study"),
         obj("Shelf", id="shelf", pos=(-30, 4), pic="bookshelf", size=(52, 40),
             scripts=[sc("Library", targetBooks=[f"bookIn{i}" for i in range(5)], inBooks=[f"bookIn{i}" for i in range(5)],
-                        outBooks=[f"bookOut{i}" for i in range(5)], toEnable=["niche"],
+                        outBooks=[f"bookOut{i}" for i in range(5)], toDisable=["shelf"],
+                        toEnable=["shelfDone", "niche"],
                         _riddleSolvedSound=snd("chime"), _bookInSound=snd("book"), _libraryDownSound=snd("shelf"))],
             children=books),
+        # The tidy shelf as it stays: its puzzle switches itself off, so a
+        # restored game does not play the finish again.
+        obj("ShelfDone", id="shelfDone", active=False, pos=(-30, 4), pic="bookshelf", size=(52, 40),
+            children=[obj(f"Book{i + 1}", pos=(-20 + i * 9, 6), pic=f"book_in_{c}", size=(7, 20), order=1)
+                      for i, c in enumerate(["red", "green", "blue", "gold", "violet"])]),
         obj("Niche", id="niche", active=False, pos=(-30, -10), pic="shelf_niche", size=(30, 12), children=[
             obj("Rag", id="rag", pos=(0, 0), pic="rag", size=(8, 8), layer="Items", click=(9, 9),
                 scripts=[toggle(dis=["rag"], en=["ragItem"], inventory=True)])]),
@@ -419,15 +425,20 @@ def cliff_room():
             obj("Face", id="stoneFace", pos=(0, -1.4), click=(20, 30),
                 scripts=[sc("RainbowStone", itemStoneGems=[{"ItemGem": it, "StoneGem": f"stone{g}"} for g, it, _ in gems],
                             rainbowBridge="rainbowBridge", _rainbowSound=snd("rainbow"))])]),
-        obj("RainbowBridge", id="rainbowBridge", active=False, pos=(24, -8), pic="rainbow_bridge", size=(52, 26),
-            color=[1, 1, 1, 0], order=1,
-            scripts=[sc("ToggleObjectsOnColorChange", _toColor=[1, 1, 1, 1], _timeToChange=2, blockCamera=True,
-                        toEnable=["bridgeWalk"], _soundAtEnd=snd("chime"))],
-            # The way across shows once the rainbow has its colours (at once
-            # while the colour change is not there to finish it).
-            children=[obj("BridgeWalk", id="bridgeWalk", active="ToggleObjectsOnColorChange" not in KINDS, pos=(0, 4),
-                          click=(40, 14), scripts=[move("lighthouse", sound="chime")])]),
-
+        # The stone shows the bridge; its colours come in once, holding the
+        # camera, and the tint then switches itself off so that a restored
+        # game shows the finished bridge without playing it again.
+        obj("RainbowBridge", id="rainbowBridge", active=False, pos=(24, -8), children=[
+            obj("Tint", id="bridgeTint", pic="rainbow_bridge", size=(52, 26), color=[1, 1, 1, 0], order=1,
+                scripts=[sc("ToggleObjectsOnColorChange", _toColor=[1, 1, 1, 1], _timeToChange=2, blockCamera=True,
+                            toDisable=["bridgeTint"], toEnable=["bridgeColours", "bridgeWalk"],
+                            _soundAtStart=snd("sparkle"), _soundAtEnd=snd("chime"))]),
+            obj("Colours", id="bridgeColours", active="ToggleObjectsOnColorChange" not in KINDS, pic="rainbow_bridge",
+                size=(52, 26), order=1),
+            # The way across (at once while the colour change is not there to
+            # finish it).
+            obj("BridgeWalk", id="bridgeWalk", active="ToggleObjectsOnColorChange" not in KINDS, pos=(0, 4),
+                click=(40, 14), scripts=[move("lighthouse", sound="chime")])]),
         obj("Nest", pos=(52, -14), pic="nest", size=(14, 9), click=(14, 9), scripts=[toggle(sound="click", coin=True)]),
         arrow("ToCove", "left", (-64, -4), "cove"),
     ], back="cove", music=OUTDOOR)
@@ -487,7 +498,7 @@ def stairwell_room():
         obj("Final", id="final", pos=(52, 26), pic="wick_1", size=(12, 12), order=2, contact=(8, 8),
             scripts=[frames(["wick_1", "wick_2", "wick_3", "wick_4"], fps=8, one_time=True, enabled=False)]),
         obj("Torch", id="torch", active=False, pos=(-52, -12), pic="torch_lit", size=(8, 10), layer="Items", click=(10, 12),
-            scripts=[sc("Torch", toDisable=["galleryLampCold"], toEnable=["galleryLampLit", "beam", "ship", "bellRope", "toGallery"],
+            scripts=[sc("Torch", toDisable=["galleryLampCold", "torch", "dragHand"], toEnable=["galleryLampLit", "beam", "ship", "bellRope", "toGallery"],
                         returnTarget="gallery", sound=snd("bell"), finalFrameAnimator="final", smoke="smoke",
                         _dragHandIcon="dragHand", _smokeDeadSound=snd("fizz"), _turretLitSound=snd("flame"))],
             children=[obj("Flame", pos=(2, 4), contact=(3, 3), scripts=[sc("TorchHitCollider", _torch="torch")])]),
