@@ -7,8 +7,8 @@ lists (lamps, books, coin slots) are easier to keep right in code than by
 hand. The JSON it writes is the scene data the game loads.
 
 A kind the engine does not know yet is left out of content/ (the game must
-always load) and kept in content-draft/, which holds the whole game:
-    python3 scripts/make_scenes.py            # both folders
+always load), and then the whole game is also written to content-draft/:
+    python3 scripts/make_scenes.py
 The kinds the engine knows are read from the registration lines in the
 sources (registry.add<...>("Kind", ...)).
 """
@@ -346,7 +346,9 @@ def boathouse_room():
         background("bg_boathouse"),
         obj("Cubby", pos=(-28, 6), pic="cubby", size=(30, 30)),
         obj("Net", pos=(-28, 6), children=[
-            obj("SeaHeart", id="seaHeart", pos=(0, 0), pic="sea_heart", size=(8, 8), order=1, click=(8, 8),
+            # Bigger than the knot so that it peeks out, but tappable only where
+            # the knot covers it until the knot is dragged away.
+            obj("SeaHeart", id="seaHeart", pos=(0, 0), pic="sea_heart", size=(10, 10), order=1, click=(7, 7),
                 scripts=[toggle(dis=["seaHeart"], en=["seaHeartItem"], inventory=True)]),
             obj("RopeAcross", id="ropeH", pos=(0, 0), pic="rope_h", size=(44, 2.5), order=3, click=(44, 3.5)),
             obj("RopeDown", id="ropeV", pos=(0, 0), pic="rope_v", size=(2.5, 44), order=3, click=(3.5, 44)),
@@ -357,8 +359,8 @@ def boathouse_room():
             scripts=[sc("Drum", _drumSound=snd("drum")), toggle(coin=True)]),
         obj("BuoyHook", pos=(8, 26), children=[obj("Buoy", pic="buoy", size=(8, 10), scripts=[sc("Floater", _height=2, _duration=2)])]),
         obj("Lantern", id="boathouseLantern", pos=(40, 28), pic="lantern_hanging", size=(6, 10),
-            light={"intensity": 0.8, "color": "#ffd27a", "radius": 20},
-            scripts=[sc("LightChanger", _light="boathouseLantern", _endIntensity=1.4, _duration=1.5)]),
+            light={"intensity": 0.5, "color": "#ffd27a", "radius": 12},
+            scripts=[sc("LightChanger", _light="boathouseLantern", _endIntensity=0.9, _duration=1.5)]),
         obj("CrabPot", pos=(-54, -12), pic="crabpot", size=(16, 14)),
         arrow("ToStudy", "left", (-64, -4), "study", sound="door"),
         obj("ToCoveFirst", id="toCoveFirst", pos=(64, -4), pic="arrow_right", size=(10, 10), layer="Foreground",
@@ -838,9 +840,10 @@ def main():
                     "HintsSystem", "HintButton", "BuyHintBtn", "CoinPrize", "Torch", "TorchHitCollider", "Library",
                     "TabletMiniGame", "TabletButton", "KnotRope", "KnotRopePart", "MouseHole", "RainbowStone", "Drum",
                     "NoAir", "End", "ScoreBoard", "Consts", "ShareBtn", "ShareScoreButton", "EndGameShare")}
-    build(everything, "content-draft")
-    build(kinds, "content")
     missing = sorted(everything - kinds)
+    if missing:
+        build(everything, "content-draft")
+    build(kinds, "content")
     print("waiting for:", ", ".join(missing) if missing else "nothing")
 
 
