@@ -25,6 +25,7 @@ void EndGameShare::declareSettings(SettingsDecl<EndGameShare>& d) {
 void EndGameShare::checkContent(const EndGameShare& counter, ContentCheck& check) {
     if (!counter.object().findScriptInParents<Room>())
         check.fault("", "the share counter must stand in a room (an object with a Room at or above it)");
+    share::checkClickable(counter.object(), check);
 }
 
 std::string EndGameShare::newShareId(Engine& engine) {

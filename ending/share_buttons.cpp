@@ -71,6 +71,10 @@ std::string settingFor(Engine& engine, const char* name, const std::string& who)
     return value;
 }
 
+void checkClickable(const SceneObject& button, ContentCheck& check) {
+    if (!button.clickArea()) check.fault("", "the share button needs a click area to be pressed");
+}
+
 }  // namespace share
 
 namespace {

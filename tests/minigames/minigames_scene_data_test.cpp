@@ -106,8 +106,19 @@ TEST_F(MinigamesSceneDataTest, WhatAPuzzleNeedsIsCheckedBeforePlay) {
         t.replace(t.find(R"("parts":{"contactArea":{}},)"), 27, "");
         return t;
     }();
+    const std::string torchAlreadyLit = [] {
+        std::string t = kTorch;
+        const std::string off = R"("kind":"FramesAnimator","enabled":false)";
+        t.replace(t.find(off), off.size(), R"("kind":"FramesAnimator")");
+        return t;
+    }();
     const Case cases[] = {
         {"a torch without its contact-area collider", torchNoCollider, "Torch", "TorchHitCollider"},
+        {"a target whose lighting plays from the start", torchAlreadyLit, "finalFrameAnimator", "switched off"},
+        {"a tablet button that cannot be pressed",
+         R"({"name":"Lamp","id":"lamp","scripts":[{"kind":"TabletButton","settings":{"toggles":["lamp"]}}],
+             "children":[{"name":"Dark"},{"name":"Lit"}]})",
+         "Lamp", "needs a click area"},
         {"the collider without a contact area", colliderNoArea, "Flame", "needs a contact area"},
         {"a tablet button that names no lamps",
          R"({"name":"Button","parts":{"clickArea":{}},"scripts":[{"kind":"TabletButton","settings":{"toggles":[]}}]})",
