@@ -144,7 +144,13 @@ void ShareScoreButton::ShareScreenshotWithText(const std::string& text) {
     Engine& e = engine();
     swapForCapture(true);
     const std::filesystem::path path = share::picturePath(e, ScreenshotName);
-    if (!path.empty() && share::removeOldPicture(path)) e.requestCapture(path);
+    if (!path.empty() && !share::removeOldPicture(path)) {
+        // The earlier picture is still there: waiting for the file would
+        // share it instead of the capture.
+        swapForCapture(false);
+        return;
+    }
+    if (!path.empty()) e.requestCapture(path);
     // Even without a capture the routine runs: it gives up in time and puts
     // the scene back.
     startRoutine(shareCapture(path, text));
