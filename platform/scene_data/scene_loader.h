@@ -113,6 +113,10 @@ public:
     bool readColor(const nlohmann::json& v, Color& out);
     bool readEase(const nlohmann::json& v, Ease& out);
     bool readPicture(const nlohmann::json& v, Picture& out);
+    // A list of pictures: a JSON list of files, or frames cut from one
+    // picture as {"picture": FILE, "columns": C, "rows": R, "count": N}
+    // (equal cells, left to right then top to bottom; rows 1, count all).
+    bool readPictureList(const nlohmann::json& v, std::vector<Picture>& out);
     bool readSound(const nlohmann::json& v, SoundClip& out);
     // A drawing layer by name.
     bool readLayer(const nlohmann::json& v, int& out);

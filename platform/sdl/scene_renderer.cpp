@@ -107,14 +107,26 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
 // of pixels. Such a box is cut to the texels that show, along texel edges so
 // nothing shifts; when single texels are that large they are filled one by one.
 void SceneRenderer::copyTexture(SDL_Texture* texture, const SDL_Surface* surface, SDL_FRect box,
-                                SDL_RendererFlip flip, const Screen& screen) {
+                                SDL_RendererFlip flip, const Screen& screen, const SDL_Rect* region) {
     const float sw = float(screen.width), sh = float(screen.height);
     if (box.w <= 2 * sw && box.h <= 2 * sh) {
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &box, 0, nullptr, flip);
+        SDL_RenderCopyExF(renderer_, texture, region, &box, 0, nullptr, flip);
         return;
     }
     int tw = 0, th = 0;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return;
+    // Below, texels are counted inside the region; (ox, oy) is its corner.
+    int ox = 0, oy = 0;
+    if (region) {
+        if (region->x < 0 || region->y < 0 || region->w <= 0 || region->h <= 0 || region->x + region->w > tw ||
+            region->y + region->h > th)
+            return;
+        if (surface && (surface->w != tw || surface->h != th)) surface = nullptr;
+        ox = region->x;
+        oy = region->y;
+        tw = region->w;
+        th = region->h;
+    }
     const bool mirrorX = flip & SDL_FLIP_HORIZONTAL, mirrorY = flip & SDL_FLIP_VERTICAL;
     const float texelW = box.w / float(tw), texelH = box.h / float(th);
     // The texels (counted in the box, left to right and top to bottom) that show.
@@ -124,14 +136,14 @@ void SceneRenderer::copyTexture(SDL_Texture* texture, const SDL_Surface* surface
 
     if (texelW <= sw / 2 && texelH <= sh / 2) {
         // The cut box is at most the screen plus two texels each way.
-        SDL_Rect src{mirrorX ? tw - i1 : i0, mirrorY ? th - j1 : j0, i1 - i0, j1 - j0};
+        SDL_Rect src{ox + (mirrorX ? tw - i1 : i0), oy + (mirrorY ? th - j1 : j0), i1 - i0, j1 - j0};
         SDL_FRect dst{box.x + float(i0) * texelW, box.y + float(j0) * texelH, float(i1 - i0) * texelW,
                       float(j1 - j0) * texelH};
         SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, flip);
         return;
     }
     // Texels both huge and countless, or no pixels to read them from: nothing sensible to show.
-    if (!surface || surface->w != tw || surface->h != th || (i1 - i0) * (j1 - j0) > 4096) return;
+    if (!surface || (!region && (surface->w != tw || surface->h != th)) || (i1 - i0) * (j1 - j0) > 4096) return;
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_GetTextureColorMod(texture, &r, &g, &b);
     SDL_GetTextureAlphaMod(texture, &a);
@@ -142,11 +154,11 @@ void SceneRenderer::copyTexture(SDL_Texture* texture, const SDL_Surface* surface
     auto edge = [](float at, float limit) { return int(std::lround(std::clamp(at, -1.0f, limit + 1))); };
     for (int j = j0; j < j1; ++j) {
         const int y0 = edge(box.y + float(j) * texelH, sh), y1 = edge(box.y + float(j + 1) * texelH, sh);
-        const int ty = mirrorY ? th - 1 - j : j;
+        const int ty = oy + (mirrorY ? th - 1 - j : j);
         const Uint8* row = static_cast<const Uint8*>(surface->pixels) + ty * surface->pitch;
         for (int i = i0; i < i1; ++i) {
             const int x0 = edge(box.x + float(i) * texelW, sw), x1 = edge(box.x + float(i + 1) * texelW, sw);
-            const Uint8* p = row + 4 * (mirrorX ? tw - 1 - i : i);  // RGBA bytes
+            const Uint8* p = row + 4 * (ox + (mirrorX ? tw - 1 - i : i));  // RGBA bytes
             SDL_SetRenderDrawColor(renderer_, byte(p[0] / 255.0f * tint.r), byte(p[1] / 255.0f * tint.g),
                                    byte(p[2] / 255.0f * tint.b), byte(p[3] / 255.0f * tint.a));
             SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
@@ -266,7 +278,10 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     if (texture) {
         SDL_SetTextureColorMod(texture, byte(c.r), byte(c.g), byte(c.b));
         SDL_SetTextureAlphaMod(texture, byte(c.a));
-        copyTexture(texture, pixels, box, flip, engine.screen());
+        // A frame cut from a strip or grid shows only its cell of the picture.
+        const PixelRect& cell = sprite.picture->region;
+        const SDL_Rect region{cell.x, cell.y, cell.width, cell.height};
+        copyTexture(texture, pixels, box, flip, engine.screen(), cell.empty() ? nullptr : &region);
     } else {
         SDL_SetRenderDrawColor(renderer_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
         // Cut to the screen: a huge box must not reach the renderer as such.

@@ -65,9 +65,10 @@ private:
     // The decoded pixels behind a picture (read by name from the content
     // folder when it came without), and who keeps them alive.
     const SdlPictureData* pixelsOf(const Picture& picture, std::shared_ptr<void>* owner);
-    // `surface` (may be null) holds the texture's pixels.
+    // `surface` (may be null) holds the texture's pixels; `region` (may be
+    // null: all of it) is the part of the texture that is copied.
     void copyTexture(SDL_Texture* texture, const SDL_Surface* surface, SDL_FRect box, SDL_RendererFlip flip,
-                     const Screen& screen);
+                     const Screen& screen, const SDL_Rect* region = nullptr);
     SDL_Texture* glow();
     void sweep();
 
