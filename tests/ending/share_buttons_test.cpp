@@ -161,5 +161,16 @@ TEST_F(ShareButtonsTest, AScoreShareThatEndsWithoutSharingPutsTheSceneBack) {
     }
 }
 
+TEST_F(ShareButtonsTest, AnEarlierPictureThatCannotBeDeletedStopsTheScoreShareAtOnce) {
+    // A folder in the picture's place: it cannot be deleted as a file can.
+    std::filesystem::create_directories(picture() / "kept");
+    loadScoreButton();
+    tap(*find("ShareScore"));
+    EXPECT_EQ(swapState(), "1100") << "the scene is put back in the click's frame";
+    EXPECT_TRUE(captures.empty()) << "nothing is captured over the earlier picture";
+    runFor(0.5);
+    EXPECT_TRUE(shares->requests.empty());
+}
+
 }  // namespace
 }  // namespace vostrel
