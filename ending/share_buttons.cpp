@@ -144,15 +144,15 @@ void ShareScoreButton::ShareScreenshotWithText(const std::string& text) {
     Engine& e = engine();
     swapForCapture(true);
     const std::filesystem::path path = share::picturePath(e, ScreenshotName);
-    if (!path.empty() && !share::removeOldPicture(path)) {
-        // The earlier picture is still there: waiting for the file would
-        // share it instead of the capture.
+    // A refused name has nowhere to capture to; an earlier picture that stays
+    // would be shared in place of the capture. Either way nothing is shared.
+    if (path.empty() || !share::removeOldPicture(path)) {
         swapForCapture(false);
         return;
     }
-    if (!path.empty()) e.requestCapture(path);
-    // Even without a capture the routine runs: it gives up in time and puts
-    // the scene back.
+    e.requestCapture(path);
+    // The routine gives up in time if the capture never shows up, and puts
+    // the scene back however it ends.
     startRoutine(shareCapture(path, text));
 }
 
