@@ -55,7 +55,9 @@ int EndGameShare::readCount(std::string_view body) {
 }
 
 std::string EndGameShare::shareText() const {
-    return std::string(kText) + " " + engine().setting("ShareLandingPageAddress") + "#" + _endGameShareId;
+    const std::string landing = share::settingFor(engine(), "ShareLandingPageAddress",
+                                                  "EndGameShare on object '" + object().name() + "'");
+    return std::string(kText) + " " + landing + "#" + _endGameShareId;
 }
 
 void EndGameShare::firstFrame() {
