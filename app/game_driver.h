@@ -42,6 +42,7 @@ public:
     void frame(Engine& engine, double dt, const InputState& input) override;
     void stopEngine(Engine& engine) override;
     AnalyticsLog* analytics() override { return log_.get(); }
+    std::string screenshot(Engine& engine, const std::filesystem::path& file) override;
 
 private:
     std::shared_ptr<const Content> content_;

@@ -489,10 +489,10 @@ struct Engine::Impl {
         }
     }
 
-    void dispatchClick() {
-        engine.clickTarget_.reset();
-        if (!engine.input_.pointerPressed) return;
-        const Vec3 point = engine.screenToWorld(engine.input_.pointerPosition);
+    // The topmost enabled click area under a screen pixel on an effectively
+    // active object, or null.
+    SceneObject* hit(Vec2 pixel) {
+        const Vec3 point = engine.screenToWorld(pixel);
         SceneObject* best = nullptr;
         std::tuple<int, int, int, int, size_t> bestKey{};
         for (const Placed& p : clickables) {
@@ -507,6 +507,13 @@ struct Engine::Impl {
                 bestKey = key;
             }
         }
+        return best;
+    }
+
+    void dispatchClick() {
+        engine.clickTarget_.reset();
+        if (!engine.input_.pointerPressed) return;
+        SceneObject* best = hit(engine.input_.pointerPosition);
         if (!best) return;
         engine.clickTarget_ = refTo(best);
         const auto ownScripts = best->scripts_;
@@ -821,6 +828,12 @@ void Engine::scriptRemoved(ObjectScript& script) {
     }
     impl_->scriptRemovals.push_back(script.object().weak_from_this());
     treeChanged();
+}
+
+SceneObject* Engine::objectAt(Vec2 pixel) {
+    if (!impl_->scene) return nullptr;
+    impl_->refreshCache();
+    return impl_->hit(pixel);
 }
 
 void Engine::objectDestroyQueued(SceneObject& object, bool wasActive) {
