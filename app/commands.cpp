@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
+#include "app/content_watch.h"
 #include "app/game_driver.h"
+#include "app/kinds_reference.h"
 #include "app/playtest.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
@@ -17,10 +20,30 @@
 
 namespace vostrel {
 
-std::filesystem::path defaultContentDir() {
+std::vector<std::filesystem::path> contentPlaces(const std::filesystem::path& executable) {
+    std::vector<std::filesystem::path> places;
+    // Installed: PREFIX/bin/vostrel beside PREFIX/share/vostrel/content.
+    if (!executable.empty())
+        places.push_back((executable.parent_path().parent_path() / VOSTREL_DATA_SUBDIR).lexically_normal());
+    // A build: the source tree it was built from.
+    places.push_back(std::filesystem::path(VOSTREL_SOURCE_DIR) / "content");
+    return places;
+}
+
+std::filesystem::path findContentDir(const std::vector<std::filesystem::path>& places, std::string& error) {
     std::error_code ec;
-    if (std::filesystem::is_directory("content", ec)) return std::filesystem::absolute("content", ec);
-    return std::filesystem::path(VOSTREL_SOURCE_DIR) / "content";
+    for (const auto& place : places)
+        if (std::filesystem::is_regular_file(place / "game.json", ec)) return place;
+    error = "no content folder found; looked in:";
+    for (const auto& place : places) error += "\n  " + place.string();
+    error += "\ngive one with --content DIR";
+    return {};
+}
+
+std::filesystem::path runningExecutable() {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self;
 }
 
 std::filesystem::path defaultDataDir() {
@@ -77,7 +100,7 @@ std::filesystem::path freshTempDir() {
 }  // namespace
 
 int runCheck(const std::filesystem::path& contentDir, const ScriptRegistry& registry) {
-    auto faults = check(contentDir, registry);
+    auto faults = placeFaults(check(contentDir, registry), contentDir);
     for (const auto& f : faults) std::cout << f << "\n";
     if (faults.empty()) {
         std::cout << contentDir.string() << ": no faults\n";
@@ -87,8 +110,10 @@ int runCheck(const std::filesystem::path& contentDir, const ScriptRegistry& regi
     return 1;
 }
 
-int runPlay(const std::filesystem::path& contentDir, const std::filesystem::path& dataDir, bool mobile,
-            const ScriptRegistry& registry) {
+int runPlay(const PlayOptions& play, const ScriptRegistry& registry) {
+    const auto& contentDir = play.contentDir;
+    const auto& dataDir = play.dataDir;
+    const bool mobile = play.mobile;
     auto content = readContent(contentDir);
     if (!content || !makeDataDir(dataDir)) return 2;
     BackendOptions backendOptions;
@@ -105,7 +130,27 @@ int runPlay(const std::filesystem::path& contentDir, const std::filesystem::path
     options.screen = backend->screen();
     GameDriver driver(content, registry, options, backend.get());
     auto engine = driver.startEngine();
+    backend->overlay().setShown(play.overlay);
+    std::optional<ContentWatch> watch;
+    if (play.watch) {
+        watch.emplace(contentDir);
+        std::cout << "watching " << contentDir.string() << " for changes\n";
+    }
     while (backend->runFrame(*engine)) {
+        if (!watch || !watch->changed()) continue;
+        std::vector<std::string> faults;
+        if (driver.reloadContent(*engine, faults)) {
+            backend->overlay().setNotes({});
+            std::cout << "reloaded " << contentDir.string() << "\n";
+            continue;
+        }
+        // The game goes on with the last good data; the faults stay on screen
+        // until a change mends them.
+        for (const auto& f : faults) std::cerr << f << "\n";
+        std::vector<std::string> notes{"Not loaded: " + std::to_string(faults.size()) +
+                                       (faults.size() == 1 ? " fault" : " faults") + " in the content"};
+        notes.insert(notes.end(), faults.begin(), faults.end());
+        backend->overlay().setNotes(std::move(notes));
     }
     driver.stopEngine(*engine);
     return 0;
@@ -167,6 +212,7 @@ int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
         std::cerr << "cannot open the off-screen backend: " << error << "\n";
         return 2;
     }
+    backend->overlay().setShown(given.overlay);
     int code = 0;
     {
         GameDriver driver(content, registry, options, backend.get());
@@ -194,15 +240,23 @@ int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
 }
 
 int runVostrel(int argc, char** argv) {
-    CLI::App app{"Vostrel, a point-and-click escape adventure."};
+    CLI::App app{"Vostrel, a point-and-click escape adventure.", "vostrel"};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", std::string("vostrel ") + VOSTREL_VERSION);
+    app.footer("Without a command, vostrel plays. Run 'vostrel COMMAND --help' for each command.");
 
     std::string contentDir, dataDir;
-    bool mobile = false;
+    PlayOptions playOptions;
     auto* play = app.add_subcommand("play", "Play the game in a window (the default).");
-    play->add_option("--content", contentDir, "The content folder (default ./content or the source tree's)");
+    play->add_option("--content", contentDir,
+                     "The content folder (default: the installed game's, or the source tree's in a build)");
     play->add_option("--data-dir", dataDir, "Where the player's progress is kept (default $XDG_DATA_HOME/vostrel)");
-    play->add_flag("--mobile", mobile, "Run as on a phone or tablet");
+    play->add_flag("--mobile", playOptions.mobile, "Run as on a phone or tablet");
+    play->add_flag("--watch", playOptions.watch,
+                   "Load changed scene data while the game runs and go on in the same room");
+    play->add_flag("--overlay", playOptions.overlay,
+                   "Start with the authors' overlay shown (F3 toggles it): areas, the object under the pointer, frame time");
+    play->footer("Example:\n  vostrel play --content my-rooms --data-dir /tmp/try --watch");
 
     ReplayOptions replay;
     std::string replayContent, replayData, events, screenshot;
@@ -215,15 +269,25 @@ int runVostrel(int argc, char** argv) {
     rep->add_option("--events", events, "Write every analytics event to this file, one JSON line each");
     rep->add_option("--screenshot", screenshot, "Write the last frame to this PNG file");
     rep->add_flag("--mobile", replay.mobile, "Run as on a phone or tablet");
+    rep->add_flag("--overlay", replay.overlay, "Draw the authors' overlay into screenshots");
+    rep->footer("Example:\n  vostrel replay tests/playtests/slice.play --seed 1 --screenshot last.png");
 
     std::string checkContent;
     auto* chk = app.add_subcommand("check", "Check every scene and template of the content; print every fault.");
     chk->add_option("--content", checkContent, "The content folder");
+    chk->footer("Each fault is FILE:LINE:COLUMN: POINTER: object PATH: setting NAME: what is wrong.\n"
+                "Example:\n  vostrel check --content my-rooms");
+
+    bool markdown = false;
+    auto* kinds = app.add_subcommand("kinds", "List every script kind that scene data can name, with its settings.");
+    kinds->add_flag("--markdown", markdown, "Print the list as Markdown (the form of docs/kinds.md)");
+    kinds->footer("Example:\n  vostrel kinds | less");
 
     // No verb means play: "vostrel --mobile" is "vostrel play --mobile".
     std::vector<std::string> args;
     for (int i = argc - 1; i >= 1; --i) args.emplace_back(argv[i]);  // CLI11 takes them reversed
-    if (args.empty() || (args.back().rfind("-", 0) == 0 && args.back() != "-h" && args.back() != "--help"))
+    if (args.empty() || (args.back().rfind("-", 0) == 0 && args.back() != "-h" && args.back() != "--help" &&
+                         args.back() != "--version"))
         args.emplace_back("play");
     try {
         app.parse(args);
@@ -233,18 +297,40 @@ int runVostrel(int argc, char** argv) {
 
     ScriptRegistry registry;
     registerGameScripts(registry);
-    auto dirOr = [](const std::string& given, std::filesystem::path fallback) {
-        return given.empty() ? fallback : std::filesystem::path(given);
+    if (*kinds) {
+        std::cout << (markdown ? kindsMarkdown(registry) : kindsText(registry));
+        return 0;
+    }
+    // The content folder: as given, else the installed game's or the build's.
+    auto contentOr = [](const std::string& given, std::filesystem::path& out) {
+        std::error_code ec;
+        if (!given.empty()) {
+            out = given;
+            if (std::filesystem::is_directory(out, ec)) return true;
+            std::cerr << out.string() << ": no such content folder\n";
+            return false;
+        }
+        std::string error;
+        out = findContentDir(contentPlaces(runningExecutable()), error);
+        if (out.empty()) std::cerr << error << "\n";
+        return !out.empty();
     };
     if (*rep) {
-        replay.contentDir = dirOr(replayContent, defaultContentDir());
+        if (!contentOr(replayContent, replay.contentDir)) return 2;
         replay.dataDir = replayData;
         replay.eventsFile = events;
         replay.screenshot = screenshot;
         return runReplay(replay, registry);
     }
-    if (*chk) return runCheck(dirOr(checkContent, defaultContentDir()), registry);
-    return runPlay(dirOr(contentDir, defaultContentDir()), dirOr(dataDir, defaultDataDir()), mobile, registry);
+    std::filesystem::path content;
+    if (*chk) {
+        if (!contentOr(checkContent, content)) return 2;
+        return runCheck(content, registry);
+    }
+    if (!contentOr(contentDir, content)) return 2;
+    playOptions.contentDir = content;
+    playOptions.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);
+    return runPlay(playOptions, registry);
 }
 
 }  // namespace vostrel

@@ -2,6 +2,7 @@
 // The `vostrel` command: play (the default), replay and check.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vostrel {
 
@@ -21,14 +22,28 @@ struct ReplayOptions {
     std::filesystem::path eventsFile;
     std::filesystem::path screenshot;
     bool mobile = false;
+    bool overlay = false;  // draw the authors' overlay into screenshots
 };
 int runReplay(const ReplayOptions& options, const ScriptRegistry& registry);
 int runCheck(const std::filesystem::path& contentDir, const ScriptRegistry& registry);
-int runPlay(const std::filesystem::path& contentDir, const std::filesystem::path& dataDir, bool mobile,
-            const ScriptRegistry& registry);
+struct PlayOptions {
+    std::filesystem::path contentDir;
+    std::filesystem::path dataDir;
+    bool mobile = false;
+    bool watch = false;    // load changed scene data while playing
+    bool overlay = false;  // start with the authors' overlay shown
+};
+int runPlay(const PlayOptions& options, const ScriptRegistry& registry);
 
-// ./content when it exists, else the source tree's content folder.
-std::filesystem::path defaultContentDir();
+// Where a command without --content looks for its content, in order: the
+// installed layout beside `executable` (PREFIX/share/vostrel/content), then
+// the source tree the command was built from.
+std::vector<std::filesystem::path> contentPlaces(const std::filesystem::path& executable);
+// The first of `places` that holds a game.json; empty, with `error` naming
+// every place, when none does.
+std::filesystem::path findContentDir(const std::vector<std::filesystem::path>& places, std::string& error);
+// The running program's own file ("" where the system does not say).
+std::filesystem::path runningExecutable();
 // $XDG_DATA_HOME/vostrel, else ~/.local/share/vostrel.
 std::filesystem::path defaultDataDir();
 // "1280x720" into a width and height; false when malformed.

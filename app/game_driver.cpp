@@ -1,14 +1,19 @@
 #include "app/game_driver.h"
 
+#include "core/state_saver.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_data/content.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/services/curl_http_client.h"
 #include "platform/services/desktop_services.h"
+#include "platform/services/desktop_viewer.h"
 #include "platform/services/jsonl_analytics.h"
 #include "platform/services/recorders.h"
+#include "platform/services/share_log.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "presentation/game_dialogs.h"
+#include "presentation/share_panel.h"
 
 namespace vostrel {
 
@@ -41,12 +46,38 @@ std::unique_ptr<Engine> GameDriver::startEngine() {
         auto browser = std::make_shared<BrowserRecorder>();
         engine->services().set<BrowserOpener>(browser);
         engine->services().set<BrowserRecorder>(browser);
+        // Headless runs show no share panel and ask no outside service:
+        // shares are written down, the share count is never answered.
+        engine->services().set<ShareSheet>(std::make_shared<ShareLog>(options_.dataDir, log_));
+        engine->services().set<HttpClient>(std::make_shared<OfflineHttpClient>());
+    } else {
+        engine->services().set<ShareSheet>(std::make_shared<GameSharePanel>(*engine, namedDialogLook()));
+        engine->services().set<FileViewer>(std::make_shared<DesktopFileViewer>());
     }
     if (backend_) backend_->attach(*engine);
     const std::string& first = content_->game().firstScene;
     if (engine->hasScene(first)) engine->loadScene(first);
     else logError("game.json: the first scene \"" + first + "\" is not in the content");
     return engine;
+}
+
+bool GameDriver::reloadContent(Engine& engine, std::vector<std::string>& faults) {
+    const std::filesystem::path dir = content_->dir();
+    faults = placeFaults(check(dir, registry_), dir);
+    if (!faults.empty()) return false;
+    std::vector<std::string> readFaults;
+    auto fresh = Content::read(dir, readFaults);
+    if (!readFaults.empty()) {
+        // Changed again between the check and the read.
+        faults = placeFaults(readFaults, dir);
+        return false;
+    }
+    content_ = std::move(fresh);
+    content_->registerWith(engine, registry_, backend_ ? backend_->media() : plainMedia_);
+    StateSaver::ForceSave(engine);
+    const std::string scene = engine.activeSceneName();
+    if (!scene.empty()) engine.loadScene(scene);
+    return true;
 }
 
 void GameDriver::frame(Engine& engine, double dt, const InputState& input) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/playtest.h"
 #include "platform/input.h"
@@ -25,8 +27,10 @@ struct RunOptions {
     Screen screen;
     bool mobile = false;
     std::optional<std::filesystem::path> eventsFile;
-    // Headless runs never hand an address to the system's browser; the
-    // addresses asked for are kept by a recorder instead.
+    // Headless runs never hand an address to the system's browser (the
+    // addresses asked for are kept by a recorder instead), show no share
+    // panel (shares are written to shares.jsonl and the events) and make no
+    // web requests.
     bool openBrowser = true;
 };
 
@@ -43,6 +47,13 @@ public:
     void stopEngine(Engine& engine) override;
     AnalyticsLog* analytics() override { return log_.get(); }
     std::string screenshot(Engine& engine, const std::filesystem::path& file) override;
+
+    // Reads the content folder again and, when it has no faults, makes the
+    // running engine build its scenes and templates from the new data: the
+    // active scene is saved (as leaving it saves) and loaded again, so the
+    // game goes on in the same room from the same store. With faults nothing
+    // changes; they come back (with line and column) and it returns false.
+    bool reloadContent(Engine& engine, std::vector<std::string>& faults);
 
 private:
     std::shared_ptr<const Content> content_;

@@ -221,7 +221,7 @@ private:
         const Vec3 p = object.position(), s = object.worldScale();
         const Vec3 centre{p.x + area->offset.x * s.x, p.y + area->offset.y * s.y, p.z};
         if (std::string why = screenPoint(centre, pixel); !why.empty()) return why;
-        SceneObject* top = engine_->objectAt(pixel);
+        SceneObject* top = engine_->clickableAt(pixel);
         if (top == &object) return "";
         if (!top) return "a press there reaches nothing";
         if (coveredBy) *coveredBy = top->path();

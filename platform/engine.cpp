@@ -463,23 +463,46 @@ struct Engine::Impl {
                 guarded(*s, "contactBegan", [&] { s->contactBegan(other); });
     }
 
+    // Contacts are found once per frame, in step 2, between the boxes as they
+    // stand then. Each box is swept from where it was at the previous check,
+    // so a move of any length within a frame cannot step over a thin area.
     void reportContacts() {
+        struct Live {
+            SceneObject* object;
+            Box box;
+            Vec2 from;  // the box's centre at the previous check
+        };
         std::vector<std::pair<std::weak_ptr<Part>, std::weak_ptr<Part>>> now;
         std::vector<std::pair<SceneObject*, SceneObject*>> began;
-        std::vector<std::pair<SceneObject*, Box>> live;
-        for (const Placed& p : contactables)
-            if (p.object->contact_->enabled && p.object->activeInHierarchy())
-                live.push_back({p.object, boxOf(*p.object, *p.object->contact_)});
+        std::vector<Live> live;
+        for (const Placed& p : contactables) {
+            ContactArea& area = *p.object->contact_;
+            if (!area.enabled || !p.object->activeInHierarchy()) {
+                area.hasLast_ = false;  // comes back where it is, not swept from where it went away
+                continue;
+            }
+            const Box box = boxOf(*p.object, area);
+            // UI follows the camera; its jumps from room to room are no moves.
+            const bool swept = area.hasLast_ && !p.object->uiRoot();
+            live.push_back({p.object, box, swept ? area.lastCentre_ : Vec2{box.cx, box.cy}});
+            area.lastCentre_ = {box.cx, box.cy};
+            area.hasLast_ = true;
+        }
         for (size_t i = 0; i < live.size(); ++i) {
             for (size_t j = i + 1; j < live.size(); ++j) {
-                if (!overlaps(live[i].second, live[j].second)) continue;
-                Part* a = live[i].first->contact_.get();
-                Part* b = live[j].first->contact_.get();
-                now.push_back({a->weak_from_this(), b->weak_from_this()});
+                const bool overlapNow = overlaps(live[i].box, live[j].box);
+                if (!overlapNow && !sweptOverlap(live[i], live[j])) continue;
+                Part* a = live[i].object->contact_.get();
+                Part* b = live[j].object->contact_.get();
+                // The pair may have been seen in the other order before the tree changed.
                 const bool known = std::any_of(contacts.begin(), contacts.end(), [&](const auto& c) {
-                    return c.first.lock().get() == a && c.second.lock().get() == b;
+                    Part* x = c.first.lock().get();
+                    Part* y = c.second.lock().get();
+                    return (x == a && y == b) || (x == b && y == a);
                 });
-                if (!known) began.push_back({live[i].first, live[j].first});
+                // A pass right through begins and ends within the frame: reported, not kept.
+                if (overlapNow) now.push_back({a->weak_from_this(), b->weak_from_this()});
+                if (!known) began.push_back({live[i].object, live[j].object});
             }
         }
         contacts = std::move(now);
@@ -490,10 +513,36 @@ struct Engine::Impl {
         }
     }
 
-    // The topmost enabled click area under a screen pixel on an effectively
-    // active object, or null.
-    SceneObject* hit(Vec2 pixel) {
-        const Vec3 point = engine.screenToWorld(pixel);
+    // Whether two boxes, each moving in a straight line from its previous
+    // centre to its current one over the frame, overlap at some moment: the
+    // path of one centre relative to the other against the box of both
+    // half-sizes, one axis at a time.
+    template <class L>
+    static bool sweptOverlap(const L& a, const L& b) {
+        const float start[2] = {a.from.x - b.from.x, a.from.y - b.from.y};
+        const float end[2] = {a.box.cx - b.box.cx, a.box.cy - b.box.cy};
+        const float half[2] = {a.box.hx + b.box.hx, a.box.hy + b.box.hy};
+        float enter = 0, leave = 1;
+        for (int axis = 0; axis < 2; ++axis) {
+            const float p = start[axis], v = end[axis] - start[axis], h = half[axis];
+            if (v == 0) {
+                if (!(std::abs(p) < h)) return false;
+                continue;
+            }
+            float t0 = (-h - p) / v, t1 = (h - p) / v;
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            if (!(enter < leave)) return false;  // also false for numbers that are not finite
+        }
+        return true;
+    }
+
+    // The object whose enabled click area on an effectively active object
+    // lies topmost at `point`: UI over the world, then drawing layer, order
+    // and tree order, as things are drawn.
+    SceneObject* topmostClickableAt(Vec3 point) {
+        refreshCache();
         SceneObject* best = nullptr;
         std::tuple<int, int, int, int, size_t> bestKey{};
         for (const Placed& p : clickables) {
@@ -514,7 +563,7 @@ struct Engine::Impl {
     void dispatchClick() {
         engine.clickTarget_.reset();
         if (!engine.input_.pointerPressed) return;
-        SceneObject* best = hit(engine.input_.pointerPosition);
+        SceneObject* best = topmostClickableAt(engine.screenToWorld(engine.input_.pointerPosition));
         if (!best) return;
         engine.clickTarget_ = refTo(best);
         const auto ownScripts = best->scripts_;
@@ -539,6 +588,11 @@ Engine::~Engine() {
 
 void Engine::registerScene(std::string name, SceneBuilder builder) {
     impl_->scenes[std::move(name)] = std::move(builder);
+}
+
+SceneObject* Engine::clickableAt(Vec2 pixel) const {
+    if (!impl_->scene) return nullptr;
+    return impl_->topmostClickableAt(screenToWorld(pixel));
 }
 
 bool Engine::hasScene(std::string_view name) const { return impl_->scenes.find(name) != impl_->scenes.end(); }
@@ -739,7 +793,9 @@ float Engine::unitsPerReferencePixel(const UiLayer& layer, float halfHeight) con
     // Screen pixels per reference pixel, blended in log space between
     // fitting the width and fitting the height.
     const float logScale = (1 - m) * std::log2(w / rw) + m * std::log2(h / rh);
-    const float screenPerReference = std::exp2(logScale);
+    float screenPerReference = std::exp2(logScale);
+    if (layer.keepWhole.x > 0) screenPerReference = std::min(screenPerReference, w / layer.keepWhole.x);
+    if (layer.keepWhole.y > 0) screenPerReference = std::min(screenPerReference, h / layer.keepWhole.y);
     return screenPerReference * 2 * halfHeight / h;
 }
 
@@ -829,12 +885,6 @@ void Engine::scriptRemoved(ObjectScript& script) {
     }
     impl_->scriptRemovals.push_back(script.object().weak_from_this());
     treeChanged();
-}
-
-SceneObject* Engine::objectAt(Vec2 pixel) {
-    if (!impl_->scene) return nullptr;
-    impl_->refreshCache();
-    return impl_->hit(pixel);
 }
 
 void Engine::objectDestroyQueued(SceneObject& object, bool wasActive) {

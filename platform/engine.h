@@ -136,9 +136,9 @@ public:
     // The object whose click area took this frame's press; none when there
     // was no press or it hit no click area (playtests check their taps with it).
     const Ref<SceneObject>& clickTarget() const { return clickTarget_; }
-    // The object whose click area a press at this pixel would reach now, or
-    // null; nothing is pressed (playtests ask it before they tap).
-    SceneObject* objectAt(Vec2 pixel);
+    // The object whose click area a press at this screen pixel would reach
+    // now (the same rule as a real press); null when none would.
+    SceneObject* clickableAt(Vec2 pixel) const;
     double time() const { return time_; }        // game time in seconds
     double deltaTime() const { return dt_; }
     uint64_t frameCount() const { return frame_; }

@@ -63,12 +63,22 @@ public:
 };
 
 // A box that reports to the scripts of its object when another contact area
-// begins to overlap it.
+// begins to overlap it. Between two checks the box is taken to have moved in
+// a straight line from where it was at the last check, so an area that a
+// fast move carries right through another still reports the contact.
 class ContactArea : public Part {
 public:
     Vec2 size{1, 1};
     Vec2 offset;
     bool enabled = true;
+    // The box was put where it is, not moved there (a piece sent back to its
+    // start): the next check does not sweep it along the way it jumped.
+    void placed() { hasLast_ = false; }
+
+private:
+    friend class Engine;
+    Vec2 lastCentre_;       // the box's centre at the last check
+    bool hasLast_ = false;  // it was checked last time (enabled and active)
 };
 
 class AudioSource : public Part {
@@ -117,6 +127,11 @@ public:
     // game's. A layer may set it to (1, 2 x the camera's orthographic size)
     // to measure in world units.
     Vec2 referenceScreen;
+    // A box of this size in the layer's reference pixels, centred on the
+    // screen, that always stays whole on it: where scaling with the screen
+    // would push it past an edge (a portrait screen, a very wide one) the
+    // layer is scaled down until it fits. Zero (the default): no such box.
+    Vec2 keepWhole;
 };
 
 }  // namespace vostrel

@@ -9,6 +9,7 @@ namespace vostrel {
 namespace {
 
 constexpr float kShadeSize = 8000;  // reference pixels; covers any screen
+constexpr float kMargin = 40;       // reference pixels kept free around the panel
 constexpr Color kShadeColor{0, 0, 0, 0.65f};
 constexpr Color kPanelColor{0.96f, 0.93f, 0.86f, 1};
 constexpr Color kTextColor{0.16f, 0.12f, 0.10f, 1};
@@ -41,7 +42,11 @@ DialogBuilder::DialogBuilder(Engine& engine, const DialogLook& look, const std::
     layer_ = int(engine.config().layers.empty() ? 0 : engine.config().layers.size() - 1);
     root_ = &scene->createObject(rootName);
     root_->setActive(false);
-    root_->addUiLayer().sortOrder = kSortOrder;
+    // The panel and a margin around it stay whole on any screen: a portrait
+    // phone scales the dialog to its width instead of cutting the sides off.
+    UiLayer& layer = root_->addUiLayer();
+    layer.sortOrder = kSortOrder;
+    layer.keepWhole = {panelSize.x + 2 * kMargin, panelSize.y + 2 * kMargin};
     holder_ = &root_->addScript<DialogHolder>();
 
     SceneObject* shade = child("Shade", {0, 0});

@@ -1,6 +1,7 @@
 #include "platform/scene_data/content.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/scene_data/json_place.h"
 #include "platform/scene_data/scene_loader.h"
 #include "platform/scene_data/script_registry.h"
 
@@ -182,11 +184,13 @@ namespace {
 struct BuildState {
     LoadEnvironment env;
     MediaCache media;
+    std::vector<std::string> templates;
     BuildState(const Content& content, const ScriptRegistry& registry, MediaLoader& loader)
-        : media(content.dir(), loader) {
+        : media(content.dir(), loader), templates(content.templateNames()) {
         env.registry = &registry;
         env.media = &media;
         env.layers = content.game().layers;
+        env.templates = &templates;
     }
 };
 
@@ -261,6 +265,39 @@ std::vector<std::string> check(const std::filesystem::path& contentDir, const Sc
         errors.insert(errors.end(), found.begin(), found.end());
     }
     return errors;
+}
+
+std::vector<std::string> placeFaults(const std::vector<std::string>& faults,
+                                     const std::filesystem::path& contentDir) {
+    std::map<std::string, std::string> texts;  // by label; "" when unreadable
+    std::vector<std::string> out;
+    out.reserve(faults.size());
+    for (const std::string& fault : faults) {
+        const size_t colon = fault.find(": ");
+        if (colon == std::string::npos) {
+            out.push_back(fault);
+            continue;
+        }
+        const std::string label = fault.substr(0, colon);
+        std::string rest = fault.substr(colon + 2);
+        // The parser's own place: "line 12, column 7: not valid JSON ...".
+        int line = 0, column = 0, used = 0;
+        if (std::sscanf(rest.c_str(), "line %d, column %d: %n", &line, &column, &used) == 2 && used > 0) {
+            out.push_back(label + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + rest.substr(used));
+            continue;
+        }
+        if (rest.empty() || rest.front() != '/') {
+            out.push_back(fault);
+            continue;
+        }
+        auto [it, fresh] = texts.try_emplace(label);
+        if (fresh && !readText(contentDir / label, it->second)) it->second.clear();
+        const std::string pointer = rest.substr(0, rest.find(": "));
+        const TextPlace place = it->second.empty() ? TextPlace{} : placeOfPointer(it->second, pointer);
+        if (place.line == 0) out.push_back(fault);
+        else out.push_back(label + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) + ": " + rest);
+    }
+    return out;
 }
 
 }  // namespace vostrel

@@ -77,4 +77,11 @@ private:
 // checked for existence by PlainMediaLoader) and returns every fault.
 std::vector<std::string> check(const std::filesystem::path& contentDir, const ScriptRegistry& registry);
 
+// Faults as editors and CI tools read them: "scenes/Game.json:12:34: /objects/0/...:
+// object Rooms/Hall/Door: ...", the line and column (in characters) where the
+// value at fault stands in the file under `contentDir`. Faults whose place
+// cannot be found stay as they are.
+std::vector<std::string> placeFaults(const std::vector<std::string>& faults,
+                                     const std::filesystem::path& contentDir);
+
 }  // namespace vostrel

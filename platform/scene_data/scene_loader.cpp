@@ -1,6 +1,8 @@
 #include "platform/scene_data/scene_loader.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/scene_data/json_place.h"
 #include "platform/scene_data/script_registry.h"
 
 namespace vostrel {
@@ -443,6 +446,10 @@ public:
     }
     const std::string& file() const override { return ctx_.file_; }
     const std::vector<SceneObject*>& tops() const override { return tops_; }
+    bool hasTemplate(const std::string& name) const override {
+        const auto* known = ctx_.env_.templates;
+        return !known || std::find(known->begin(), known->end(), name) != known->end();
+    }
     const Noted* noted_ = nullptr;
 
 private:
@@ -525,19 +532,10 @@ private:
     std::optional<std::string> tooDeep_;
 };
 
-// "line L, column C" of the byte at `end` of `text`.
+// "line L, column C" of the byte at `end` of `text` (the column in characters).
 std::string placeIn(const std::string& text, size_t end) {
-    size_t line = 1, column = 1;
-    end = std::min(end, text.size());
-    for (size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    const TextPlace place = placeOfOffset(text, std::min(end, text.size()));
+    return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
 }
 }  // namespace
 
@@ -687,6 +685,7 @@ const std::vector<PartKind>& partKinds() {
                          d.add("matchWidthOrHeight", &UiLayer::matchWidthOrHeight);
                          d.add("sortOrder", &UiLayer::sortOrder);
                          d.add("referenceScreen", &UiLayer::referenceScreen);
+                         d.add("keepWhole", &UiLayer::keepWhole);
                      }),
                      [](SceneObject& o) -> void* { return &o.addUiLayer(); }});
         return k;
@@ -838,9 +837,9 @@ struct Builder {
             return;
         }
         for (const auto& [key, value] : data.items())
-            if (key != "kind" && key != "settings") {
+            if (key != "kind" && key != "settings" && key != "enabled") {
                 ctx.pushKey(key);
-                ctx.error("unknown key \"" + key + "\" (a script has: kind, settings)");
+                ctx.error("unknown key \"" + key + "\" (a script has: kind, enabled, settings)");
                 ctx.pop();
             }
         auto kindIt = data.find("kind");
@@ -859,6 +858,14 @@ struct Builder {
         if (!kind) return;
         ObjectScript& script = kind->attach(object);
         ctx.noteScript(script, *kind);
+        // A script may start switched off until another script enables it;
+        // it is built and wired all the same.
+        if (auto enabledIt = data.find("enabled"); enabledIt != data.end()) {
+            ctx.pushKey("enabled");
+            bool enabled = true;
+            if (ctx.readBool(*enabledIt, enabled) && !enabled) script.setEnabled(false);
+            ctx.pop();
+        }
         static const json kNoSettings = json::object();
         auto settingsIt = data.find("settings");
         const json& settings = settingsIt == data.end() ? kNoSettings : *settingsIt;
@@ -870,6 +877,16 @@ struct Builder {
 };
 
 }  // namespace
+
+std::string detail::numberText(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", value);
+    return buffer;
+}
+
+std::string detail::quotedText(const std::string& text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 std::string detail::scriptKindLabel(const LoadContext& ctx, const std::type_info& type) {
     if (const ScriptRegistry* registry = ctx.environment().registry)

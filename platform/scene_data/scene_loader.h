@@ -7,7 +7,7 @@
 // and an OBJECT is
 //   {"name": "Door", "id": "door", "active": true, "position": [x, y, z],
 //    "scale": [x, y, z], "parts": {"sprite": {...}, "text": {...}, ...},
-//    "scripts": [{"kind": "ToggleObjectsOnClick", "settings": {...}}],
+//    "scripts": [{"kind": "ToggleObjectsOnClick", "enabled": true, "settings": {...}}],
 //    "children": [ OBJECT, ... ]}
 // Only "name" is required. Settings refer to other objects of the same file
 // by id; those references are bound once every object of the file exists.
@@ -66,6 +66,9 @@ struct LoadEnvironment {
     const ScriptRegistry* registry = nullptr;
     MediaCache* media = nullptr;               // null: every picture or sound is an error
     std::vector<std::string> layers{"Default"};  // drawing layer names, bottom first
+    // The templates that can be copied (resources/NAME.json), for the kinds'
+    // own checks; null when not known.
+    const std::vector<std::string>* templates = nullptr;
 };
 
 class LoadContext {

@@ -74,6 +74,9 @@ public:
     virtual const std::string& file() const = 0;
     // The file's top objects (the scene's roots, or the template's one object).
     virtual const std::vector<SceneObject*>& tops() const = 0;
+    // Whether the content holds a template of that name (resources/NAME.json);
+    // true when the templates are not known to the check.
+    virtual bool hasTemplate(const std::string& name) const = 0;
 };
 
 // One declared setting, type-erased.
@@ -84,6 +87,13 @@ struct SettingSpec {
     // What the setting means, for the authors' reference of kinds ("" when
     // the kind has not said).
     std::string doc;
+    // The value a script (or record) at `target` holds for this setting, as
+    // scene data would write it; on a fresh one, the default.
+    std::function<std::string(const void* target)> show;
+    // A record's fields, or a list of records' (null for any other form),
+    // and a fresh record to read their defaults from.
+    const std::vector<SettingSpec>* fields = nullptr;
+    const void* fieldsPrototype = nullptr;
     // Applies a JSON value to the script (or record) at `target`; reports
     // faults through the context (which knows the file, pointer and object)
     // and returns false on any.
@@ -120,6 +130,7 @@ struct ScriptKind {
     std::function<ObjectScript&(SceneObject&)> attach;
     // The class behind the kind (for messages about references to it).
     const std::type_info* type = nullptr;
+
     // The kind's own checks of a wired script (empty when it has none).
     std::function<void(const ObjectScript&, ContentCheck&)> checkContent;
 };

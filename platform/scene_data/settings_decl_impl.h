@@ -224,6 +224,55 @@ struct SettingType<R, std::enable_if_t<detail::SettingRecord<R>>> {
     }
 };
 
+namespace detail {
+std::string numberText(double value);
+std::string quotedText(const std::string& text);
+
+// How a setting's value reads in scene data, for the authors' reference.
+template <class M>
+std::string valueText(const M& value) {
+    if constexpr (std::is_same_v<M, bool>) return value ? "true" : "false";
+    else if constexpr (std::is_same_v<M, int> || std::is_same_v<M, float>) return numberText(value);
+    else if constexpr (std::is_same_v<M, std::string>) return quotedText(value);
+    else if constexpr (std::is_same_v<M, Vec2>) return "[" + numberText(value.x) + ", " + numberText(value.y) + "]";
+    else if constexpr (std::is_same_v<M, Vec3>)
+        return "[" + numberText(value.x) + ", " + numberText(value.y) + ", " + numberText(value.z) + "]";
+    else if constexpr (std::is_same_v<M, Color>)
+        return "[" + numberText(value.r) + ", " + numberText(value.g) + ", " + numberText(value.b) + ", " +
+               numberText(value.a) + "]";
+    else if constexpr (std::is_same_v<M, Ease>) return quotedText(std::string(easeName(value)));
+    else if constexpr (std::is_same_v<M, Picture> || std::is_same_v<M, SoundClip>)
+        return value ? quotedText(value->name) : "null";
+    else if constexpr (requires { value.get(); }) return value.get() ? "(set)" : "null";
+    else if constexpr (requires { value.size(); value.begin(); }) {
+        if (value.empty()) return "[]";
+        std::string out = "[";
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (i) out += ", ";
+            if constexpr (std::is_same_v<M, std::vector<bool>>) out += value[i] ? "true" : "false";
+            else out += valueText(value[i]);
+        }
+        return out + "]";
+    } else return "{...}";
+}
+
+// The fields of a record or of a list of records, with a fresh record;
+// nulls for other forms.
+template <class R>
+void recordFields(SettingSpec& entry) {
+    static const R prototype{};
+    entry.fields = &SettingType<R>::fields();
+    entry.fieldsPrototype = &prototype;
+}
+template <class M>
+void noteFields(SettingSpec& entry) {
+    if constexpr (SettingRecord<M>) recordFields<M>(entry);
+    else if constexpr (requires { typename M::value_type; } && !std::is_same_v<M, std::string>) {
+        if constexpr (SettingRecord<typename M::value_type>) recordFields<typename M::value_type>(entry);
+    }
+}
+}  // namespace detail
+
 template <class T>
 template <class M>
 SettingsDecl<T>& SettingsDecl<T>::add(std::string name, M T::*member, Need need, std::string doc) {
@@ -235,6 +284,10 @@ SettingsDecl<T>& SettingsDecl<T>::add(std::string name, M T::*member, Need need,
     entry.apply = [member](void* target, const nlohmann::json& value, LoadContext& ctx) {
         return SettingType<M>::read(static_cast<T*>(target)->*member, value, ctx);
     };
+    entry.show = [member](const void* target) {
+        return detail::valueText(static_cast<const T*>(target)->*member);
+    };
+    detail::noteFields<M>(entry);
     specs_.push_back(std::move(entry));
     return *this;
 }

@@ -39,6 +39,12 @@ public:
     void draw(Engine& engine, Vec2 pointer, bool pointerInside);
     // The texture for a picture, made on first use; null when it has no pixels.
     SDL_Texture* textureOf(const Picture& picture);
+    // The decoded pixels of a picture (read from the content folder when it
+    // came without); null when there are none. Kept alive by the picture.
+    const SDL_Surface* surfaceOf(const Picture& picture) {
+        const SdlPictureData* pixels = pixelsOf(picture, nullptr);
+        return pixels ? pixels->surface : nullptr;
+    }
 
     TextRenderer& text() { return text_; }
     // Statistics of the last draw, for tests and benchmarks.

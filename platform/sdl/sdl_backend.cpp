@@ -15,6 +15,7 @@
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_media_loader.h"
+#include "platform/sdl/sdl_picture_writer.h"
 
 namespace vostrel {
 namespace {
@@ -36,6 +37,7 @@ std::string keyName(SDL_Keycode key) {
 class SdlBackendImpl final : public SdlBackend {
 public:
     ~SdlBackendImpl() override {
+        if (cursor_) SDL_FreeCursor(cursor_);
         scene_.reset();
         if (target_) SDL_DestroyTexture(target_);
         audio_.reset();
@@ -91,6 +93,8 @@ public:
         scene_ = std::make_unique<SceneRenderer>(renderer_, options.contentDir);
         media_ = std::make_shared<SdlMediaLoader>();
         captures_ = std::make_shared<CaptureQueue>();
+        pictureWriter_ = std::make_shared<SdlPictureWriter>(options.contentDir);
+        clipboard_ = std::make_shared<SdlClipboard>();
         output_ = std::make_shared<SdlAudioOutput>(audio_);
         lastTick_ = SDL_GetPerformanceCounter();
         return true;
@@ -101,6 +105,8 @@ public:
     void attach(Engine& engine) override {
         engine.services().set<AudioOutput>(output_);
         engine.services().set<MediaLoader>(media_);
+        engine.services().set<PictureWriter>(pictureWriter_);
+        engine.services().set<Clipboard>(clipboard_);
         std::weak_ptr<CaptureQueue> queue = captures_;
         engine.setCaptureHandler([queue](const std::filesystem::path& file) {
             auto q = queue.lock();
@@ -115,6 +121,8 @@ public:
         audio_->stopAll();
         if (engine.services().get<AudioOutput>() == output_.get()) engine.services().erase<AudioOutput>();
         if (engine.services().get<MediaLoader>() == media_.get()) engine.services().erase<MediaLoader>();
+        if (engine.services().get<PictureWriter>() == pictureWriter_.get()) engine.services().erase<PictureWriter>();
+        if (engine.services().get<Clipboard>() == clipboard_.get()) engine.services().erase<Clipboard>();
         engine.setCaptureHandler(nullptr);
         captures_->pending.clear();
     }
@@ -197,13 +205,17 @@ public:
         return {std::max(1, w), std::max(1, h)};
     }
 
+    AuthorOverlay& overlay() override { return overlay_; }
+
     SceneRenderer& sceneRenderer() { return *scene_; }
     SdlAudio& audio() { return *audio_; }
 
 private:
     void frame(Engine& engine, double dt, const InputState& input, Vec2 pointer, bool pointerInside) {
+        const Uint64 started = SDL_GetPerformanceCounter();
         engine.screen() = screen();
         engine.step(dt, input);
+        lastStepSeconds_ = double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency());
         audio_->update(engine);
         drawScene(engine, pointer, pointerInside);
         writeCaptures();
@@ -214,18 +226,40 @@ private:
         Screen s = screen();
         engine.screen() = s;
         if (!ensureTarget(s)) return;
+        updatePointer(engine);
         SDL_SetRenderTarget(renderer_, target_);
-        scene_->draw(engine, pointer, pointerInside);
+        // A colour cursor is the system's to draw; without one the frame carries the picture.
+        scene_->draw(engine, pointer, pointerInside && !cursor_);
+        overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
         drawn_ = true;
-        bool ownPointer = engine.services().get<PointerPicture>() != nullptr;
-        if (ownPointer != cursorHidden_) {
-            cursorHidden_ = ownPointer;
-            SDL_ShowCursor(ownPointer ? SDL_DISABLE : SDL_ENABLE);
+    }
+
+    // The game's pointer picture becomes a colour cursor with its hot spot.
+    // Where the video driver has none to offer (off screen, say) the system
+    // pointer is hidden and the picture is drawn into the frame instead.
+    void updatePointer(Engine& engine) {
+        const PointerPicture* wanted = engine.services().get<PointerPicture>();
+        const void* picture = wanted ? wanted->picture.get() : nullptr;
+        const Vec2 hotspot = wanted ? wanted->hotspot : Vec2{};
+        if (picture == cursorPicture_ && hotspot == cursorHotspot_) return;
+        cursorPicture_ = picture;
+        cursorHotspot_ = hotspot;
+        SDL_Cursor* made = nullptr;
+        if (wanted && wanted->picture) {
+            if (const SDL_Surface* pixels = scene_->surfaceOf(wanted->picture)) {
+                const Vec2 spot = cursorHotSpot(hotspot, pixels->w, pixels->h);
+                made = SDL_CreateColorCursor(const_cast<SDL_Surface*>(pixels), int(spot.x), int(spot.y));
+            }
         }
+        if (made) SDL_SetCursor(made);
+        else if (cursor_) SDL_SetCursor(SDL_GetDefaultCursor());
+        if (cursor_) SDL_FreeCursor(cursor_);
+        cursor_ = made;
+        SDL_ShowCursor(wanted && !made ? SDL_DISABLE : SDL_ENABLE);
     }
 
     bool ensureTarget(Screen s) {
@@ -311,6 +345,10 @@ private:
                 if (e.key.repeat) break;
                 SDL_Keycode key = e.key.keysym.sym;
                 bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                if (key == SDLK_F3) {
+                    overlay_.setShown(!overlay_.shown());
+                    break;  // the authors' key, not the game's
+                }
                 if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
                     toggleFullscreen();
                     if (key != SDLK_F11) break;  // Alt+Enter is the window's, not the game's
@@ -395,13 +433,17 @@ private:
     BackendOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    AuthorOverlay overlay_;
+    double lastStepSeconds_ = 0;  // the engine's step of the last frame
     SDL_Texture* target_ = nullptr;
     Screen targetSize_{0, 0};
     int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to go back to after full screen
     bool video_ = false, ttf_ = false, vsync_ = false;
     bool drawn_ = false, reportedTarget_ = false;
     bool closed_ = false, minimized_ = false;
-    bool cursorHidden_ = false;
+    SDL_Cursor* cursor_ = nullptr;          // the colour cursor made from the pointer picture
+    const void* cursorPicture_ = nullptr;   // the picture and hot spot it was made from
+    Vec2 cursorHotspot_;
     std::optional<bool> screenAwake_;  // unknown until the first frame: SDL starts with the saver off
     bool mouseInside_ = false, pointerHeld_ = false;
     std::optional<SDL_FingerID> finger_;
@@ -412,10 +454,20 @@ private:
     std::shared_ptr<SdlAudioOutput> output_;
     std::shared_ptr<SdlMediaLoader> media_;
     std::shared_ptr<CaptureQueue> captures_;
+    std::shared_ptr<SdlPictureWriter> pictureWriter_;
+    std::shared_ptr<SdlClipboard> clipboard_;
     std::unique_ptr<SceneRenderer> scene_;
 };
 
 }  // namespace
+
+Vec2 cursorHotSpot(Vec2 wanted, int width, int height) {
+    auto onto = [](float v, int size) {
+        if (!(v > 0)) return 0.0f;  // also NaN
+        return std::min(std::floor(v), float(std::max(size - 1, 0)));
+    };
+    return {onto(wanted.x, width), onto(wanted.y, height)};
+}
 
 std::unique_ptr<SdlBackend> SdlBackend::open(const BackendOptions& options, std::string& error) {
     auto backend = std::make_unique<SdlBackendImpl>();

@@ -19,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/media.h"
+#include "platform/sdl/author_overlay.h"
 
 namespace vostrel {
 
@@ -31,6 +32,11 @@ struct BackendOptions {
     bool audio = true;               // no device found means silence, never a failure
 };
 
+// The spot of a w x h pointer picture that a colour cursor can take as its
+// hot spot: the wanted one, moved onto the picture's last pixel where it lies
+// past an edge (SDL refuses hot spots off the picture).
+Vec2 cursorHotSpot(Vec2 wanted, int width, int height);
+
 class SdlBackend {
 public:
     static std::unique_ptr<SdlBackend> open(const BackendOptions& options, std::string& error);
@@ -38,8 +44,9 @@ public:
 
     // Loads pictures into textures and sounds into mixer chunks.
     virtual MediaLoader& media() = 0;
-    // Installs the audio output and media loader services and the capture
-    // handler into `engine` and sets its screen size from the window. A
+    // Installs the audio output, media loader, picture writer and clipboard
+    // services and the capture handler into `engine` and sets its screen
+    // size from the window. A
     // capture the engine asks for is written once that frame has been drawn.
     virtual void attach(Engine& engine) = 0;
     // Stops the engine's sounds and removes what attach installed.
@@ -59,6 +66,9 @@ public:
     virtual bool capture(const std::filesystem::path& pngFile) = 0;
     // The window's size in pixels.
     virtual Screen screen() const = 0;
+    // The authors' overlay, drawn over the scene (and into captures) when
+    // shown or when it holds notes; F3 toggles it in a window.
+    virtual AuthorOverlay& overlay() = 0;
 };
 
 }  // namespace vostrel

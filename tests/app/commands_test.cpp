@@ -3,6 +3,8 @@
 // screen, seed and events options.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -76,10 +78,13 @@ TEST_F(CommandTest, EachVerbHasItsHelp) {
         std::vector<std::string> shows;
     };
     const Case cases[] = {
-        {{"--help"}, {"play", "replay", "check"}},
-        {{"play", "--help"}, {"--content", "--data-dir"}},
-        {{"replay", "--help"}, {"script", "--content", "--data-dir", "--seed", "--screen", "--events", "--screenshot"}},
-        {{"check", "--help"}, {"--content"}},
+        {{"--help"}, {"Usage: vostrel", "play", "replay", "check", "kinds", "--version"}},
+        {{"play", "--help"}, {"--content", "--data-dir", "--watch", "--overlay", "Example:", "vostrel play "}},
+        {{"replay", "--help"}, {"script", "--content", "--data-dir", "--seed", "--screen", "--events", "--screenshot",
+                                "--overlay", "Example:", "vostrel replay "}},
+        {{"check", "--help"}, {"--content", "FILE:LINE:COLUMN", "Example:", "vostrel check "}},
+        {{"kinds", "--help"}, {"--markdown", "Example:"}},
+        {{"--version"}, {"vostrel " VOSTREL_VERSION}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -87,6 +92,45 @@ TEST_F(CommandTest, EachVerbHasItsHelp) {
         EXPECT_EQ(o.code, 0) << o.out;
         for (const auto& word : c.shows) EXPECT_THAT(o.out, HasSubstr(word));
     }
+}
+
+TEST_F(CommandTest, WithoutContentTheCommandNamesEveryPlaceItLooked) {
+    const fs::path installed = dir_ / "prefix/bin/vostrel";
+    const auto places = contentPlaces(installed);
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0], dir_ / "prefix" / VOSTREL_DATA_SUBDIR);
+    EXPECT_EQ(places[1], fs::path(VOSTREL_SOURCE_DIR) / "content");
+
+    std::string error;
+    EXPECT_TRUE(findContentDir({dir_ / "a", dir_ / "b"}, error).empty());
+    EXPECT_THAT(error, HasSubstr((dir_ / "a").string()));
+    EXPECT_THAT(error, HasSubstr((dir_ / "b").string()));
+    EXPECT_THAT(error, HasSubstr("--content"));
+    write(dir_ / "b/game.json", "{}");
+    EXPECT_EQ(findContentDir({dir_ / "a", dir_ / "b"}, error), dir_ / "b");
+
+    const Outcome missing = vostrel({"check", "--content", (dir_ / "nowhere").string()});
+    EXPECT_EQ(missing.code, 2) << missing.out;
+    EXPECT_THAT(missing.out, HasSubstr((dir_ / "nowhere").string() + ": no such content folder"));
+}
+
+// Whether `out` has a line "LABEL:LINE:COLUMN: REST..." with whole numbers.
+bool hasPlacedFault(const std::string& out, const std::string& label, const std::string& rest) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(label + ":", 0) != 0) continue;
+        size_t at = label.size() + 1;
+        auto digits = [&] {
+            const size_t from = at;
+            while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+            return at > from;
+        };
+        if (!digits() || line.compare(at, 1, ":") != 0) continue;
+        ++at;
+        if (!digits() || line.compare(at, 2, ": ") != 0) continue;
+        if (line.compare(at + 2, rest.size(), rest) == 0) return true;
+    }
+    return false;
 }
 
 // Finds the first object (depth first) carrying a script of `kind`; gives its
@@ -122,7 +166,7 @@ TEST_F(CommandTest, CheckPassesOnTheGamesContentAndNamesEachFaultOfABrokenCopy) 
 
     const fs::path copy = dir_ / "content";
     fs::copy(content, copy, fs::copy_options::recursive);
-    std::vector<std::string> expected;
+    std::vector<std::pair<std::string, std::string>> expected;  // the file, the fault after its place
 
     // A made-up script kind on the logo scene's first object, a picture that
     // is not there and a flag that is not true or false.
@@ -132,12 +176,12 @@ TEST_F(CommandTest, CheckPassesOnTheGamesContentAndNamesEachFaultOfABrokenCopy) 
     first["scripts"] = json::array({{{"kind", "Spinner"}}});
     first["active"] = "yes";
     first["parts"]["sprite"]["picture"] = "pictures/missing.svg";
-    expected.push_back("scenes/Logo.json: /objects/0/scripts/0/kind: object " + firstName +
-                       ": unknown script kind \"Spinner\"");
-    expected.push_back("scenes/Logo.json: /objects/0/active: object " + firstName +
-                       ": expected true or false, got the string \"yes\"");
-    expected.push_back("scenes/Logo.json: /objects/0/parts/sprite/picture: object " + firstName +
-                       ": setting sprite.picture: no such file");
+    expected.push_back({"scenes/Logo.json", "/objects/0/scripts/0/kind: object " + firstName +
+                                                ": unknown script kind \"Spinner\""});
+    expected.push_back({"scenes/Logo.json", "/objects/0/active: object " + firstName +
+                                                ": expected true or false, got the string \"yes\""});
+    expected.push_back({"scenes/Logo.json", "/objects/0/parts/sprite/picture: object " + firstName +
+                                                ": setting sprite.picture: no such file"});
     writeJson(copy / "scenes/Logo.json", logo);
 
     // In the game scene: a reference to an id no object has, deep in the
@@ -148,25 +192,36 @@ TEST_F(CommandTest, CheckPassesOnTheGamesContentAndNamesEachFaultOfABrokenCopy) 
     size_t script = 0;
     ASSERT_TRUE(findScript(game["objects"], "ToggleObjectsOnClick", "/objects", "", holder, at, path, script));
     (*holder)["scripts"][script]["settings"]["toEnable"] = json::array({"nobody"});
-    expected.push_back("scenes/Game.json: " + at + "/scripts/" + std::to_string(script) +
-                       "/settings/toEnable/0: object " + path + ": setting toEnable[0]: no object with id \"nobody\"");
+    expected.push_back({"scenes/Game.json", at + "/scripts/" + std::to_string(script) + "/settings/toEnable/0: object " +
+                                                path + ": setting toEnable[0]: no object with id \"nobody\""});
     ASSERT_TRUE(findScript(game["objects"], "CameraManager", "/objects", "", holder, at, path, script));
     (*holder)["scripts"][script]["settings"]["moveSpeeed"] = 3;
-    expected.push_back("scenes/Game.json: " + at + "/scripts/" + std::to_string(script) + "/settings/moveSpeeed: object " +
-                       path + ": unknown setting \"moveSpeeed\" (CameraManager has: ");
+    expected.push_back({"scenes/Game.json", at + "/scripts/" + std::to_string(script) + "/settings/moveSpeeed: object " +
+                                                path + ": unknown setting \"moveSpeeed\" (CameraManager has: "});
     writeJson(copy / "scenes/Game.json", game);
 
     // A build setting that is not text, and a template that is not JSON.
     json buildSettings = readJson(copy / "settings.json");
     buildSettings["PushAppId"] = 42;
     writeJson(copy / "settings.json", buildSettings);
-    expected.push_back("settings.json: /PushAppId: setting PushAppId: expected a string, got the number 42");
+    expected.push_back({"settings.json", "/PushAppId: setting PushAppId: expected a string, got the number 42"});
     write(copy / "resources/Broken.json", "{\"objects\": [\n  {\"name\": \"Spark\",}\n]}");
-    expected.push_back("resources/Broken.json: line 2, column 20: not valid JSON");
+    expected.push_back({"resources/Broken.json", "not valid JSON"});
 
     const Outcome broken = vostrel({"check", "--content", copy.string()});
     EXPECT_EQ(broken.code, 1) << broken.out;
-    for (const auto& fault : expected) EXPECT_THAT(broken.out, HasSubstr(fault));
+    for (const auto& [file, fault] : expected) EXPECT_TRUE(hasPlacedFault(broken.out, file, fault)) << file << ": " << fault << "\n" << broken.out;
+    // The parser's own place keeps its line and column: the stray comma.
+    EXPECT_THAT(broken.out, HasSubstr("resources/Broken.json:2:20: not valid JSON"));
+    // The pointer's value stands where the line and column say: the misspelt
+    // setting of the camera's manager is on the line that holds "moveSpeeed".
+    {
+        std::ifstream in(copy / "scenes/Game.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find("\"moveSpeeed\"");
+        const int line = 1 + int(std::count(text.begin(), text.begin() + at, '\n'));
+        EXPECT_THAT(broken.out, HasSubstr("scenes/Game.json:" + std::to_string(line) + ":"));
+    }
     EXPECT_THAT(broken.out, HasSubstr(std::to_string(expected.size()) + " faults")) << broken.out;
     EXPECT_THAT(broken.out, Not(HasSubstr("no faults")));
 }
@@ -314,6 +369,25 @@ TEST_F(ReplayCommandTest, AHeaderSetsTheScreenAndAScreenshotKeepsAnyMoment) {
     EXPECT_EQ(unwritable.code, 1) << unwritable.out;
     EXPECT_THAT(unwritable.out, HasSubstr("test.play:1: screenshot "));
     EXPECT_THAT(unwritable.out, HasSubstr("cannot write the picture"));
+}
+
+TEST_F(ReplayCommandTest, TheAuthorsOverlayOutlinesTheClickAreasInAScreenshot) {
+    const fs::path plain = dir_ / "plain.png", marked = dir_ / "marked.png";
+    ASSERT_EQ(replay("frames 2\n", {"--screen", "640x360", "--screenshot", plain.string()}).code, 0);
+    const Outcome o = replay("frames 2\n", {"--screen", "640x360", "--overlay", "--screenshot", marked.string()});
+    ASSERT_EQ(o.code, 0) << o.out;
+    testing_sdl::Frame without(plain), with(marked);
+    ASSERT_TRUE(without.ok() && with.ok());
+    // The red lamp's 6-unit area: its left edge is outlined in green, its
+    // middle stays red; without the overlay the edge is the lamp's red.
+    const float unit = 360.0f / 81.0f;
+    const float left = 320 - 33 * unit + 0.5f;
+    const SDL_Color green{60, 230, 90, 255};
+    EXPECT_TRUE(testing_sdl::near(with.at(left, 180), green, 8)) << testing_sdl::str(with.at(left, 180));
+    EXPECT_FALSE(testing_sdl::near(without.at(left, 180), green, 8));
+    EXPECT_TRUE(testing_sdl::near(with.at(320 - 30 * unit, 180), {255, 0, 0, 255}));
+    // The inactive lamp in the middle has no outline.
+    EXPECT_TRUE(testing_sdl::near(with.at(320 - 3 * unit + 0.5f, 180 - 5 * unit), {0, 0, 0, 255}));
 }
 
 TEST_F(ReplayCommandTest, TheEventsFileHoldsEveryEventOfTheRunAsJsonLines) {

@@ -179,6 +179,40 @@ TEST_F(ClickTest, LayerMeasuredInWorldUnitsSpansTheViewOnEveryScreen) {
     }
 }
 
+// A layer with a box to keep whole scales as usual while the box fits, and
+// no larger than the box allows where it would not: its corners stay on the
+// screen, and the tap on a corner still reaches it.
+TEST_F(ClickTest, ABoxKeptWholeStaysOnEveryScreen) {
+    SceneObject* ui = nullptr;
+    start([&](Scene& s) {
+        s.createObject("Camera").addCamera().orthographicSize = 5;
+        ui = &s.createObject("Ui");
+        ui->addUiLayer().keepWhole = {1280, 720};  // matched half and half to the game's 1280 x 720
+        SceneObject& corner = s.createObject("Corner", ui);
+        corner.setLocalPosition({-620, 340, 0});
+        corner.addClickArea().size = {40, 40};
+        corner.addScript<LogScript>(log, "corner");
+    });
+    struct Case {
+        int width, height;
+        float screenPerReference;
+    };
+    const Case cases[] = {{1280, 720, 1},      {2560, 1440, 2},      {2400, 1080, 1.5f},
+                          {1080, 1920, 0.84375f}, {2048, 1536, 1.6f}, {720, 1280, 0.5625f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine.screen() = {c.width, c.height};
+        frame();
+        log.clear();
+        EXPECT_NEAR(engine.uiUnitsPerPixel(*ui->uiLayer()), c.screenPerReference * 10.0f / float(c.height), 1e-6);
+        const Vec2 corner = engine.worldToScreen(ui->child(0)->position());
+        EXPECT_GE(corner.x - 20 * c.screenPerReference, -0.01f);
+        EXPECT_GE(corner.y - 20 * c.screenPerReference, -0.01f);
+        click(corner);
+        EXPECT_THAT(log, ElementsAre("corner:clicked"));
+    }
+}
+
 TEST_F(ClickTest, ContactIsReportedToBothSidesWhenTheOverlapBegins) {
     SceneObject *torch = nullptr, *water = nullptr;
     start([&](Scene& s) {
@@ -204,6 +238,88 @@ TEST_F(ClickTest, ContactIsReportedToBothSidesWhenTheOverlapBegins) {
     frame();
     EXPECT_THAT(log, ElementsAre("torch:contact Water", "water:contact Torch", "torch:contact Water",
                                  "water:contact Torch"));
+}
+
+
+// A move within one frame is taken as a straight line from where the box was
+// at the last check: a fast drag at a low frame rate still touches a thin
+// wall it crossed, while a box put somewhere else on purpose does not.
+TEST_F(ClickTest, AFastMoveAcrossAThinAreaStillReportsTheContact) {
+    struct Case {
+        const char* what;
+        Vec3 to;             // where the torch is when the frame's check runs
+        bool placed;         // the torch was put there, not moved
+        bool waterMoves;     // the wall moves instead of the torch, the same way back
+        const char* expected;
+    };
+    // The torch (1 x 1) starts at x = 0; the wall (0.2 wide, 4 high) stands at x = 5.
+    const Case cases[] = {
+        {"straight through", {10, 0, 0}, false, false, "torch:contact Water"},
+        {"through at a slant", {10, 1.5f, 0}, false, false, "torch:contact Water"},
+        {"past its end", {10, 6, 0}, false, false, ""},
+        {"up to it, not into it", {4.3f, 0, 0}, false, false, ""},
+        {"put beyond it", {10, 0, 0}, true, false, ""},
+        {"the wall sweeps over the torch", {0, 0, 0}, false, true, "torch:contact Water"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject *torch = nullptr, *water = nullptr;
+        start([&](Scene& s) {
+            torch = &s.createObject("Torch");
+            torch->addContactArea();
+            torch->addScript<LogScript>(log, "torch");
+            water = &s.createObject("Water");
+            water->setPosition({5, 0, 0});
+            water->addContactArea().size = {0.2f, 4};
+        });
+        frame();
+        log.clear();
+        if (c.waterMoves) {
+            water->setPosition({-5, 0, 0});
+        } else {
+            torch->setPosition(c.to);
+            if (c.placed) torch->contactArea()->placed();
+        }
+        frame(0.25);  // four frames a second
+        frame(0.25);
+        if (*c.expected)
+            EXPECT_THAT(log, ElementsAre(c.expected));
+        else
+            EXPECT_THAT(log, IsEmpty());
+    }
+}
+
+TEST_F(ClickTest, AnAreaShownAgainIsNotSweptFromWhereItWentAway) {
+    SceneObject *torch = nullptr;
+    start([&](Scene& s) {
+        torch = &s.createObject("Torch");
+        torch->addContactArea();
+        torch->addScript<LogScript>(log, "torch");
+        auto& water = s.createObject("Water");
+        water.setPosition({5, 0, 0});
+        water.addContactArea().size = {0.2f, 4};
+    });
+    log.clear();
+    torch->setActive(false);
+    frame();
+    torch->setPosition({10, 0, 0});
+    torch->setActive(true);
+    frame();
+    torch->contactArea()->enabled = false;
+    frame();
+    torch->setPosition({0, 0, 0});
+    torch->contactArea()->enabled = true;
+    frame();
+    auto contacts = [&] {
+        CallLog seen;
+        for (const auto& entry : log)
+            if (entry.find(":contact") != std::string::npos) seen.push_back(entry);
+        return seen;
+    };
+    EXPECT_THAT(contacts(), IsEmpty());
+    torch->setPosition({10, 0, 0});
+    frame();
+    EXPECT_THAT(contacts(), ElementsAre("torch:contact Water")) << "a move once it is back is swept again";
 }
 
 }  // namespace

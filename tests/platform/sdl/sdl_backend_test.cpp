@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -328,6 +329,21 @@ TEST_F(SceneDrawing, APointerPictureIsDrawnAtThePointerOverEverything) {
     engine_->services().erase<PointerPicture>();
     backend_.stepFrame(*engine_, kFrame, input);
     EXPECT_TRUE(near(frame()->at(over.x, over.y), {255, 0, 0, 255}));
+}
+
+// A colour cursor needs its hot spot on the picture: one past an edge moves
+// onto the last pixel, a fraction drops to the pixel it lies in.
+TEST(PointerCursor, TheHotSpotLiesOnThePicture) {
+    struct Case {
+        Vec2 wanted;
+        int width, height;
+        Vec2 taken;
+    };
+    for (const Case& c : {Case{{32, 16}, 64, 32, {32, 16}}, Case{{7.5f, 4.5f}, 15, 9, {7, 4}},
+                          Case{{64, 32}, 64, 32, {63, 31}}, Case{{-5, 400}, 64, 32, {0, 31}},
+                          Case{{std::nanf(""), 3}, 8, 8, {0, 3}}, Case{{0, 0}, 1, 1, {0, 0}}}) {
+        EXPECT_EQ(cursorHotSpot(c.wanted, c.width, c.height), c.taken) << c.wanted.x << ", " << c.wanted.y;
+    }
 }
 
 TEST_F(SceneDrawing, AttachInstallsTheServicesAndDetachTakesThemAway) {

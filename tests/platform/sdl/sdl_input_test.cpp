@@ -3,6 +3,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/platform/sdl/sdl_test_support.h"
@@ -163,6 +165,50 @@ TEST_F(WindowInput, ATouchIsThePointerAndItsMouseCopyIsIgnored) {
     const InputState& up = frameWith({finger(SDL_FINGERUP, 7, 0.5f, 0.5f)});
     EXPECT_TRUE(up.pointerReleased);
     EXPECT_FALSE(up.pointerHeld);
+}
+
+// A drag is the pointer held across frames while it moves: every frame
+// shows where the mouse or the finger is now, until it lets go.
+TEST_F(WindowInput, ADragByMouseOrFingerFollowsThePointerUntilRelease) {
+    const Screen s = backend_.screen();
+    auto mouseMove = [](float x, float y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = int(x);
+        e.motion.y = int(y);
+        return e;
+    };
+    auto fingerAt = [&](Uint32 type, float x, float y) { return finger(type, 3, x / float(s.width), y / float(s.height)); };
+    struct Way {
+        const char* what;
+        std::function<SDL_Event(int step, float x, float y)> event;  // 0 down, 1 move, 2 up
+    };
+    const Way ways[] = {
+        {"mouse", [&](int step, float x, float y) {
+             return step == 0 ? mouseButton(SDL_MOUSEBUTTONDOWN, x, y)
+                    : step == 1 ? mouseMove(x, y) : mouseButton(SDL_MOUSEBUTTONUP, x, y);
+         }},
+        {"finger", [&](int step, float x, float y) {
+             return fingerAt(step == 0 ? SDL_FINGERDOWN : step == 1 ? SDL_FINGERMOTION : SDL_FINGERUP, x, y);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        const Vec2 at = button();
+        const InputState& down = frameWith({way.event(0, at.x, at.y)});
+        EXPECT_TRUE(down.pointerPressed && down.pointerHeld);
+        for (int i = 1; i <= 3; ++i) {
+            const InputState& held = frameWith({way.event(1, at.x + 40.0f * float(i), at.y + 10.0f * float(i))});
+            EXPECT_FALSE(held.pointerPressed);
+            EXPECT_TRUE(held.pointerHeld);
+            EXPECT_NEAR(held.pointerPosition.x, at.x + 40.0f * float(i), 1);
+            EXPECT_NEAR(held.pointerPosition.y, at.y + 10.0f * float(i), 1);
+        }
+        const InputState& up = frameWith({way.event(2, at.x + 200, at.y + 20)});
+        EXPECT_TRUE(up.pointerReleased);
+        EXPECT_FALSE(up.pointerHeld);
+        EXPECT_NEAR(up.pointerPosition.x, at.x + 200, 1) << "the release shows where it let go";
+    }
 }
 
 TEST_F(WindowInput, TheScreenSaverStaysOffWhileTheEngineAsks) {

@@ -1,0 +1,94 @@
+#include "platform/sdl/author_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/engine.h"
+#include "platform/sdl/text_renderer.h"
+
+namespace vostrel {
+
+namespace {
+
+// The screen rectangle of a box given in an object's own units.
+SDL_FRect screenBox(Engine& engine, const SceneObject& object, Vec2 size, Vec2 offset) {
+    const Vec3 p = object.position();
+    const Vec3 s = object.worldScale();
+    const Vec3 center{p.x + offset.x * s.x, p.y + offset.y * s.y, p.z};
+    const Vec3 half{std::abs(size.x * s.x) / 2, std::abs(size.y * s.y) / 2, 0};
+    const Vec2 a = engine.worldToScreen({center.x - half.x, center.y + half.y, center.z});
+    const Vec2 b = engine.worldToScreen({center.x + half.x, center.y - half.y, center.z});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+bool inView(const SDL_FRect& r, const Screen& screen) {
+    return r.x + r.w >= 0 && r.y + r.h >= 0 && r.x <= float(screen.width) && r.y <= float(screen.height);
+}
+
+void outline(SDL_Renderer* renderer, const SDL_FRect& r, SDL_Color c) {
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    // Two pixels wide so it shows over busy pictures.
+    SDL_RenderDrawRectF(renderer, &r);
+    const SDL_FRect inner{r.x + 1, r.y + 1, std::max(0.f, r.w - 2), std::max(0.f, r.h - 2)};
+    SDL_RenderDrawRectF(renderer, &inner);
+}
+
+// One line of text on a dark band at (x, y) pixels; returns the band's height.
+int line(SDL_Renderer* renderer, TextRenderer& text, const std::string& words, int x, int y, int pixels,
+         Color color) {
+    const auto rendered = text.render(words, pixels, color, 0, TextLabel::Align::Left);
+    if (!rendered.texture) return pixels;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 170);
+    const SDL_Rect band{x - 4, y - 2, rendered.width + 8, rendered.height + 4};
+    SDL_RenderFillRect(renderer, &band);
+    const SDL_Rect at{x, y, rendered.width, rendered.height};
+    SDL_SetTextureAlphaMod(rendered.texture, 255);
+    SDL_RenderCopy(renderer, rendered.texture, nullptr, &at);
+    return rendered.height + 4;
+}
+
+}  // namespace
+
+void AuthorOverlay::draw(SDL_Renderer* renderer, TextRenderer& text, Engine& engine, Vec2 pointer,
+                         bool pointerInside, double frameSeconds) {
+    if (!shown_ && notes_.empty()) return;
+    const Screen screen = engine.screen();
+    const int pixels = std::clamp(screen.height / 40, 12, 28);
+    SDL_BlendMode mode;
+    SDL_GetRenderDrawBlendMode(renderer, &mode);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (shown_ && engine.scene()) {
+        engine.scene()->forEach([&](SceneObject& o) {
+            if (!o.activeInHierarchy()) return;
+            if (const ClickArea* click = o.clickArea(); click && click->enabled) {
+                const SDL_FRect r = screenBox(engine, o, click->size, click->offset);
+                if (inView(r, screen)) outline(renderer, r, {60, 230, 90, 255});
+            }
+            if (const ContactArea* contact = o.contactArea(); contact && contact->enabled) {
+                const SDL_FRect r = screenBox(engine, o, contact->size, contact->offset);
+                if (inView(r, screen)) outline(renderer, r, {255, 150, 40, 255});
+            }
+        });
+        int y = 6;
+        char timing[64];
+        std::snprintf(timing, sizeof timing, "frame %.1f ms", frameSeconds * 1000.0);
+        y += line(renderer, text, timing, 8, y, pixels, {1, 1, 1, 1});
+        const SceneObject* under = pointerInside ? engine.clickableAt(pointer) : nullptr;
+        line(renderer, text, under ? under->path() : std::string("(nothing to tap here)"), 8, y, pixels,
+             {0.6f, 1, 0.6f, 1});
+        if (const SceneObject* hovered = under) {
+            const ClickArea* click = hovered->clickArea();
+            if (click) outline(renderer, screenBox(engine, *hovered, click->size, click->offset), {255, 255, 255, 255});
+        }
+    }
+    int y = screen.height - 8;
+    for (auto it = notes_.rbegin(); it != notes_.rend(); ++it) {
+        y -= pixels + 4;
+        line(renderer, text, *it, 8, y, pixels, {1, 0.45f, 0.4f, 1});
+        if (y < pixels) break;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, mode);
+}
+
+}  // namespace vostrel

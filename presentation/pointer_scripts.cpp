@@ -1,0 +1,37 @@
+#include "presentation/pointer_scripts.h"
+
+#include <memory>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/pointer.h"
+#include "platform/scene_object.h"
+
+namespace vostrel {
+
+void CursorManager::firstFrame() {
+    if (engine().config().mobile) return;
+    if (!cursorTexture) return;
+    if (autoCenterHotSpot) hotSpotAuto = {float(cursorTexture->width) * 0.5f, float(cursorTexture->height) * 0.5f};
+    engine().services().set(std::make_shared<PointerPicture>(PointerPicture{cursorTexture, hotSpot()}));
+}
+
+void MouseManager::checkContent(const MouseManager& script, ContentCheck& check) {
+    if (script.tapWave.empty()) check.fault("tapWave", "names no template");
+}
+
+void MouseManager::everyFrame() {
+    Engine& e = engine();
+    if (!e.input().pointerPressed) return;
+    Camera* camera = _camera.get();
+    Camera* main = e.mainCamera();
+    if (!camera || !main) return;
+    Vec3 at = e.screenToWorld(e.input().pointerPosition);
+    at.z = main->object().position().z + kDepth;
+    // Built straight under the camera's object at that world point, which is
+    // what a copy made in place and then handed over would end as.
+    if (!e.instantiate(tapWave, at, &camera->object()))
+        logError("MouseManager on object '" + object().name() + "': setting tapWave: no wave from template '" + tapWave + "'");
+}
+
+}  // namespace vostrel
