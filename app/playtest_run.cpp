@@ -405,10 +405,10 @@ bool Run::expect(const PlayStep& step) {
             return true;
         }
         if (k == "pref-kind") {
-            if (it == values.end()) return fail("expected pref " + a[1] + " to be a " + a[2] + ", saw no such key");
+            if (it == values.end()) return fail("expected pref " + a[1] + " to be of kind " + a[2] + ", saw no such key");
             const char* kinds[] = {"int", "float", "string"};
             if (kinds[it->second.index()] != a[2])
-                return fail("expected pref " + a[1] + " to be a " + a[2] + ", saw " + describeValue(it->second));
+                return fail("expected pref " + a[1] + " to be of kind " + a[2] + ", saw " + describeValue(it->second));
             return true;
         }
         if (it == values.end()) return fail("expected pref " + a[1] + " = " + a[2] + ", saw no such key");

@@ -429,7 +429,7 @@ TEST_F(PlaytestLanguage, EachExpectationSaysWhatItSaw) {
         {"expect volume Rooms/Lamp 1", "expected volume 1 on Rooms/Lamp, saw no audio source"},
         {"expect text Rooms/Note \"Line one\"", "expected text \"Line one\" on Rooms/Note, saw \"Line one\\nLine \\\"two\\\"\""},
         {"expect sound sounds/click.wav", "expected sound sounds/click.wav, heard none"},
-        {"expect pref-kind Visits int", "expected pref Visits to be a int, saw no such key"},
+        {"expect pref-kind Visits int", "expected pref Visits to be of kind int, saw no such key"},
         {"expect events Game:Click:Lamp", "expected events Game:Click:Lamp in this order, saw none"},
         {"expect log \"nothing of the kind\"", "expected a reported fault or warning holding \"nothing of the kind\", saw none"},
         {"expect opened https://vostrel.example/", "expected the game to open https://vostrel.example/, saw none"},
@@ -474,6 +474,9 @@ TEST_F(PlaytestLanguage, SoundsEventsAndLogLinesAreCountedSinceTheirLastExpectat
         {"tap Rooms/Letter\nexpect opened https://vostrel.example/stay-in-touch\n"
          "expect opened https://vostrel.example/stay-in-touch\n", 3,
          "expected the game to open https://vostrel.example/stay-in-touch, saw none"},
+        // A float that reads as a whole number is still a float.
+        {"store set Speed 1.0\nexpect pref Speed 1\nexpect pref-kind Speed int\n", 3,
+         "expected pref Speed to be of kind int, saw 1 (float)"},
         // An address asked for before a restart is still seen after it.
         {"tap Rooms/Letter\nrestart\nexpect opened https://vostrel.example/stay-in-touch\n", 0, nullptr},
     };
