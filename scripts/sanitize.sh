@@ -76,8 +76,12 @@ if [ -z "$fuzz_seconds" ]; then
   exit 0
 fi
 
+# clang 14 cannot build some coroutines with both coverage and the
+# function-type check ("cannot represent a difference across sections"),
+# so the fuzz build leaves that one check out.
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSTREL_TESTS=OFF -DVOSTREL_BENCH=OFF -DVOSTREL_FUZZ=ON \
-  -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
+  -DCMAKE_CXX_FLAGS="$sanitizers -fno-sanitize=function -fsanitize=fuzzer-no-link" \
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers -fno-sanitize=function" >/dev/null
 cmake --build build-fuzz -j "$jobs" --target scene_fuzz playtest_fuzz
 
 # Each harness starts from the seeds and adds what it finds to a corpus of
