@@ -71,6 +71,10 @@ public:
     SceneObject* findById(std::string_view id) const;
     // True once the scene's start (script creation) has run.
     bool started() const { return started_; }
+    // True from the moment the scene begins to unload (a new scene was
+    // loaded, or the run ends): every object of it is on its way out, even
+    // the ones whose disabled steps have not run yet.
+    bool leaving() const { return leaving_; }
 
 private:
     friend class Engine;
@@ -79,6 +83,7 @@ private:
     std::string name_;
     std::vector<std::shared_ptr<SceneObject>> roots_;
     bool started_ = false;
+    bool leaving_ = false;
 };
 
 // Builds a scene's objects. Returns false (after reporting why) when the
@@ -191,6 +196,9 @@ public:
     // says whether it was effectively active before.
     void objectDestroyQueued(SceneObject& object, bool wasActive);
     void treeChanged() { ++treeVersion_; }
+    // Moves on whenever an object is created, renamed, moved, reordered or
+    // removed, or the scene changes: equal versions mean the same tree.
+    uint64_t treeVersion() const { return treeVersion_; }
 
 private:
     float unitsPerReferencePixel(const UiLayer& layer, float cameraHalfHeight) const;

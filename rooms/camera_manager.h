@@ -12,6 +12,7 @@
 
 #include "core/singleton.h"
 #include "platform/math.h"
+#include "platform/preference_store.h"
 #include "platform/ref.h"
 #include "platform/scene_data/script_registry.h"
 #include "platform/scene_object.h"
@@ -65,13 +66,15 @@ public:
     void destroyed() override;
 
     static void declareSettings(SettingsDecl<CameraManager>& d) {
-        d.add("MoveSpeed", &CameraManager::MoveSpeed);
+        d.add("MoveSpeed", &CameraManager::MoveSpeed, "glide speed in world units per second; above 0");
     }
 
 protected:
     void AfterAwake() override;
 
 private:
+    // Whether the stored camera position can be restored; reports when not.
+    bool recordUsable(const PreferenceStore& store) const;
     bool canMove = true;
     bool _isShowHourglass = false;
     Ref<SceneObject> activeRoomTransform;

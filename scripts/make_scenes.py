@@ -737,15 +737,18 @@ def menu_scene():
     # The menu's controls sit in a layer measured in world units that keeps
     # 112 x 81 of them whole on every screen; the fade to black lies above.
     ui = [
-        obj("Title", pos=(-14, 24), text=label("Vostrel", 13, "#f3c36b")),
-        obj("Subtitle", pos=(-14, 15), text=label("Light the lamp. Catch the boat.", 3.2, "#fff6e0")),
-        obj("Buttons", pos=(-14, 0), children=[
+        obj("Title", pos=(0, 24), text=label("Vostrel", 13, "#f3c36b")),
+        obj("Subtitle", pos=(0, 15), text=label("Light the lamp. Catch the boat.", 3.2, "#fff6e0")),
+        obj("Buttons", pos=(0, 0), children=[
             obj("StartBtn", pos=(0, 6), pic="button", size=(44, 9.5), text=label("New Game", 5, "#fff6e0", order=1),
                 click=(44, 9.5), scripts=[sc("StartBtn", black="black", music="music")]),
-            obj("ResetBtn", pos=(0, -7), text=label("Reset", 4.5, "#fff6e0"), click=(30, 7), scripts=[sc("ResetBtn")]),
+            # Drawn at 0.4: the confirmation's click area (130 x 9 of its own
+            # units) then stays the width of the buttons.
+            obj("ResetBtn", pos=(0, -7), scale=(0.4, 0.4, 1), text=label("Reset", 11.25, "#fff6e0"), click=(75, 17.5),
+                scripts=[sc("ResetBtn")]),
             obj("ExitBtn", pos=(0, -17), text=label("Exit", 4.5, "#fff6e0"), click=(30, 7), scripts=[sc("ExitBtn")]),
         ]),
-        obj("Outreach", pos=(-14, -31), children=[
+        obj("Outreach", pos=(0, -31), children=[
             obj("RateUs", id="rateUs", active=False, pos=(-27, 0), pic="star", size=(8, 8), click=(8, 8), scripts=[sc("RateUsBtn")]),
             obj("Facebook", pos=(-9, 0), pic="people", size=(8, 8), click=(8, 8), scripts=[sc("FollowOnFacebook")]),
             obj("Twitter", pos=(9, 0), pic="bubble", size=(8, 8), click=(8, 8), scripts=[sc("FollowOnTwitterButton")]),

@@ -194,6 +194,21 @@ struct BuildState {
     }
 };
 
+// Every text in a scene file that names a picture file, wherever it stands
+// (a sprite's picture, a script's list of frames).
+void picturesNamedIn(const json& data, std::vector<std::string>& names) {
+    if (data.is_string()) {
+        const std::string& text = data.get_ref<const std::string&>();
+        auto dot = text.rfind('.');
+        if (dot == std::string::npos) return;
+        std::string ext = text.substr(dot + 1);
+        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == "svg" || ext == "png" || ext == "jpg" || ext == "jpeg") names.push_back(text);
+    } else if (data.is_object() || data.is_array()) {
+        for (const auto& item : data) picturesNamedIn(item, names);
+    }
+}
+
 void logFaults(const LoadContext& ctx) {
     for (const auto& e : ctx.errors()) logError(e);
 }
@@ -201,16 +216,21 @@ void logFaults(const LoadContext& ctx) {
 
 void Content::registerWith(Engine& engine, const ScriptRegistry& registry, MediaLoader& media) const {
     auto state = std::make_shared<BuildState>(*this, registry, media);
-    for (const auto& [name, file] : scenes_) {
-        engine.registerScene(name, [state, file](Scene& scene) {
+    for (const auto& [name, sceneFile] : scenes_) {
+        engine.registerScene(name, [state, file = sceneFile](Scene& scene) {
+            // The scene's pictures decode side by side first; the build then
+            // finds them loaded.
+            std::vector<std::string> pictures;
+            picturesNamedIn(*file.data, pictures);
+            state->media.preloadPictures(pictures);
             LoadContext ctx(file.label, state->env);
             buildObjects(*file.data, scene, nullptr, ctx, scene.started());
             logFaults(ctx);
             return !ctx.failed();
         });
     }
-    for (const auto& [name, file] : templates_) {
-        engine.registerTemplate(name, [state, file](Scene& scene, SceneObject* parent) -> SceneObject* {
+    for (const auto& [name, templateFile] : templates_) {
+        engine.registerTemplate(name, [state, file = templateFile](Scene& scene, SceneObject* parent) -> SceneObject* {
             LoadContext ctx(file.label, state->env);
             auto tops = buildObjects(*file.data, scene, parent, ctx, scene.started());
             logFaults(ctx);

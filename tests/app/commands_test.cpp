@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/commands.h"
+#include "core/game_scripts.h"
+#include "platform/scene_data/script_registry.h"
 #include "tests/platform/sdl/sdl_test_support.h"
 
 namespace vostrel {
@@ -112,6 +115,29 @@ TEST_F(CommandTest, WithoutContentTheCommandNamesEveryPlaceItLooked) {
     const Outcome missing = vostrel({"check", "--content", (dir_ / "nowhere").string()});
     EXPECT_EQ(missing.code, 2) << missing.out;
     EXPECT_THAT(missing.out, HasSubstr((dir_ / "nowhere").string() + ": no such content folder"));
+}
+
+// The authors' reference is only as good as what each kind says of itself.
+TEST_F(CommandTest, EveryKindAndSettingSaysWhatItMeans) {
+    ScriptRegistry registry;
+    registerGameScripts(registry);
+    std::vector<std::string> silent;
+    std::function<void(const std::string&, const std::vector<SettingSpec>&)> walk =
+        [&](const std::string& owner, const std::vector<SettingSpec>& specs) {
+            for (const SettingSpec& spec : specs) {
+                if (spec.doc.empty()) silent.push_back(owner + "." + spec.name);
+                if (spec.fields) walk(owner + "." + spec.name, *spec.fields);
+            }
+        };
+    for (const auto& [name, kind] : registry.kinds()) {
+        if (kind.doc.empty()) silent.push_back(name);
+        walk(name, kind.settings);
+    }
+    EXPECT_TRUE(silent.empty()) << "say what these mean where they are declared: " << ::testing::PrintToString(silent);
+    const Outcome text = vostrel({"kinds"});
+    EXPECT_EQ(text.code, 0);
+    EXPECT_THAT(text.out, HasSubstr("ToggleObjectsOnClick: a tap switches objects off and on"));
+    EXPECT_THAT(text.out, HasSubstr("targetRoom  object, required"));
 }
 
 // Whether `out` has a line "LABEL:LINE:COLUMN: REST..." with whole numbers.
@@ -322,6 +348,53 @@ TEST_F(ReplayCommandTest, TheScreenshotIsTheLastFrameAsTheScreenShowedIt) {
     const Outcome unwritable = replay("frames 1\n", {"--screenshot", (dir_ / "no/such/folder/shot.png").string()});
     EXPECT_EQ(unwritable.code, 2) << unwritable.out;
     EXPECT_THAT(unwritable.out, HasSubstr("cannot write the screenshot"));
+}
+
+TEST_F(ReplayCommandTest, APlaytestMustBeAReadableFileOfBoundedSize) {
+    const fs::path big = dir_ / "big.play";
+    write(big, "frames 1\n");
+    fs::resize_file(big, (uintmax_t(64) << 20) + 1);  // sparse: nothing is written
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dir_.string(), "not a playtest file (a folder)"},
+        {"/dev/zero", "not a playtest file (not a regular file)"},
+        {(dir_ / "none.play").string(), "no such playtest"},
+        {big.string(), "the playtest is larger than 64 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Outcome o = vostrel({"replay", c.path, "--content", content_.string()});
+        EXPECT_EQ(o.code, 2) << o.out;
+        EXPECT_THAT(o.out, HasSubstr(c.path + ": " + c.message));
+        EXPECT_THAT(o.out, Not(HasSubstr("passed")));
+    }
+}
+
+TEST_F(ReplayCommandTest, AHeaderSetsTheScreenAndAScreenshotKeepsAnyMoment) {
+    // As on the square screen above, unless the command line says otherwise.
+    const Outcome square = replay("# screen: 720x720\ntap Rooms/Lamp[2]\n");
+    EXPECT_EQ(square.code, 1) << square.out;
+    EXPECT_THAT(square.out, HasSubstr("of 720x720"));
+    EXPECT_EQ(replay("# screen: 720x720\ntap Rooms/Lamp[2]\n", {"--screen", "1280x720"}).code, 0);
+
+    const fs::path shot = dir_ / "moment.png";
+    const Outcome o = replay("# screen: 640x360\nframes 1\nscreenshot " + shot.string() + "\nframes 1\n");
+    ASSERT_EQ(o.code, 0) << o.out;
+    testing_sdl::Frame frame(shot);
+    ASSERT_TRUE(frame.ok());
+    EXPECT_EQ(frame.width(), 640);
+    EXPECT_EQ(frame.height(), 360);
+    const float unit = 360.0f / 81.0f;
+    EXPECT_TRUE(testing_sdl::near(frame.at(320 - 30 * unit, 180), {255, 0, 0, 255}))
+        << testing_sdl::str(frame.at(320 - 30 * unit, 180));
+
+    const Outcome unwritable = replay("screenshot " + (dir_ / "no/such/folder/shot.png").string() + "\n");
+    EXPECT_EQ(unwritable.code, 1) << unwritable.out;
+    EXPECT_THAT(unwritable.out, HasSubstr("test.play:1: screenshot "));
+    EXPECT_THAT(unwritable.out, HasSubstr("cannot write the picture"));
 }
 
 TEST_F(ReplayCommandTest, TheAuthorsOverlayOutlinesTheClickAreasInAScreenshot) {
