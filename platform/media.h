@@ -47,6 +47,9 @@ public:
                                 std::string& error) = 0;
     virtual SoundClip loadSound(const std::filesystem::path& file, const std::string& name,
                                 std::string& error) = 0;
+    // True when loadPicture may run on several threads at once: a scene's
+    // pictures are then decoded side by side before it is built.
+    virtual bool loadsPicturesInParallel() const { return false; }
 };
 
 // Checks that the file exists and, for PNG, reads its size from the header.

@@ -49,6 +49,10 @@ public:
         : contentDir_(std::move(contentDir)), loader_(&loader) {}
     Picture picture(const std::string& name, std::string& error);
     SoundClip sound(const std::string& name, std::string& error);
+    // Loads the pictures of these names not loaded yet, side by side when the
+    // loader can, so that the picture() calls of a scene's build find them.
+    // Failures are left for picture() to meet and report.
+    void preloadPictures(const std::vector<std::string>& names);
     const std::filesystem::path& contentDir() const { return contentDir_; }
 
 private:

@@ -39,6 +39,17 @@ SDL_FRect screenBox(const Engine& engine, Vec3 centre, float hx, float hy, SDL_R
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
+// Appends the bytes of plain values to the record of what a frame shows.
+template <typename T>
+void note(std::string& record, const T& value) {
+    record.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void noteText(std::string& record, const std::string& text) {
+    note(record, text.size());
+    record.append(text);
+}
+
 bool onScreen(const SDL_FRect& r, const Screen& screen) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h) && r.w > 0 &&
            r.h > 0 && r.x < float(screen.width) && r.y < float(screen.height) && r.x + r.w > 0 && r.y + r.h > 0;
@@ -76,6 +87,18 @@ const SdlPictureData* SceneRenderer::pixelsOf(const Picture& picture, std::share
 
 SDL_Texture* SceneRenderer::textureOf(const Picture& picture) { return textureOf(picture, nullptr); }
 
+SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface) {
+    // In the frame's own pixel format the renderer copies rows as they are
+    // instead of converting every pixel of every copy.
+    if (textureFormat_ == SDL_PIXELFORMAT_UNKNOWN || surface->format->format == textureFormat_)
+        return SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, textureFormat_, 0);
+    if (!converted) return SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, converted);
+    SDL_FreeSurface(converted);
+    return texture;
+}
+
 SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface** surface) {
     std::shared_ptr<void> owner;
     const SdlPictureData* pixels = pixelsOf(picture, &owner);
@@ -88,7 +111,7 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
         cached.texture = nullptr;
     }
     if (!cached.texture) {
-        cached.texture = SDL_CreateTextureFromSurface(renderer_, pixels->surface);
+        cached.texture = makeTexture(pixels->surface);
         cached.owner = owner;
         if (!cached.texture) {
             if (reported_.insert(picture->name).second)
@@ -184,27 +207,23 @@ SDL_Texture* SceneRenderer::glow() {
         }
     }
     SDL_UnlockSurface(surface);
-    glow_ = SDL_CreateTextureFromSurface(renderer_, surface);
+    glow_ = makeTexture(surface);
     glowPixels_ = surface;  // kept for lights so large that each texel is filled on its own
     if (glow_) SDL_SetTextureBlendMode(glow_, SDL_BLENDMODE_ADD);
     return glow_;
 }
 
-void SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    stats_ = {};
-
+bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged) {
+    struct Item {
+        int ui, uiSort, layer, order;
+        SceneObject* object;
+        bool label;
+    };
+    std::vector<Item> items;
+    std::vector<SceneObject*> lights;
     Scene* scene = engine.scene();
-    if (scene && engine.mainCamera()) {
-        struct Item {
-            int ui, uiSort, layer, order;
-            SceneObject* object;
-            bool label;
-        };
-        std::vector<Item> items;
-        std::vector<SceneObject*> lights;
+    const bool withScene = scene && engine.mainCamera();
+    if (withScene) {
         // Tree order, top-down. Nothing below an inactive object is drawn, so
         // its subtree is skipped whole; the UI layer an object sits in is
         // handed down rather than looked up from each object.
@@ -232,6 +251,64 @@ void SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside) {
             if (a.layer != b.layer) return a.layer < b.layer;
             return a.order < b.order;
         });
+    }
+
+    // Everything the drawing below reads, in the order it is drawn.
+    showing_.clear();
+    note(showing_, engine.screen().width);
+    note(showing_, engine.screen().height);
+    note(showing_, withScene);
+    if (withScene) {
+        // The camera, through the conversion the drawing uses.
+        note(showing_, engine.worldToScreen({0, 0, 0}));
+        note(showing_, engine.worldToScreen({1, 1, 0}));
+    }
+    for (const Item& item : items) {
+        SceneObject& object = *item.object;
+        note(showing_, item.object);
+        note(showing_, item.label);
+        note(showing_, object.position());
+        note(showing_, object.worldScale());
+        if (item.label) {
+            const TextLabel& t = *object.textLabel();
+            noteText(showing_, t.text);
+            note(showing_, t.color);
+            note(showing_, t.fontSize);
+            note(showing_, t.wrapWidth);
+            note(showing_, t.align);
+        } else {
+            const Sprite& s = *object.sprite();
+            note(showing_, s.picture.get());
+            note(showing_, s.color);
+            note(showing_, s.size);
+        }
+    }
+    for (SceneObject* object : lights) {
+        const Light& l = *object->light();
+        note(showing_, object);
+        note(showing_, object->position());
+        note(showing_, object->worldScale());
+        note(showing_, l.intensity);
+        note(showing_, l.color);
+        note(showing_, l.radius);
+    }
+    note(showing_, pointerInside);
+    if (pointerInside) {
+        const PointerPicture* p = engine.services().get<PointerPicture>();
+        note(showing_, p ? p->picture.get() : nullptr);
+        if (p && p->picture) {
+            note(showing_, pointer);
+            note(showing_, p->hotspot);
+        }
+    }
+    if (onlyIfChanged && showing_ == shown_) return false;
+    shown_.swap(showing_);
+
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    stats_ = {};
+    if (withScene) {
         bool lightsDrawn = false;
         auto drawLights = [&] {
             if (lightsDrawn) return;
@@ -250,6 +327,7 @@ void SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside) {
     if (pointerInside) drawPointer(engine, pointer);
     text_.endFrame();
     if (++frame_ % 120 == 0) sweep();
+    return true;
 }
 
 void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
@@ -261,19 +339,26 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     SDL_Texture* texture = nullptr;
     const SDL_Surface* pixels = nullptr;
     Vec2 size = sprite.size;
+    const float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
+    if (sprite.picture && size.x == 0 && size.y == 0 && sprite.picture->width > 0 && sprite.picture->height > 0)
+        size = {float(sprite.picture->width) / ppu, float(sprite.picture->height) / ppu};
+    // With the size known, a picture off the screen gets no texture yet (the
+    // rooms beside the one shown, say): it is made when it first shows.
+    const bool sizeKnown = !sprite.picture || size.x != 0 || size.y != 0;
+    SDL_RendererFlip flip;
+    SDL_FRect box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
+    if (sizeKnown && !onScreen(box, engine.screen())) return;
     if (sprite.picture) {
         texture = textureOf(sprite.picture, &pixels);
         if (!texture) return;  // reported when it failed to load
-        if (size.x == 0 && size.y == 0) {
-            int w = sprite.picture->width, h = sprite.picture->height;
-            if (w <= 0 || h <= 0) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-            float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
+        if (!sizeKnown) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
             size = {float(w) / ppu, float(h) / ppu};
+            box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
+            if (!onScreen(box, engine.screen())) return;
         }
     }
-    SDL_RendererFlip flip;
-    SDL_FRect box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
-    if (!onScreen(box, engine.screen())) return;
     const Color& c = sprite.color;
     if (texture) {
         SDL_SetTextureColorMod(texture, byte(c.r), byte(c.g), byte(c.b));
