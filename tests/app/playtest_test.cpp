@@ -1,5 +1,7 @@
 // The playtest language: parsing with line numbers, and the runner driving
 // the game's own engine over the small fixture content (no window).
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -29,15 +31,17 @@ TEST(PlaytestParser, ReadsCommandsQuotesIdsAndComments) {
                               "start Game   # inline comment\n"
                               "tap #door\n"
                               "expect text Rooms/Sign \"Say \\\"hi\\\" # not a comment\"\n"
-                              "wait 0.5\n",
+                              "wait 0.5\n"
+                              "expect text Rooms/Note \"two\\nlines, one \\\\n\"\n",
                               "t.play", test, errors))
         << ::testing::PrintToString(errors);
-    ASSERT_EQ(test.steps.size(), 4u);
+    ASSERT_EQ(test.steps.size(), 5u);
     EXPECT_EQ(test.steps[0].line, 3);
     EXPECT_EQ(test.steps[0].args, (std::vector<std::string>{"Game"}));
     EXPECT_EQ(test.steps[1].args, (std::vector<std::string>{"#door"}));
     EXPECT_EQ(test.steps[2].args, (std::vector<std::string>{"text", "Rooms/Sign", "Say \"hi\" # not a comment"}));
     EXPECT_EQ(test.steps[3].line, 6);
+    EXPECT_EQ(test.steps[4].args, (std::vector<std::string>{"text", "Rooms/Note", "two\nlines, one \\n"}));
 }
 
 TEST(PlaytestParser, EachMalformedLineIsReportedWithItsLine) {
@@ -82,8 +86,10 @@ protected:
         std::vector<std::string> faults;
         content_ = Content::read(std::filesystem::path(VOSTREL_SOURCE_DIR) / "tests/fixtures/basic", faults);
         ASSERT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+        // The process id keeps runs of the suite side by side apart.
         dataDir_ = std::filesystem::temp_directory_path() /
-                   (std::string("vostrel-playtest-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   ("vostrel-playtest-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir_);
     }
     void TearDown() override { std::filesystem::remove_all(dataDir_); }
