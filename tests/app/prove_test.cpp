@@ -1,0 +1,212 @@
+// The proof on small content folders that each plant one fault (or its
+// mended twin): what it finds, the routes it names, and that those routes
+// replay.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/game_driver.h"
+#include "app/playtest.h"
+#include "app/prove.h"
+#include "core/game_scripts.h"
+#include "platform/engine.h"
+#include "platform/scene_data/content.h"
+#include "platform/scene_data/script_registry.h"
+#include "rooms/camera_manager.h"
+#include "core/state_saver.h"
+
+namespace vostrel {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// A lever that keeps its position in the script alone and shows it with two
+// flags: the flags are saved, the position is not.
+class MemoryLever : public ObjectScript {
+public:
+    Ref<SceneObject> up, down;
+    bool isDown = false;
+    static void declareSettings(SettingsDecl<MemoryLever>& d) {
+        d.add("up", &MemoryLever::up, Need::Required, "shown while the lever is up");
+        d.add("down", &MemoryLever::down, Need::Required, "shown while the lever is down");
+    }
+    void clicked() override {
+        isDown = !isDown;
+        StateSaver::ForceSave(engine());
+    }
+    void everyFrame() override {
+        if (SceneObject* u = up.get()) u->setActive(!isDown);
+        if (SceneObject* d = down.get()) d->setActive(isDown);
+    }
+};
+
+// A machine that locks the camera, with the hourglass, for as long as it is
+// shown: an animation that never ends.
+class HoldCameraWhileShown : public ObjectScript {
+public:
+    static void declareSettings(SettingsDecl<HoldCameraWhileShown>&) {}
+    void enabled() override {
+        if (CameraManager* camera = CameraManager::Instance(engine())) camera->DisableMovement(true);
+    }
+    void disabled() override {
+        if (CameraManager* camera = CameraManager::Instance(engine())) camera->EnableMovement();
+    }
+};
+
+const ScriptRegistry& registry() {
+    static const ScriptRegistry r = [] {
+        ScriptRegistry reg;
+        registerGameScripts(reg);
+        reg.add<MemoryLever>("MemoryLever", "a lever whose position lives only in memory");
+        reg.add<HoldCameraWhileShown>("HoldCameraWhileShown", "locks the camera while shown");
+        return reg;
+    }();
+    return r;
+}
+
+fs::path fixture(const std::string& name) { return fs::path(VOSTREL_SOURCE_DIR) / "tests/fixtures/prove" / name; }
+
+ProveResult proveFixture(const std::string& name, const std::string& goal, unsigned jobs = 2, size_t maxStates = 0,
+                         bool interrupts = false) {
+    ProveOptions options;
+    options.contentDir = fixture(name);
+    options.goal = goal;
+    options.jobs = jobs;
+    options.maxStates = maxStates;
+    options.interrupts = interrupts;
+    options.progress = false;
+    std::vector<std::string> faults;
+    auto content = Content::read(options.contentDir, faults);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    return prove(options, content, registry());
+}
+
+std::vector<std::string> labels(const ProveResult& r, const std::vector<int>& route) {
+    std::vector<std::string> out;
+    for (int e : route) out.push_back(r.edges[e].action.label());
+    return out;
+}
+
+// Replays a route written by the proof, headless, on a fresh store.
+PlaytestResult replay(const std::string& name, const std::string& playtest) {
+    std::vector<std::string> faults;
+    auto content = Content::read(fixture(name), faults);
+    Playtest test;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(parsePlaytest(playtest, "route.play", test, errors)) << (errors.empty() ? "" : errors.front());
+    char pattern[] = "/tmp/vostrel-prove-test-XXXXXX";
+    const fs::path data = mkdtemp(pattern);
+    RunOptions options;
+    options.dataDir = data;
+    options.openBrowser = false;
+    PlaytestResult result;
+    {
+        GameDriver driver(content, registry(), options, nullptr);
+        result = runPlaytest(test, driver);
+    }
+    fs::remove_all(data);
+    return result;
+}
+
+TEST(Prove, PlantedSoftLockIsNamedWithTheActionThatEnteredItAndARouteThatReplaysThere) {
+    const ProveResult r = proveFixture("softlock", "Rooms/Hall/DoorOpen");
+    EXPECT_TRUE(r.endingReachable);
+    ASSERT_EQ(r.softLocks.size(), 1u);
+    const ProveFinding& lock = r.softLocks.front();
+    EXPECT_THAT(labels(r, lock.route),
+                ElementsAre("tap Rooms/Hall/Crate", "use CameraRig/Bar/HammerItem on Rooms/Hall/Vase"));
+    EXPECT_THAT(lock.what, HasSubstr("use CameraRig/Bar/HammerItem on Rooms/Hall/Vase"));
+    EXPECT_FALSE(r.passed());
+
+    // The route leads where the search says: the vase broken, the hammer gone.
+    const std::string play = routePlaytest(r, lock.route, fixture("softlock"), "") +
+                             "expect active Rooms/Hall/Shards true\nexpect active CameraRig/Bar/HammerItem false\n";
+    const PlaytestResult replayed = replay("softlock", play);
+    EXPECT_TRUE(replayed.passed) << replayed.message;
+
+    const ProveResult mended = proveFixture("softlock-mended", "Rooms/Hall/DoorOpen");
+    EXPECT_TRUE(mended.softLocks.empty());
+    EXPECT_TRUE(mended.passed()) << summaryText(mended);
+}
+
+TEST(Prove, ShortestRouteToTheEndingHasTheSixActionsAndReplays) {
+    const ProveResult r = proveFixture("shortest", "Rooms/Hall/Gate");
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    EXPECT_THAT(labels(r, r.goalRoute),
+                ElementsAre("tap Rooms/Hall/Short1", "tap Rooms/Hall/Short2", "tap Rooms/Hall/Short3",
+                            "tap Rooms/Hall/Short4", "tap Rooms/Hall/Short5", "tap Rooms/Hall/Short6"));
+    const PlaytestResult replayed =
+        replay("shortest", routePlaytest(r, r.goalRoute, fixture("shortest"), "Rooms/Hall/Gate"));
+    EXPECT_TRUE(replayed.passed) << replayed.message;
+}
+
+TEST(Prove, CoinsThatCanNeverBeFoundOrCanBeMissedAreNamed) {
+    const ProveResult r = proveFixture("coins", "Rooms/Hall/WindowOpen");
+    EXPECT_EQ(r.coinsInGame, 2);
+    EXPECT_THAT(r.coinsFound, ElementsAre("Coin-Rooms:Hall:Candle"));
+    ASSERT_EQ(r.coinFaults.size(), 2u);
+    EXPECT_THAT(r.coinFaults[0].what, HasSubstr("1 of 2 coins cannot be found"));
+    EXPECT_THAT(r.coinFaults[0].lines, ElementsAre("never found: Coin-Rooms:Hall:Vault:Safe"));
+    EXPECT_THAT(r.coinFaults[1].what, HasSubstr("Coin-Rooms:Hall:Candle can be missed"));
+    EXPECT_THAT(labels(r, r.coinFaults[1].route), ElementsAre("tap Rooms/Hall/Window"));
+    EXPECT_FALSE(r.passed());
+}
+
+TEST(Prove, PuzzleValueKeptOnlyInMemoryFailsSaveFidelity) {
+    const ProveResult r = proveFixture("memory", "Rooms/Hall/Rung");
+    ASSERT_FALSE(r.fidelityFaults.empty());
+    const ProveFinding& f = r.fidelityFaults.front();
+    EXPECT_THAT(labels(r, f.route), ElementsAre("tap Rooms/Hall/Lever"));
+    EXPECT_THAT(f.lines, ::testing::Contains("SaveState:Rooms:Hall:LeverDown: 1 -> 0"));
+    EXPECT_FALSE(r.passed());
+}
+
+TEST(Prove, CameraHeldForeverDoesNotComeToRestAndSaysAfterWhat) {
+    const ProveResult r = proveFixture("held", "Rooms/Hall/Rung");
+    ASSERT_EQ(r.restFaults.size(), 1u);
+    EXPECT_THAT(r.restFaults[0].what, HasSubstr("does not come to rest"));
+    EXPECT_THAT(labels(r, r.restFaults[0].route), ElementsAre("tap Rooms/Hall/Switch"));
+    EXPECT_FALSE(r.passed());
+    EXPECT_THAT(summaryText(r), HasSubstr("does not come to rest within 20 s after tap Rooms/Hall/Switch"));
+}
+
+TEST(Prove, BoundedSearchIsIncompleteAndNeverAPass) {
+    const ProveResult r = proveFixture("shortest", "Rooms/Hall/Gate", 2, 10);
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(r.states.size(), 10u);
+    EXPECT_FALSE(r.passed());
+    EXPECT_THAT(summaryText(r), HasSubstr("incomplete"));
+
+    ProveOptions options;
+    options.contentDir = fixture("shortest");
+    options.goal = "Rooms/Hall/Gate";
+    options.maxStates = 10;
+    options.progress = false;
+    ::testing::internal::CaptureStdout();
+    const int code = runProve(options, registry());
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(code, 0);
+    EXPECT_THAT(out, HasSubstr("incomplete: NOT proved"));
+}
+
+TEST(Prove, ResultDoesNotDependOnTheNumberOfJobs) {
+    for (const auto& [name, goal] : std::vector<std::pair<std::string, std::string>>{
+             {"shortest", "Rooms/Hall/Gate"}, {"coins", "Rooms/Hall/WindowOpen"}, {"softlock", "Rooms/Hall/DoorOpen"}}) {
+        nlohmann::json one = nlohmann::json::parse(reportJson(proveFixture(name, goal, 1)));
+        nlohmann::json eight = nlohmann::json::parse(reportJson(proveFixture(name, goal, 8)));
+        one.erase("seconds");
+        eight.erase("seconds");
+        EXPECT_EQ(one, eight) << name;
+    }
+}
+
+}  // namespace
+}  // namespace vostrel
