@@ -368,8 +368,12 @@ void Search::analyse() {
         ProveFinding f;
         f.what = std::to_string(r_.coinsInGame - int(found.size())) + " of " + std::to_string(r_.coinsInGame) +
                  " coins cannot be found";
+        f.routed = false;
         for (const auto& c : game_.facts.coinObjects)
             if (!found.count(c)) f.lines.push_back("never found: " + c);
+        if (int(game_.facts.coinObjects.size()) < r_.coinsInGame)
+            f.lines.push_back("the game counts " + std::to_string(r_.coinsInGame) + " coins (totalCoinsInGame) and " +
+                              std::to_string(game_.facts.coinObjects.size()) + " taps reveal one");
         r_.coinFaults.push_back(std::move(f));
     }
     for (const auto& coin : found) {
@@ -437,7 +441,8 @@ void Search::analyse() {
     }
     for (const auto& stage : stages)
         if (stage.objectPath.empty())
-            r_.stageFaults.push_back(ProveFinding{"hint stage " + stage.name + " watches no object of the scene", {}, {}});
+            r_.stageFaults.push_back(
+                ProveFinding{"hint stage " + stage.name + " watches no object of the scene", {}, {}, false});
 }
 
 // Quitting, or leaving for the menu and coming back, at every frame of every

@@ -51,6 +51,7 @@ struct ProveFinding {
     std::string what;                // one line for the summary
     std::vector<int> route;          // edges from a new game
     std::vector<std::string> lines;  // more detail (an action, a changed key)
+    bool routed = true;              // false: no state or route to show (an empty route is a new game)
 };
 
 struct ProveResult {

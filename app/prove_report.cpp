@@ -35,8 +35,7 @@ std::string plural(size_t n, const char* one, const char* many) {
 void listFindings(std::ostringstream& out, const ProveResult& r, const std::vector<ProveFinding>& findings) {
     for (const auto& f : findings) {
         out << "  - " << f.what << "\n";
-        if (!f.route.empty()) out << "    route: " << routeText(r, f.route) << "\n";
-        else if (f.what.find("hint stage") == std::string::npos) out << "    route: a new game\n";
+        if (f.routed) out << "    route: " << routeText(r, f.route) << "\n";
         for (const auto& l : f.lines) out << "    " << l << "\n";
     }
 }
@@ -177,32 +176,41 @@ std::string dependencyDot(const ProveResult& r) {
         auto it = values.find(s.key);
         return it != values.end() && describeStoreValue(it->second) == s.value;
     };
-    // B needs A when every transition that makes B starts where A is made.
-    const size_t n = steps.size();
-    std::vector<std::vector<bool>> needs(n, std::vector<bool>(n, true));
-    std::vector<bool> made(n, false);
+    // The transitions that make each step; steps always made together (a
+    // drawer closed off and its open twin on) are one node.
+    std::vector<std::vector<int>> makers(steps.size());
     std::map<std::string, std::set<int>> coinSteps;
-    std::set<std::string> looseCoins;
-    for (const auto& e : r.edges) {
-        if (e.to < 0) continue;
-        const auto& a = r.states[e.from].values;
-        const auto& b = r.states[e.to].values;
-        std::vector<int> makes;
-        for (size_t i = 0; i < n; ++i)
-            if (!holds(a, steps[i]) && holds(b, steps[i])) makes.push_back(int(i));
-        for (int m : makes) {
-            made[m] = true;
-            for (size_t i = 0; i < n; ++i)
-                if (!holds(a, steps[i])) needs[m][i] = false;
-        }
-        for (const auto& c : e.coins) {
-            if (makes.empty()) looseCoins.insert(c);
-            coinSteps[c].insert(makes.begin(), makes.end());
-        }
+    for (size_t e = 0; e < r.edges.size(); ++e) {
+        const ProveEdge& edge = r.edges[e];
+        if (edge.to < 0) continue;
+        for (size_t i = 0; i < steps.size(); ++i)
+            if (!holds(r.states[edge.from].values, steps[i]) && holds(r.states[edge.to].values, steps[i]))
+                makers[i].push_back(int(e));
     }
-    for (size_t i = 0; i < n; ++i) {
-        needs[i][i] = false;
-        if (!made[i]) std::fill(needs[i].begin(), needs[i].end(), false);
+    std::map<std::vector<int>, int> groupOf;
+    std::vector<std::vector<int>> groups;  // step indices
+    std::vector<int> groupOfStep(steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        auto [it, fresh] = groupOf.emplace(makers[i], int(groups.size()));
+        if (fresh) groups.emplace_back();
+        groups[it->second].push_back(int(i));
+        groupOfStep[i] = it->second;
+    }
+    for (size_t i = 0; i < steps.size(); ++i)
+        for (int e : makers[i])
+            for (const auto& c : r.edges[e].coins) coinSteps[c].insert(groupOfStep[i]);
+    // B needs A when every transition that makes B starts where A is made.
+    const size_t n = groups.size();
+    std::vector<std::vector<bool>> needs(n, std::vector<bool>(n, false));
+    for (size_t b = 0; b < n; ++b) {
+        const auto& made = makers[groups[b].front()];
+        if (made.empty()) continue;
+        for (size_t a = 0; a < n; ++a) {
+            if (a == b) continue;
+            bool all = true;
+            for (int e : made) all = all && holds(r.states[r.edges[e].from].values, steps[groups[a].front()]);
+            needs[b][a] = all;
+        }
     }
     // Only the direct needs: A -> B is left out when B needs some C that needs A.
     auto direct = needs;
@@ -215,6 +223,10 @@ std::string dependencyDot(const ProveResult& r) {
     auto quote = [](const std::string& s) {
         std::string q = "\"";
         for (char ch : s) {
+            if (ch == '\n') {
+                q += "\\n";
+                continue;
+            }
             if (ch == '"' || ch == '\\') q += '\\';
             q += ch;
         }
@@ -229,24 +241,37 @@ std::string dependencyDot(const ProveResult& r) {
         return path.substr(0, first);
     };
     std::map<std::string, std::vector<int>> rooms;
-    for (size_t i = 0; i < n; ++i) rooms[roomOf(objectOfKey(steps[i].key))].push_back(int(i));
+    for (size_t g = 0; g < n; ++g) {
+        // A step in a room places the node there (an item picked up in the hall is the hall's).
+        int shown = groups[g].front();
+        for (int i : groups[g])
+            if (objectOfKey(steps[i].key).rfind("Rooms/", 0) == 0) {
+                shown = i;
+                break;
+            }
+        rooms[roomOf(objectOfKey(steps[shown].key))].push_back(int(g));
+    }
     std::ostringstream out;
     out << "digraph puzzle {\n  rankdir=LR;\n  node [shape=box, style=rounded, fontname=\"DejaVu Sans\"];\n";
     int cluster = 0;
     for (const auto& [room, ids] : rooms) {
         out << "  subgraph cluster_" << cluster++ << " {\n    label=" << quote(room) << ";\n";
-        for (int i : ids) {
-            const std::string path = objectOfKey(steps[i].key);
-            out << "    s" << i << " [label=" << quote(path.substr(path.rfind('/') + 1) +
-                                                    (steps[i].value == "1" ? " on" : " off"))
-                << ", tooltip=" << quote(path) << "];\n";
+        for (int g : ids) {
+            std::string label, tooltip;
+            for (int i : groups[g]) {
+                const std::string path = objectOfKey(steps[i].key);
+                label += (label.empty() ? "" : "\n") + path.substr(path.rfind('/') + 1) +
+                         (steps[i].value == "1" ? " on" : " off");
+                tooltip += (tooltip.empty() ? "" : ", ") + path;
+            }
+            out << "    s" << g << " [label=" << quote(label) << ", tooltip=" << quote(tooltip) << "];\n";
         }
         out << "  }\n";
     }
     int coin = 0;
     for (const auto& [name, made] : coinSteps) {
         out << "  c" << coin << " [label=" << quote(name) << ", shape=ellipse, style=filled, fillcolor=gold];\n";
-        for (int s : made) out << "  s" << s << " -> c" << coin << " [style=dashed];\n";
+        for (int g : made) out << "  s" << g << " -> c" << coin << " [style=dashed];\n";
         ++coin;
     }
     for (size_t b = 0; b < n; ++b)
