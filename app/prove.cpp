@@ -464,16 +464,18 @@ void Search::interrupts() {
         int frame;
         bool menu;
     };
+    const auto scenes = game_.content->sceneNames();
+    const bool hasMenu = std::find(scenes.begin(), scenes.end(), "Menu") != scenes.end();
     std::vector<Task> tasks;
     for (size_t e = 0; e < r_.edges.size(); ++e)
         if (r_.edges[e].to >= 0)
-            for (int f = 0; f <= r_.edges[e].frames; ++f)
-                for (bool menu : {false, true}) tasks.push_back(Task{int(e), f, menu});
-    const bool hasMenu = game_.content->sceneNames().end() !=
-                         std::find(game_.content->sceneNames().begin(), game_.content->sceneNames().end(), "Menu");
+            for (int f = 0; f <= r_.edges[e].frames; ++f) {
+                tasks.push_back(Task{int(e), f, false});
+                if (hasMenu) tasks.push_back(Task{int(e), f, true});
+            }
     struct Seen {
         Session::Rest rest = Session::Rest::NoRest;
-        StoreValues before, after;
+        StoreValues after;
         std::vector<std::string> reports;
     };
     std::vector<Seen> seen(tasks.size());
@@ -481,26 +483,27 @@ void Search::interrupts() {
         const Task& task = tasks[i];
         const ProveEdge& edge = r_.edges[task.edge];
         Seen& out = seen[i];
-        StoreValues left;
-        {
-            Session s(game_, withoutCoins(r_.states[edge.from].values));
-            StoreValues rested;
-            if (s.settle(rested) != Session::Rest::AtRest) return;
-            s.interruptAfter(task.frame);
-            std::string why;
-            if (s.perform(edge.action, why) && !s.interrupted() && s.inGame()) s.settle(rested);
-            if (task.menu && hasMenu) {
-                s.engine().loadScene("Menu");
-                s.interruptAfter(1 << 30);
-                s.frame();
-                s.frame();
-            } else {
-                s.engine().shutdown();
-            }
-            left = s.engine().store().values();
+        Session s(game_, withoutCoins(r_.states[edge.from].values));
+        StoreValues rested;
+        if (s.settle(rested) != Session::Rest::AtRest) return;
+        s.interruptAfter(task.frame);
+        std::string why;
+        if (s.perform(edge.action, why) && !s.interrupted() && s.inGame()) s.settle(rested);
+        s.resume();
+        if (task.menu) {
+            // To the menu and straight back, in the same run of the game.
+            s.engine().loadScene("Menu");
+            s.frame();
+            s.frame();
+            s.engine().loadScene(game_.facts.scene);
+            s.frame();
+            out.rest = s.settle(out.after);
             out.reports = s.takeReports();
+            return;
         }
-        out.before = left;
+        s.engine().shutdown();
+        const StoreValues left = s.engine().store().values();
+        out.reports = s.takeReports();
         Session back(game_, left);
         out.rest = back.settle(out.after);
         auto more = back.takeReports();

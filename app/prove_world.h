@@ -120,6 +120,11 @@ public:
     // settling stop where they are, as a player who quits at that frame.
     void interruptAfter(int frames) { interruptAt_ = frames_ + frames; }
     bool interrupted() const { return interrupted_; }
+    // Frames run again, as when the player comes back.
+    void resume() {
+        interruptAt_ = -1;
+        interrupted_ = false;
+    }
 
 private:
     bool tap(const std::string& path, std::string& why);

@@ -61,12 +61,67 @@ public:
     }
 };
 
+// A bolt that slides open only when dragged `distance` units to the right.
+class SlideBolt : public ObjectScript {
+public:
+    Ref<SceneObject> opened;
+    float distance = 10;
+    static void declareSettings(SettingsDecl<SlideBolt>& d) {
+        d.add("opened", &SlideBolt::opened, Need::Required, "shown once the bolt is slid");
+        d.add("distance", &SlideBolt::distance, "how far to drag it");
+    }
+    void clicked() override {
+        dragging_ = true;
+        startX_ = engine().screenToWorld(engine().input().pointerPosition).x;
+    }
+    void everyFrame() override {
+        const InputState& input = engine().input();
+        if (!dragging_ || !input.pointerReleased) return;
+        dragging_ = false;
+        if (engine().screenToWorld(input.pointerPosition).x - startX_ < distance) return;
+        object().setActive(false);
+        if (SceneObject* o = opened.get()) o->setActive(true);
+        StateSaver::ForceSave(engine());
+    }
+
+private:
+    bool dragging_ = false;
+    float startX_ = 0;
+};
+
+// A fuse that burns for a second and then blows the wall; that it burns is
+// known to its routine alone.
+class BurningFuse : public ObjectScript {
+public:
+    Ref<SceneObject> burning, blown;
+    static void declareSettings(SettingsDecl<BurningFuse>& d) {
+        d.add("burning", &BurningFuse::burning, Need::Required, "shown while it burns");
+        d.add("blown", &BurningFuse::blown, Need::Required, "shown once it has burnt down");
+    }
+    void clicked() override {
+        if (burning->activeSelf() || blown->activeSelf()) return;
+        burning->setActive(true);
+        StateSaver::ForceSave(engine());
+        startRoutine(burn());
+    }
+
+private:
+    Routine burn() {
+        co_await seconds(1);
+        burning->setActive(false);
+        blown->setActive(true);
+        StateSaver::ForceSave(engine());
+    }
+};
+
 const ScriptRegistry& registry() {
     static const ScriptRegistry r = [] {
         ScriptRegistry reg;
         registerGameScripts(reg);
         reg.add<MemoryLever>("MemoryLever", "a lever whose position lives only in memory");
         reg.add<HoldCameraWhileShown>("HoldCameraWhileShown", "locks the camera while shown");
+        reg.add<SlideBolt>("SlideBolt", "a bolt dragged open");
+        reg.add<BurningFuse>("BurningFuse", "a fuse that burns for a second");
         return reg;
     }();
     return r;
@@ -176,6 +231,32 @@ TEST(Prove, CameraHeldForeverDoesNotComeToRestAndSaysAfterWhat) {
     EXPECT_THAT(labels(r, r.restFaults[0].route), ElementsAre("tap Rooms/Hall/Switch"));
     EXPECT_FALSE(r.passed());
     EXPECT_THAT(summaryText(r), HasSubstr("does not come to rest within 20 s after tap Rooms/Hall/Switch"));
+}
+
+TEST(Prove, ContentGestureIsAnActionWhereItAppliesAndItsRouteReplays) {
+    const ProveResult r = proveFixture("gesture", "Rooms/Hall/DoorOpen");
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    EXPECT_THAT(labels(r, r.goalRoute), ElementsAre("drag slide-bolt"));
+    const std::string play = routePlaytest(r, r.goalRoute, fixture("gesture"), "Rooms/Hall/DoorOpen");
+    EXPECT_THAT(play, HasSubstr("press 0 0\nmove 6 0\nmove 12 0\nrelease\n"));
+    const PlaytestResult replayed = replay("gesture", play);
+    EXPECT_TRUE(replayed.passed) << replayed.message;
+}
+
+TEST(Prove, InterruptionsComeBackInKnownStatesUnlessOnlyARoutineKnewWhatWasHappening) {
+    const ProveResult safe = proveFixture("gesture", "Rooms/Hall/DoorOpen", 4, 0, true);
+    EXPECT_GT(safe.interruptsTried, 0u);
+    EXPECT_TRUE(safe.interruptFaults.empty()) << summaryText(safe);
+    EXPECT_TRUE(safe.passed());
+
+    const ProveResult fuse = proveFixture("fuse", "Rooms/Hall/Blown", 4, 0, true);
+    ASSERT_FALSE(fuse.interruptFaults.empty());
+    EXPECT_THAT(fuse.interruptFaults[0].what,
+                HasSubstr("quitting during tap Rooms/Hall/Fuse comes back in a state the search never reached"));
+    EXPECT_THAT(fuse.interruptFaults[0].lines, ::testing::Contains("SaveState:Rooms:Hall:Burning: 0 -> 1"));
+    EXPECT_FALSE(fuse.passed());
+    // Without interruptions the fuse is sound.
+    EXPECT_TRUE(proveFixture("fuse", "Rooms/Hall/Blown").passed());
 }
 
 TEST(Prove, BoundedSearchIsIncompleteAndNeverAPass) {
