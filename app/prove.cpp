@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -342,18 +343,31 @@ void Search::analyse() {
     }
     if (r_.endingReachable && r_.complete) {
         // A state not yet expanded proves nothing either way.
-        std::set<int> named;
+        // One finding per way in: the same action making the same changes
+        // from many states is one fault, named by its shortest route.
+        std::set<int> entered;
+        std::map<std::string, size_t> byCause;
         for (size_t e = 0; e < r_.edges.size(); ++e) {
             const ProveEdge& edge = r_.edges[e];
             if (edge.to < 0 || !live[edge.from] || live[edge.to] || !r_.states[edge.to].expanded) continue;
-            if (!named.insert(edge.to).second) continue;
+            if (!entered.insert(edge.to).second) continue;
+            std::vector<std::string> changed;
+            for (const auto& d : differences(r_.states[edge.from].values, r_.states[edge.to].values))
+                changed.push_back("changed: " + d);
+            std::string cause = edge.action.label();
+            for (const auto& c : changed) cause += "\n" + c;
+            auto known = byCause.find(cause);
+            if (known != byCause.end()) {
+                ++r_.softLocks[known->second].more;
+                continue;
+            }
+            byCause.emplace(cause, r_.softLocks.size());
             ProveFinding f;
             f.what = "soft-lock: after " + edge.action.label() + " the ending can no longer be reached";
             f.route = routeTo(edge.from);
             f.route.push_back(int(e));
             f.lines.push_back("entered by: " + edge.action.label());
-            for (const auto& d : differences(r_.states[edge.from].values, r_.states[edge.to].values))
-                f.lines.push_back("changed: " + d);
+            f.lines.insert(f.lines.end(), changed.begin(), changed.end());
             r_.softLocks.push_back(std::move(f));
         }
     }

@@ -52,6 +52,7 @@ struct ProveFinding {
     std::vector<int> route;          // edges from a new game
     std::vector<std::string> lines;  // more detail (an action, a changed key)
     bool routed = true;              // false: no state or route to show (an empty route is a new game)
+    size_t more = 0;                 // other states reached the same way (soft-locks)
 };
 
 struct ProveResult {

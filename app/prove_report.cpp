@@ -37,13 +37,14 @@ void listFindings(std::ostringstream& out, const ProveResult& r, const std::vect
         out << "  - " << f.what << "\n";
         if (f.routed) out << "    route: " << routeText(r, f.route) << "\n";
         for (const auto& l : f.lines) out << "    " << l << "\n";
+        if (f.more) out << "    and " << plural(f.more, "more state", "more states") << " entered the same way\n";
     }
 }
 
 nlohmann::json findingsJson(const ProveResult& r, const std::vector<ProveFinding>& findings) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& f : findings)
-        list.push_back({{"what", f.what}, {"route", routeLabels(r, f.route)}, {"details", f.lines}});
+        list.push_back({{"what", f.what}, {"route", routeLabels(r, f.route)}, {"details", f.lines}, {"more", f.more}});
     return list;
 }
 
@@ -76,7 +77,7 @@ std::string summaryText(const ProveResult& r) {
     if (!r.complete) out << "soft-locks: not known (the search is incomplete)\n";
     else if (!r.endingReachable) out << "soft-locks: every state (the ending cannot be reached)\n";
     else if (r.softLocks.empty()) out << "soft-locks: none\n";
-    else out << "soft-locks: " << r.softLocks.size() << "\n";
+    else out << "soft-locks: " << plural(r.softLocks.size(), "way in", "ways in") << "\n";
     listFindings(out, r, r.softLocks);
     out << "coins: " << r.coinsFound.size() << " of " << r.coinsInGame << " found";
     if (r.coinFaults.empty()) out << (r.complete ? ", none missable\n" : "\n");

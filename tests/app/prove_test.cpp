@@ -234,13 +234,23 @@ TEST(Prove, CameraHeldForeverDoesNotComeToRestAndSaysAfterWhat) {
 }
 
 TEST(Prove, ContentGestureIsAnActionWhereItAppliesAndItsRouteReplays) {
-    const ProveResult r = proveFixture("gesture", "Rooms/Hall/DoorOpen");
-    ASSERT_TRUE(r.passed()) << summaryText(r);
-    EXPECT_THAT(labels(r, r.goalRoute), ElementsAre("drag slide-bolt"));
-    const std::string play = routePlaytest(r, r.goalRoute, fixture("gesture"), "Rooms/Hall/DoorOpen");
-    EXPECT_THAT(play, HasSubstr("press 0 0\nmove 6 0\nmove 12 0\nrelease\n"));
-    const PlaytestResult replayed = replay("gesture", play);
-    EXPECT_TRUE(replayed.passed) << replayed.message;
+    struct Case {
+        const char* fixture;
+        const char* goal;
+        const char* action;
+        const char* inRoute;
+    };
+    // A bolt of the tests' own, and the mini-games' torch carried round the water.
+    for (const Case& c : {Case{"gesture", "Rooms/Hall/DoorOpen", "drag slide-bolt", "press 0 0\nmove 6 0\nmove 12 0\nrelease\n"},
+                          Case{"minigames", "Rooms/Cave/CaveLit", "drag torch", "move 50 -4\nframes 1\nrelease\n"}}) {
+        const ProveResult r = proveFixture(c.fixture, c.goal);
+        ASSERT_TRUE(r.passed()) << summaryText(r);
+        EXPECT_THAT(labels(r, r.goalRoute), ElementsAre(c.action)) << c.fixture;
+        const std::string play = routePlaytest(r, r.goalRoute, fixture(c.fixture), c.goal);
+        EXPECT_THAT(play, HasSubstr(c.inRoute));
+        const PlaytestResult replayed = replay(c.fixture, play);
+        EXPECT_TRUE(replayed.passed) << replayed.message;
+    }
 }
 
 TEST(Prove, InterruptionsComeBackInKnownStatesUnlessOnlyARoutineKnewWhatWasHappening) {
