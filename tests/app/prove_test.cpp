@@ -253,6 +253,24 @@ TEST(Prove, ContentGestureIsAnActionWhereItAppliesAndItsRouteReplays) {
     }
 }
 
+TEST(Prove, StateThatChangesByItselfLaterGetsAWaitAction) {
+    const ProveResult r = proveFixture("air", "Rooms/Hall/Heart");
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    // Under water is a state of its own: the heart can be picked before the air runs out...
+    EXPECT_THAT(labels(r, r.goalRoute), ElementsAre("tap Rooms/Hall/DiveSpot", "tap Rooms/Hall/UnderWater/HeartPick"));
+    // ...and waiting there takes the player back out.
+    const int under = r.edges[r.goalRoute[0]].to;
+    std::vector<std::string> surfaced;
+    for (const auto& e : r.edges)
+        if (e.from == under && e.action.kind == Action::Kind::Wait) {
+            const auto& values = r.states[e.to].values;
+            auto it = values.find("SaveState:Rooms:Hall:UnderWater");
+            ASSERT_NE(it, values.end());
+            surfaced.push_back(describeStoreValue(it->second));
+        }
+    EXPECT_THAT(surfaced, ElementsAre("0"));
+}
+
 TEST(Prove, InterruptionsComeBackInKnownStatesUnlessOnlyARoutineKnewWhatWasHappening) {
     const ProveResult safe = proveFixture("gesture", "Rooms/Hall/DoorOpen", 4, 0, true);
     EXPECT_GT(safe.interruptsTried, 0u);
