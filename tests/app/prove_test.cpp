@@ -253,6 +253,15 @@ TEST(Prove, ContentGestureIsAnActionWhereItAppliesAndItsRouteReplays) {
     }
 }
 
+TEST(Prove, HintStageThatCompletesBeforeAnEarlierOneIsNamedWithItsRoute) {
+    const ProveResult r = proveFixture("stages", "Rooms/Start/LampOn");
+    ASSERT_EQ(r.stageFaults.size(), 1u);
+    EXPECT_EQ(r.stageFaults[0].what, "hint stage Lamp completes before stage Drawer");
+    EXPECT_THAT(labels(r, r.stageFaults[0].route), ElementsAre("tap Rooms/Start/DrawerClosed"));
+    // The fixture it was copied from has them in order.
+    EXPECT_TRUE(proveFixture("../hints", "Rooms/Start/LampOn").stageFaults.empty());
+}
+
 TEST(Prove, StateThatChangesByItselfLaterGetsAWaitAction) {
     const ProveResult r = proveFixture("air", "Rooms/Hall/Heart");
     ASSERT_TRUE(r.passed()) << summaryText(r);
