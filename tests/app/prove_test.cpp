@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // A lever that keeps its position in the script alone and shows it with two
 // flags: the flags are saved, the position is not.
@@ -190,6 +191,27 @@ TEST(Prove, PlantedSoftLockIsNamedWithTheActionThatEnteredItAndARouteThatReplays
     const ProveResult mended = proveFixture("softlock-mended", "Rooms/Hall/DoorOpen");
     EXPECT_TRUE(mended.softLocks.empty());
     EXPECT_TRUE(mended.passed()) << summaryText(mended);
+}
+
+TEST(Prove, DependencyGraphShowsWhatEachLastingStepNeeds) {
+    const std::string dot = dependencyDot(proveFixture("softlock-mended", "Rooms/Hall/DoorOpen"));
+    // Steps made together are one node; the hammer taken from the crate comes
+    // before both the vase and the door; the item itself comes and goes, so it
+    // is no step.
+    EXPECT_THAT(dot, HasSubstr("label=\"Hall\""));
+    EXPECT_THAT(dot, HasSubstr("s0 [label=\"Effect on\\nCrate off\\nHammer on\""));
+    EXPECT_THAT(dot, HasSubstr("s1 [label=\"Door off\\nDoorOpen on\""));
+    EXPECT_THAT(dot, HasSubstr("s2 [label=\"Shards on\\nVase off\""));
+    EXPECT_THAT(dot, HasSubstr("s0 -> s1;\n  s0 -> s2;\n}"));
+    EXPECT_THAT(dot, Not(HasSubstr("HammerItem on")));
+    EXPECT_THAT(dot, Not(HasSubstr("s1 -> s2")));
+
+    // A coin stands beside the step whose transition finds it.
+    const std::string coins = dependencyDot(proveFixture("coins", "Rooms/Hall/WindowOpen"));
+    EXPECT_THAT(coins, HasSubstr("s1 [label=\"CandleOut on\""));
+    EXPECT_THAT(coins, HasSubstr("c0 [label=\"Coin-Rooms:Hall:Candle\", shape=ellipse"));
+    EXPECT_THAT(coins, HasSubstr("s1 -> c0 [style=dashed];"));
+    EXPECT_THAT(coins, Not(HasSubstr("s2 -> c0")));
 }
 
 TEST(Prove, ShortestRouteToTheEndingHasTheSixActionsAndReplays) {
