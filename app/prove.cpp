@@ -215,6 +215,8 @@ void Search::run() {
             return;
         }
         if (!r_.setupErrors.empty()) return;
+        // The scene was built in the session's first frame, as a playtest's start builds it.
+        r_.startFrames = s.framesRun() - 1;
         addState(std::move(values), 0, -1, s.atGoal(), s.stages());
     }
 

@@ -60,6 +60,7 @@ struct ProveResult {
     std::vector<ProveState> states;
     std::vector<ProveEdge> edges;
     int depth = 0;
+    int startFrames = 0;  // frames a new game takes to come to rest (an intro plays)
     double seconds = 0;
     std::string goalDescription;
     bool goalKnown = true;       // the content has an ending (or --goal names an object)

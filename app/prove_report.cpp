@@ -1,6 +1,7 @@
 // What `vostrel prove` hands back: the summary, the JSON report, the puzzle's
 // dependency graph and the route as a playtest.
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -26,6 +27,12 @@ std::vector<std::string> routeLabels(const ProveResult& r, const std::vector<int
     std::vector<std::string> out;
     for (int e : route) out.push_back(r.edges[e].action.label());
     return out;
+}
+
+std::string seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", s);
+    return text;
 }
 
 std::string plural(size_t n, const char* one, const char* many) {
@@ -67,7 +74,7 @@ std::string summaryText(const ProveResult& r) {
     size_t transitions = 0;
     for (const auto& e : r.edges) transitions += e.to >= 0;
     out << "states: " << r.states.size() << ", transitions: " << transitions << ", depth: " << r.depth
-        << ", time: " << (std::round(r.seconds * 100) / 100) << " s"
+        << ", time: " << seconds(r.seconds) << " s"
         << (r.complete ? "" : " (incomplete: stopped at the limit of states)") << "\n";
     if (r.endingReachable)
         out << "ending: reachable (" << r.goalDescription << ") in " << plural(r.goalRoute.size(), "action", "actions")
@@ -288,7 +295,8 @@ std::string routePlaytest(const ProveResult& r, const std::vector<int>& route, c
     out << "# The shortest route from a new game to the ending, as vostrel prove found it.\n";
     out << "# content: " << contentDir.generic_string() << "\n";
     out << "start Game\n";
-    out << "wait " << 2 * kSettleHorizon << "\n";
+    // As long as a new game took to come to rest: an intro may hold the taps back.
+    out << "frames " << r.startFrames << "\n";
     for (int e : route) {
         const ProveEdge& edge = r.edges[e];
         for (const auto& line : edge.action.playLines()) out << line << "\n";
