@@ -29,18 +29,33 @@ namespace {
 // Runs fn(0) .. fn(count - 1) on `jobs` threads. Each call writes only its
 // own slot of the caller's results, so the outcome is the same for any
 // number of jobs.
-void parallelFor(size_t count, unsigned jobs, const std::function<void(size_t)>& fn) {
+void parallelFor(size_t count, unsigned jobs, const std::function<void(size_t)>& fn,
+                 const std::function<void(size_t)>& tick = {}) {
     if (jobs <= 1 || count <= 1) {
-        for (size_t i = 0; i < count; ++i) fn(i);
+        for (size_t i = 0; i < count; ++i) {
+            fn(i);
+            if (tick && i % 256 == 255) tick(i + 1);
+        }
         return;
     }
-    std::atomic<size_t> next{0};
+    std::atomic<size_t> next{0}, done{0};
     std::vector<std::thread> workers;
     const unsigned n = unsigned(std::min<size_t>(jobs, count));
     for (unsigned w = 0; w < n; ++w)
         workers.emplace_back([&] {
-            for (size_t i = next++; i < count; i = next++) fn(i);
+            for (size_t i = next++; i < count; i = next++) {
+                fn(i);
+                ++done;
+            }
         });
+    // The calling thread only reports how far the others are, a few times a second.
+    auto last = std::chrono::steady_clock::now();
+    while (tick && done < count) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (std::chrono::steady_clock::now() - last < std::chrono::milliseconds(250)) continue;
+        last = std::chrono::steady_clock::now();
+        tick(done);
+    }
     for (auto& t : workers) t.join();
 }
 
@@ -142,7 +157,7 @@ public:
 private:
     int addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages);
     void hear(const std::vector<std::string>& reports);
-    void progress(size_t frontier, bool last);
+    void progress(size_t frontier, bool last, size_t done = 0, size_t total = 0);
     std::vector<int> routeTo(int state) const;
     void analyse();
     void interrupts();
@@ -175,13 +190,17 @@ void Search::hear(const std::vector<std::string>& reports) {
         if (heard_.insert(m).second && r_.gameReports.size() < 50) r_.gameReports.push_back(m);
 }
 
-void Search::progress(size_t frontier, bool last) {
+void Search::progress(size_t frontier, bool last, size_t done, size_t total) {
     if (!options_.progress) return;
+    const bool tty = isatty(2);
+    // Within a level only a terminal gets the count of transitions, on the same line.
+    if (total && !tty) return;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const double rate = seconds > 0 ? double(r_.states.size()) / seconds : 0;
-    const bool tty = isatty(2);
-    std::fprintf(stderr, "%sprove: %zu states, frontier %zu, %.0f states/s%s", tty ? "\r" : "", r_.states.size(),
-                 frontier, rate, tty && !last ? "   " : "\n");
+    char within[64] = "";
+    if (total) std::snprintf(within, sizeof within, ", transitions %zu/%zu", done, total);
+    std::fprintf(stderr, "%sprove: %zu states, frontier %zu%s, %.0f states/s%s", tty ? "\r\033[K" : "",
+                 r_.states.size(), frontier, within, rate, tty && !last ? "" : "\n");
     std::fflush(stderr);
 }
 
@@ -240,10 +259,13 @@ void Search::run() {
             for (size_t j = 0; j < probes[i].actions.size(); ++j) tasks.push_back(Task{i, j});
         }
         std::vector<Outcome> outcomes(tasks.size());
-        parallelFor(tasks.size(), jobs, [&](size_t t) {
-            outcomes[t] = runTransition(game_, r_.states[frontier[tasks[t].probe]].values,
-                                        probes[tasks[t].probe].actions[tasks[t].action]);
-        });
+        parallelFor(
+            tasks.size(), jobs,
+            [&](size_t t) {
+                outcomes[t] = runTransition(game_, r_.states[frontier[tasks[t].probe]].values,
+                                            probes[tasks[t].probe].actions[tasks[t].action]);
+            },
+            [&](size_t done) { progress(frontier.size(), false, done, tasks.size()); });
 
         std::vector<int> next;
         size_t t = 0;
