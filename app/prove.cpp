@@ -165,21 +165,22 @@ private:
     const ProveOptions& options_;
     ProveGame& game_;
     ProveResult& r_;
-    std::unordered_map<std::string, int> byIdentity_;
+    // Keys are views of the states' own identity texts.
+    std::unordered_map<std::string_view, int> byIdentity_;
     std::set<std::string> heard_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 int Search::addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages) {
     ProveState s;
-    s.identity = stateIdentity(values);
+    s.identity = std::make_shared<const std::string>(stateIdentity(values));
     s.values = std::move(values);
     s.depth = depth;
     s.parentEdge = parentEdge;
     s.goal = goal;
     s.stages = std::move(stages);
     const int id = int(r_.states.size());
-    byIdentity_.emplace(s.identity, id);
+    byIdentity_.emplace(std::string_view(*s.identity), id);
     r_.states.push_back(std::move(s));
     r_.depth = std::max(r_.depth, depth);
     return id;
@@ -279,7 +280,7 @@ void Search::run() {
                 f.what = "a state restored from its store does not come to rest";
                 f.route = routeTo(from);
                 r_.restFaults.push_back(std::move(f));
-            } else if (stateIdentity(probe.values) != r_.states[from].identity) {
+            } else if (stateIdentity(probe.values) != *r_.states[from].identity) {
                 ProveFinding f;
                 f.what = "a state restored from its store comes to rest as another";
                 f.route = routeTo(from);
@@ -310,7 +311,7 @@ void Search::run() {
                 }
                 const std::string identity = stateIdentity(o.values);
                 std::vector<std::string> coins = coinsIn(o.values);
-                if (identity == r_.states[from].identity && coins.empty()) continue;
+                if (identity == *r_.states[from].identity && coins.empty()) continue;
                 std::string mergeKey = identity;
                 for (const auto& c : coins) mergeKey += "|" + c;
                 if (!seenResults.insert(mergeKey).second) continue;

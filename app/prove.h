@@ -39,7 +39,9 @@ struct ProveEdge {
 
 struct ProveState {
     StoreValues values;      // the store at rest, coin and hint records included
-    std::string identity;    // the canonical form of its game keys
+    // The canonical form of its game keys; the text is held once, by the
+    // search's index of states, and lives as long as the search's result.
+    std::shared_ptr<const std::string> identity;
     int depth = 0;
     int parentEdge = -1;     // the edge of its first (shortest) route, -1 for the start
     bool goal = false;
