@@ -160,15 +160,21 @@ int runPlay(const PlayOptions& play, const ScriptRegistry& registry) {
 int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
     Playtest test;
     std::vector<std::string> errors;
-    if (!readPlaytest(given.script, test, errors)) {
-        // A malformed line fails the playtest at that line, like an expectation.
+    bool unreadable = false;
+    if (!readPlaytest(given.script, test, errors, &unreadable)) {
+        // A malformed line fails the playtest at that line, like an expectation;
+        // a file that is no playtest at all is a mistake in the command.
         for (const auto& e : errors) std::cerr << e << "\n";
-        return 1;
+        return unreadable ? 2 : 1;
     }
     RunOptions options;
-    if (!parseScreenSize(given.screen, options.screen.width, options.screen.height)) {
-        std::cerr << "--screen: expected WIDTHxHEIGHT such as 1280x720, got \"" << given.screen << "\"\n";
-        return 2;
+    if (!given.screen.empty()) {
+        if (!parseScreenSize(given.screen, options.screen.width, options.screen.height)) {
+            std::cerr << "--screen: expected WIDTHxHEIGHT such as 1280x720, got \"" << given.screen << "\"\n";
+            return 2;
+        }
+    } else if (!test.screen.empty()) {
+        parseScreenSize(test.screen, options.screen.width, options.screen.height);
     }
     if (!given.seed.empty()) {
         uint64_t seed = 0;
@@ -193,7 +199,7 @@ int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
         }
         options.eventsFile = given.eventsFile;
     }
-    options.mobile = given.mobile;
+    options.mobile = given.mobile || test.mobile;
     options.openBrowser = false;
 
     BackendOptions backendOptions;
@@ -260,7 +266,7 @@ int runVostrel(int argc, char** argv) {
     rep->add_option("--content", replayContent, "The content folder");
     rep->add_option("--data-dir", replayData, "The data folder, created if missing (default: a fresh temporary one)");
     rep->add_option("--seed", replay.seed, "Seed of the game's random numbers");
-    rep->add_option("--screen", replay.screen, "Screen size as WIDTHxHEIGHT (default 1280x720)");
+    rep->add_option("--screen", replay.screen, "Screen size as WIDTHxHEIGHT (default: the playtest's \"# screen:\" line, else 1280x720)");
     rep->add_option("--events", events, "Write every analytics event to this file, one JSON line each");
     rep->add_option("--screenshot", screenshot, "Write the last frame to this PNG file");
     rep->add_flag("--mobile", replay.mobile, "Run as on a phone or tablet");

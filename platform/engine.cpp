@@ -411,6 +411,7 @@ struct Engine::Impl {
 
     void unloadScene() {
         if (!scene) return;
+        scene->leaving_ = true;
         const auto roots = scene->roots_;
         for (const auto& r : roots) r->destroy();
         flushDestroyed();
