@@ -12,6 +12,7 @@
 #include "app/game_driver.h"
 #include "app/kinds_reference.h"
 #include "app/playtest.h"
+#include "app/prove.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
@@ -278,6 +279,23 @@ int runVostrel(int argc, char** argv) {
     chk->footer("Each fault is FILE:LINE:COLUMN: POINTER: object PATH: setting NAME: what is wrong.\n"
                 "Example:\n  vostrel check --content my-rooms");
 
+    ProveOptions proveOptions;
+    std::string proveContent, proveRoute, proveGraph, proveReport;
+    auto* prv = app.add_subcommand(
+        "prove", "Search every state a player can reach in the game scene and prove the game can be finished.");
+    prv->add_option("--content", proveContent, "The content folder");
+    prv->add_option("--goal", proveOptions.goal,
+                    "The object whose being active is the ending (default: the object with End)");
+    prv->add_option("--max-states", proveOptions.maxStates, "Stop after this many states (the proof is then incomplete)");
+    prv->add_option("--jobs", proveOptions.jobs, "Engines run side by side (default: one per processor)");
+    prv->add_flag("--interrupts", proveOptions.interrupts,
+                  "Also quit, and leave for the menu, at every frame of every transition");
+    prv->add_option("--route", proveRoute, "Write the shortest route to the ending as a playtest");
+    prv->add_option("--graph", proveGraph, "Write the puzzle's dependency graph as DOT (and SVG, with graphviz)");
+    prv->add_option("--report", proveReport, "Write everything found as JSON");
+    prv->footer("Exits 0 only when every check holds and the search was complete. See docs/prove.md.\n"
+                "Example:\n  vostrel prove --route route.play --graph puzzle.dot");
+
     bool markdown = false;
     auto* kinds = app.add_subcommand("kinds", "List every script kind that scene data can name, with its settings.");
     kinds->add_flag("--markdown", markdown, "Print the list as Markdown (the form of docs/kinds.md)");
@@ -323,6 +341,13 @@ int runVostrel(int argc, char** argv) {
         return runReplay(replay, registry);
     }
     std::filesystem::path content;
+    if (*prv) {
+        if (!contentOr(proveContent, proveOptions.contentDir)) return 2;
+        proveOptions.route = proveRoute;
+        proveOptions.graph = proveGraph;
+        proveOptions.report = proveReport;
+        return runProve(proveOptions, registry);
+    }
     if (*chk) {
         if (!contentOr(checkContent, content)) return 2;
         return runCheck(content, registry);

@@ -1,5 +1,5 @@
 #pragma once
-// The `vostrel` command: play (the default), replay and check.
+// The `vostrel` command: play (the default), replay, check, kinds and prove.
 #include <filesystem>
 #include <string>
 #include <vector>

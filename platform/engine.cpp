@@ -897,6 +897,13 @@ size_t Engine::routineCount() const {
     return n;
 }
 
+std::vector<Engine::RoutineWait> Engine::routineWaits() const {
+    std::vector<RoutineWait> waits;
+    for (const auto& e : impl_->routines)
+        if (e->handle) waits.push_back(RoutineWait{e->owner, e->kind, e->resumeAt});
+    return waits;
+}
+
 void Engine::objectActivated(SceneObject& object) {
     if (impl_->dispatching(object)) impl_->activate(object);
 }

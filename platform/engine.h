@@ -186,6 +186,14 @@ public:
     void startRoutine(ObjectScript& owner, Routine routine);
     void stopRoutines(const ObjectScript& owner);
     size_t routineCount() const;
+    // What each live routine waits for now (its script, the kind of wait and,
+    // for a wait of seconds, the game time it is due), in start order.
+    struct RoutineWait {
+        const ObjectScript* owner = nullptr;
+        WaitSpec::Kind kind = WaitSpec::Kind::NextFrame;
+        double dueAt = 0;
+    };
+    std::vector<RoutineWait> routineWaits() const;
     // Lifecycle dispatch; see object_script.h.
     void objectActivated(SceneObject& object);
     void objectDeactivated(SceneObject& object);

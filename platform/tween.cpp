@@ -870,6 +870,13 @@ size_t TweenManager::runningCount() const {
     return count;
 }
 
+size_t TweenManager::runningFiniteCount() const {
+    size_t count = 0;
+    for (const auto& t : impl_->running)
+        if (impl_->counts(*t) && finiteLoops(stateOf(*t))) ++count;
+    return count;
+}
+
 void TweenManager::killAll() {
     auto running = impl_->running;
     for (auto& t : running)

@@ -159,6 +159,19 @@ TEST_F(PlainTweenTest, Loops) {
     }
 }
 
+TEST_F(PlainTweenTest, EndlessLoopsAreNotCountedAmongTheTweensThatEnd) {
+    Value a, b, c;
+    tweenTo(a, 1, 0.5f).setLoops(-1, LoopType::Yoyo);
+    tweenTo(b, 1, 0.5f).setLoops(3);
+    Sequence& s = tweens.sequence();
+    s.append(tweenTo(c, 1, 0.2f)).setLoops(-1);
+    EXPECT_EQ(tweens.runningCount(), 3u);
+    EXPECT_EQ(tweens.runningFiniteCount(), 1u);
+    run(1.5);
+    EXPECT_EQ(tweens.runningCount(), 2u);
+    EXPECT_EQ(tweens.runningFiniteCount(), 0u);
+}
+
 TEST_F(PlainTweenTest, SnappingRoundsEveryValueWritten) {
     Value v;
     tweenTo(v, 10, 1).setEase(Ease::Linear).setSnapping(true);
