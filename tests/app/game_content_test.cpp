@@ -154,6 +154,8 @@ TEST_P(EveryRoomDraws, WithItsUiWholeOnScreen) {
         EXPECT_GT(colours.size(), 8u) << "the room looks blank";
         engine->scene()->forEach([&](SceneObject& o) {
             if (!o.uiRoot() || !o.activeInHierarchy() || !o.sprite() || !o.sprite()->visible) return;
+            // Covers (the eyelids, a fade) are meant to reach past every edge.
+            if (o.name() == "Shade") return;
             const Vec3 p = o.position();
             const Vec3 s = o.worldScale();
             Vec2 size = o.sprite()->size;
