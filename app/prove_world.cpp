@@ -236,6 +236,26 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
     return facts;
 }
 
+// --- media -------------------------------------------------------------------
+
+Picture SharedMediaLoader::loadPicture(const std::filesystem::path& file, const std::string& name,
+                                       std::string& error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto [it, fresh] = pictures_.try_emplace(file.string());
+    if (fresh) it->second.picture = plain_.loadPicture(file, name, it->second.error);
+    if (!it->second.picture) error = it->second.error;
+    return it->second.picture;
+}
+
+SoundClip SharedMediaLoader::loadSound(const std::filesystem::path& file, const std::string& name,
+                                       std::string& error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto [it, fresh] = sounds_.try_emplace(file.string());
+    if (fresh) it->second.sound = plain_.loadSound(file, name, it->second.error);
+    if (!it->second.sound) error = it->second.error;
+    return it->second.sound;
+}
+
 // --- one engine --------------------------------------------------------------
 
 Session::Session(const ProveGame& game, const StoreValues& seed) : game_(game) {
@@ -254,7 +274,7 @@ Session::Session(const ProveGame& game, const StoreValues& seed) : game_(game) {
         else store.setString(key, std::get<std::string>(value));
     }
     store.flush();
-    game.content->registerWith(*engine_, *game.registry, media_);
+    game.content->registerWith(*engine_, *game.registry, *game.media);
     // Nothing the proof does may open a page on the machine it runs on.
     auto browser = std::make_shared<BrowserRecorder>();
     engine_->services().set<BrowserOpener>(browser);
@@ -319,15 +339,24 @@ bool Session::quiet() const {
     Engine& e = *engine_;
     if (CameraManager* camera = CameraManager::Instance(e); camera && !camera->IsMovementEnabled()) return false;
     if (StateSaver::SaveNeeded(e)) return false;
+    if (ambientScene_ != e.scene()) {
+        ambientScene_ = e.scene();
+        ambient_.clear();
+        e.scene()->forEach([&](SceneObject& o) {
+            for (ObjectScript* script : o.scripts())
+                if (script && isAmbient(*script)) {
+                    ambient_.push_back(o.weak_from_this());
+                    break;
+                }
+        });
+    }
     size_t ambientMoves = 0;  // a chest's shake, a cloud's crossing
-    e.scene()->forEach([&](SceneObject& o) {
-        for (ObjectScript* script : o.scripts())
-            if (script && isAmbient(*script)) {
-                ambientMoves += size_t(e.tweens().countFor(TweenTarget::of(o).key));
-                if (const Sprite* sprite = o.sprite()) ambientMoves += size_t(e.tweens().countFor(TweenTarget::of(*sprite).key));
-                break;
-            }
-    });
+    for (const auto& weak : ambient_) {
+        auto o = weak.lock();
+        if (!o || o->isDestroyed()) continue;
+        ambientMoves += size_t(e.tweens().countFor(TweenTarget::of(*o).key));
+        if (const Sprite* sprite = o->sprite()) ambientMoves += size_t(e.tweens().countFor(TweenTarget::of(*sprite).key));
+    }
     if (e.tweens().runningFiniteCount() > ambientMoves) return false;
     const double wake = nextWake();
     return !(wake >= 0 && wake < kSettleHorizon);

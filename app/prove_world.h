@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -72,11 +73,32 @@ struct GameFacts {
 };
 GameFacts readGameFacts(const Content& content, const std::string& goal);
 
+// The content's pictures and sounds read once for all the proof's engines:
+// every transition loads the same scene, and reading each file's size again
+// for each of them costs more than playing the transition.
+class SharedMediaLoader : public MediaLoader {
+public:
+    Picture loadPicture(const std::filesystem::path& file, const std::string& name, std::string& error) override;
+    SoundClip loadSound(const std::filesystem::path& file, const std::string& name, std::string& error) override;
+
+private:
+    struct Loaded {
+        Picture picture;
+        SoundClip sound;
+        std::string error;
+    };
+    std::mutex mutex_;
+    std::map<std::string, Loaded> pictures_, sounds_;
+    PlainMediaLoader plain_;
+};
+
 struct ProveGame {
     std::shared_ptr<const Content> content;
     const ScriptRegistry* registry = nullptr;
     std::filesystem::path dataDir;  // for what the game writes to files
     GameFacts facts;
+    // Shared by the sessions on every thread; outlives them.
+    std::shared_ptr<SharedMediaLoader> media = std::make_shared<SharedMediaLoader>();
 };
 
 // Game time allowed for a transition to come to rest.
@@ -136,8 +158,10 @@ private:
     std::vector<std::string> reports_;
     // Before the engine, so what it reports while it goes away is heard too.
     std::unique_ptr<ThreadLogCapture> capture_;
-    PlainMediaLoader media_;
     std::unique_ptr<Engine> engine_;
+    // The objects whose moves are endless (see quiet()), found once per scene.
+    mutable const void* ambientScene_ = nullptr;
+    mutable std::vector<std::weak_ptr<SceneObject>> ambient_;
     int frames_ = 0;
     bool held_ = false;
     float px_ = 0, py_ = 0;
