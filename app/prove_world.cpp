@@ -350,14 +350,16 @@ bool Session::quiet() const {
                 }
         });
     }
+    const size_t finite = e.tweens().runningFiniteCount();
     size_t ambientMoves = 0;  // a chest's shake, a cloud's crossing
     for (const auto& weak : ambient_) {
+        if (!finite) break;
         auto o = weak.lock();
         if (!o || o->isDestroyed()) continue;
         ambientMoves += size_t(e.tweens().countFor(TweenTarget::of(*o).key));
         if (const Sprite* sprite = o->sprite()) ambientMoves += size_t(e.tweens().countFor(TweenTarget::of(*sprite).key));
     }
-    if (e.tweens().runningFiniteCount() > ambientMoves) return false;
+    if (finite > ambientMoves) return false;
     const double wake = nextWake();
     return !(wake >= 0 && wake < kSettleHorizon);
 }

@@ -18,7 +18,6 @@
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
-#include "rooms/camera_manager.h"
 #include "core/state_saver.h"
 
 namespace vostrel {
@@ -46,19 +45,6 @@ public:
     void everyFrame() override {
         if (SceneObject* u = up.get()) u->setActive(!isDown);
         if (SceneObject* d = down.get()) d->setActive(isDown);
-    }
-};
-
-// A machine that locks the camera, with the hourglass, for as long as it is
-// shown: an animation that never ends.
-class HoldCameraWhileShown : public ObjectScript {
-public:
-    static void declareSettings(SettingsDecl<HoldCameraWhileShown>&) {}
-    void enabled() override {
-        if (CameraManager* camera = CameraManager::Instance(engine())) camera->DisableMovement(true);
-    }
-    void disabled() override {
-        if (CameraManager* camera = CameraManager::Instance(engine())) camera->EnableMovement();
     }
 };
 
@@ -120,7 +106,6 @@ const ScriptRegistry& registry() {
         ScriptRegistry reg;
         registerGameScripts(reg);
         reg.add<MemoryLever>("MemoryLever", "a lever whose position lives only in memory");
-        reg.add<HoldCameraWhileShown>("HoldCameraWhileShown", "locks the camera while shown");
         reg.add<SlideBolt>("SlideBolt", "a bolt dragged open");
         reg.add<BurningFuse>("BurningFuse", "a fuse that burns for a second");
         return reg;
