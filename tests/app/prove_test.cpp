@@ -267,6 +267,13 @@ TEST(Prove, HintStageThatCompletesBeforeAnEarlierOneIsNamedWithItsRoute) {
     EXPECT_THAT(labels(r, r.stageFaults[0].route), ElementsAre("tap Rooms/Start/DrawerClosed"));
     // The fixture it was copied from has them in order.
     EXPECT_TRUE(proveFixture("../hints", "Rooms/Start/LampOn").stageFaults.empty());
+    // Steps a player may make in either order: doing the later one first
+    // only passes its stage at once when the earlier is done.
+    const ProveResult early = proveFixture("stages-early", "Rooms/Start/LampOn");
+    EXPECT_TRUE(early.stageFaults.empty()) << summaryText(early);
+    bool drawerFirst = false;
+    for (const auto& s : early.states) drawerFirst = drawerFirst || (s.stages.size() > 1 && s.stages[1] && !s.stages[0]);
+    EXPECT_TRUE(drawerFirst) << "the fixture no longer lets the drawer be opened before the vase is tapped";
 }
 
 TEST(Prove, StateThatChangesByItselfLaterGetsAWaitAction) {
