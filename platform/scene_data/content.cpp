@@ -199,16 +199,18 @@ void logFaults(const LoadContext& ctx) {
 
 void Content::registerWith(Engine& engine, const ScriptRegistry& registry, MediaLoader& media) const {
     auto state = std::make_shared<BuildState>(*this, registry, media);
-    for (const auto& [name, file] : scenes_) {
-        engine.registerScene(name, [state, file](Scene& scene) {
+    // Each builder keeps its own copy of the file (a plain variable: lambdas
+    // cannot capture structured bindings everywhere).
+    for (const auto& entry : scenes_) {
+        engine.registerScene(entry.first, [state, file = entry.second](Scene& scene) {
             LoadContext ctx(file.label, state->env);
             buildObjects(*file.data, scene, nullptr, ctx, scene.started());
             logFaults(ctx);
             return !ctx.failed();
         });
     }
-    for (const auto& [name, file] : templates_) {
-        engine.registerTemplate(name, [state, file](Scene& scene, SceneObject* parent) -> SceneObject* {
+    for (const auto& entry : templates_) {
+        engine.registerTemplate(entry.first, [state, file = entry.second](Scene& scene, SceneObject* parent) -> SceneObject* {
             LoadContext ctx(file.label, state->env);
             auto tops = buildObjects(*file.data, scene, parent, ctx, scene.started());
             logFaults(ctx);
