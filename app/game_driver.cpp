@@ -5,11 +5,15 @@
 #include "platform/log.h"
 #include "platform/scene_data/content.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/services/curl_http_client.h"
 #include "platform/services/desktop_services.h"
+#include "platform/services/desktop_viewer.h"
 #include "platform/services/jsonl_analytics.h"
 #include "platform/services/recorders.h"
+#include "platform/services/share_log.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "presentation/game_dialogs.h"
+#include "presentation/share_panel.h"
 
 namespace vostrel {
 
@@ -42,6 +46,13 @@ std::unique_ptr<Engine> GameDriver::startEngine() {
         auto browser = std::make_shared<BrowserRecorder>();
         engine->services().set<BrowserOpener>(browser);
         engine->services().set<BrowserRecorder>(browser);
+        // Headless runs show no share panel and ask no outside service:
+        // shares are written down, the share count is never answered.
+        engine->services().set<ShareSheet>(std::make_shared<ShareLog>(options_.dataDir, log_));
+        engine->services().set<HttpClient>(std::make_shared<OfflineHttpClient>());
+    } else {
+        engine->services().set<ShareSheet>(std::make_shared<GameSharePanel>(*engine, namedDialogLook()));
+        engine->services().set<FileViewer>(std::make_shared<DesktopFileViewer>());
     }
     if (backend_) backend_->attach(*engine);
     const std::string& first = content_->game().firstScene;

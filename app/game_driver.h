@@ -27,8 +27,10 @@ struct RunOptions {
     Screen screen;
     bool mobile = false;
     std::optional<std::filesystem::path> eventsFile;
-    // Headless runs never hand an address to the system's browser; the
-    // addresses asked for are kept by a recorder instead.
+    // Headless runs never hand an address to the system's browser (the
+    // addresses asked for are kept by a recorder instead), show no share
+    // panel (shares are written to shares.jsonl and the events) and make no
+    // web requests.
     bool openBrowser = true;
 };
 

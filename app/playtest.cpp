@@ -15,7 +15,8 @@ namespace {
 
 // --- parsing -------------------------------------------------------------------
 
-// Splits a line into words; "double quoted" words may hold spaces, \" and \\.
+// Splits a line into words; "double quoted" words may hold spaces, \" and \\,
+// and \n for a line break.
 bool splitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
     size_t i = 0;
     while (i < line.size()) {
@@ -36,6 +37,9 @@ bool splitWords(const std::string& line, std::vector<std::string>& words, std::s
                 char d = line[i++];
                 if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
                     word += line[i++];
+                } else if (d == '\\' && i < line.size() && line[i] == 'n') {
+                    word += '\n';
+                    ++i;
                 } else if (d == '"') {
                     closed = true;
                     break;

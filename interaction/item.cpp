@@ -48,7 +48,7 @@ void Item::clicked() {
 }
 
 void Item::enabled() {
-    if (StateSaver::IsOnStartup(engine()) || hintRoomPassage(engine()).BackFromHints) return;
+    if (StateSaver::IsOnStartup(engine()) || backFromHints(engine())) return;
     SoundManager::Play(engine(), enableSound);
     if (!IsObtained()) return;  // the bar's next layout shows the new-item effect at once
     Items* ownBar = object().findScriptInParents<Items>();
@@ -91,7 +91,7 @@ void Item::flyIn(Items& bar) {
 }
 
 void Item::disabled() {
-    if (hintRoomPassage(engine()).GoingToHints) return;
+    if (goingToHints(engine())) return;
     SoundManager::Play(engine(), disableSound);
 }
 

@@ -5,6 +5,7 @@
 #include "core/analytics.h"
 #include "core/sound_manager.h"
 #include "core/state_saver.h"
+#include "interaction/coin_reveal.h"
 #include "interaction/items.h"
 #include "platform/engine.h"
 #include "rooms/camera_manager.h"
@@ -86,6 +87,7 @@ void ToggleObjectsOnClick::revealCoin() {
     if (store.getInt(key, 0) != 0) return;
     // Written at once, not with the next save: a coin is found only once.
     store.setInt(key, 1);
+    if (const auto& showAt = coinReveal(engine()).ShowAt) showAt(object());
     Analytics::SendEvent(engine(), "Game:CoinRevealed:" + Analytics::GetAnalyticsName(object()));
 }
 

@@ -184,11 +184,13 @@ namespace {
 struct BuildState {
     LoadEnvironment env;
     MediaCache media;
+    std::vector<std::string> templates;
     BuildState(const Content& content, const ScriptRegistry& registry, MediaLoader& loader)
-        : media(content.dir(), loader) {
+        : media(content.dir(), loader), templates(content.templateNames()) {
         env.registry = &registry;
         env.media = &media;
         env.layers = content.game().layers;
+        env.templates = &templates;
     }
 };
 

@@ -446,6 +446,10 @@ public:
     }
     const std::string& file() const override { return ctx_.file_; }
     const std::vector<SceneObject*>& tops() const override { return tops_; }
+    bool hasTemplate(const std::string& name) const override {
+        const auto* known = ctx_.env_.templates;
+        return !known || std::find(known->begin(), known->end(), name) != known->end();
+    }
     const Noted* noted_ = nullptr;
 
 private:

@@ -66,6 +66,9 @@ struct LoadEnvironment {
     const ScriptRegistry* registry = nullptr;
     MediaCache* media = nullptr;               // null: every picture or sound is an error
     std::vector<std::string> layers{"Default"};  // drawing layer names, bottom first
+    // The templates that can be copied (resources/NAME.json), for the kinds'
+    // own checks; null when not known.
+    const std::vector<std::string>* templates = nullptr;
 };
 
 class LoadContext {

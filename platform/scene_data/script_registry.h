@@ -74,6 +74,9 @@ public:
     virtual const std::string& file() const = 0;
     // The file's top objects (the scene's roots, or the template's one object).
     virtual const std::vector<SceneObject*>& tops() const = 0;
+    // Whether the content holds a template of that name (resources/NAME.json);
+    // true when the templates are not known to the check.
+    virtual bool hasTemplate(const std::string& name) const = 0;
 };
 
 // One declared setting, type-erased.

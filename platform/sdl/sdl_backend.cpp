@@ -15,6 +15,7 @@
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_media_loader.h"
+#include "platform/sdl/sdl_picture_writer.h"
 
 namespace vostrel {
 namespace {
@@ -92,6 +93,8 @@ public:
         scene_ = std::make_unique<SceneRenderer>(renderer_, options.contentDir);
         media_ = std::make_shared<SdlMediaLoader>();
         captures_ = std::make_shared<CaptureQueue>();
+        pictureWriter_ = std::make_shared<SdlPictureWriter>(options.contentDir);
+        clipboard_ = std::make_shared<SdlClipboard>();
         output_ = std::make_shared<SdlAudioOutput>(audio_);
         lastTick_ = SDL_GetPerformanceCounter();
         return true;
@@ -102,6 +105,8 @@ public:
     void attach(Engine& engine) override {
         engine.services().set<AudioOutput>(output_);
         engine.services().set<MediaLoader>(media_);
+        engine.services().set<PictureWriter>(pictureWriter_);
+        engine.services().set<Clipboard>(clipboard_);
         std::weak_ptr<CaptureQueue> queue = captures_;
         engine.setCaptureHandler([queue](const std::filesystem::path& file) {
             auto q = queue.lock();
@@ -116,6 +121,8 @@ public:
         audio_->stopAll();
         if (engine.services().get<AudioOutput>() == output_.get()) engine.services().erase<AudioOutput>();
         if (engine.services().get<MediaLoader>() == media_.get()) engine.services().erase<MediaLoader>();
+        if (engine.services().get<PictureWriter>() == pictureWriter_.get()) engine.services().erase<PictureWriter>();
+        if (engine.services().get<Clipboard>() == clipboard_.get()) engine.services().erase<Clipboard>();
         engine.setCaptureHandler(nullptr);
         captures_->pending.clear();
     }
@@ -447,6 +454,8 @@ private:
     std::shared_ptr<SdlAudioOutput> output_;
     std::shared_ptr<SdlMediaLoader> media_;
     std::shared_ptr<CaptureQueue> captures_;
+    std::shared_ptr<SdlPictureWriter> pictureWriter_;
+    std::shared_ptr<SdlClipboard> clipboard_;
     std::unique_ptr<SceneRenderer> scene_;
 };
 

@@ -44,8 +44,9 @@ public:
 
     // Loads pictures into textures and sounds into mixer chunks.
     virtual MediaLoader& media() = 0;
-    // Installs the audio output and media loader services and the capture
-    // handler into `engine` and sets its screen size from the window. A
+    // Installs the audio output, media loader, picture writer and clipboard
+    // services and the capture handler into `engine` and sets its screen
+    // size from the window. A
     // capture the engine asks for is written once that frame has been drawn.
     virtual void attach(Engine& engine) = 0;
     // Stops the engine's sounds and removes what attach installed.

@@ -9,7 +9,8 @@ namespace vostrel {
 class Engine;
 
 // Sets a DesktopBrowserOpener running `browserCommand` into
-// engine.services() as the BrowserOpener. (The analytics sinks come from
+// engine.services() as the BrowserOpener, and a CurlHttpClient as the
+// HttpClient. (The analytics sinks come from
 // installDesktopAnalytics, the store from SqlitePreferenceStore::open.)
 void installDesktopServices(Engine& engine,
                             const std::string& browserCommand = DesktopBrowserOpener::defaultCommand());

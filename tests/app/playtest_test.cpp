@@ -29,15 +29,17 @@ TEST(PlaytestParser, ReadsCommandsQuotesIdsAndComments) {
                               "start Game   # inline comment\n"
                               "tap #door\n"
                               "expect text Rooms/Sign \"Say \\\"hi\\\" # not a comment\"\n"
-                              "wait 0.5\n",
+                              "wait 0.5\n"
+                              "expect text Rooms/Note \"two\\nlines, one \\\\n\"\n",
                               "t.play", test, errors))
         << ::testing::PrintToString(errors);
-    ASSERT_EQ(test.steps.size(), 4u);
+    ASSERT_EQ(test.steps.size(), 5u);
     EXPECT_EQ(test.steps[0].line, 3);
     EXPECT_EQ(test.steps[0].args, (std::vector<std::string>{"Game"}));
     EXPECT_EQ(test.steps[1].args, (std::vector<std::string>{"#door"}));
     EXPECT_EQ(test.steps[2].args, (std::vector<std::string>{"text", "Rooms/Sign", "Say \"hi\" # not a comment"}));
     EXPECT_EQ(test.steps[3].line, 6);
+    EXPECT_EQ(test.steps[4].args, (std::vector<std::string>{"text", "Rooms/Note", "two\nlines, one \\n"}));
 }
 
 TEST(PlaytestParser, EachMalformedLineIsReportedWithItsLine) {

@@ -236,15 +236,19 @@ TEST_F(InventoryTest, TheHintRoomPassageIsSilent) {
     give({"OilItem", "KeyItem"});
     runFor(0.6);
     sounds().played.clear();
+    bool goingToHints = false;
+    bool backFromHints = false;
     HintRoomPassage& passage = hintRoomPassage(engine());
+    passage.GoingToHints = [&] { return goingToHints; };
+    passage.BackFromHints = [&] { return backFromHints; };
 
-    passage.GoingToHints = true;
+    goingToHints = true;
     at("Bar").setActive(false);
-    passage.GoingToHints = false;
+    goingToHints = false;
     step();
-    passage.BackFromHints = true;
+    backFromHints = true;
     at("Bar").setActive(true);
-    passage.BackFromHints = false;
+    backFromHints = false;
     step();
 
     EXPECT_TRUE(sounds().played.empty());

@@ -1,0 +1,63 @@
+#include "presentation/share_panel.h"
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/media.h"
+#include "platform/scene_object.h"
+
+namespace vostrel {
+
+namespace {
+constexpr Vec2 kPanelSize{860, 560};
+constexpr float kPictureHeight = 220;  // reference pixels
+}  // namespace
+
+GameSharePanel::GameSharePanel(Engine& engine, DialogLook look) : engine_(engine), look_(std::move(look)) {}
+
+void GameSharePanel::close() {
+    if (SceneObject* root = root_.get()) {
+        if (auto* holder = root->getScript<DialogHolder>()) holder->closed = true;
+        root->destroy();
+    }
+    root_.reset();
+}
+
+void GameSharePanel::share(const ShareRequest& request) {
+    close();
+    DialogBuilder dialog(engine_, look_, kRootName, kPanelSize);
+    dialog.text("Text", request.text, {0, -40}, 26, 780);
+    const std::string text = request.text;
+    const std::string file = request.filePath;
+    dialog.button("CopyButton", "Copy text", {-270, -210}, {220, 64}, [this, text] {
+        if (auto* clipboard = engine_.services().get<Clipboard>()) clipboard->setText(text);
+        else logWarning("share panel: no clipboard on this system");
+    });
+    dialog.button("OpenButton", "Open picture", {0, -210}, {220, 64}, [this, file] {
+        if (auto* viewer = engine_.services().get<FileViewer>()) viewer->open(file);
+        else logWarning("share panel: no picture viewer on this system");
+    });
+    dialog.button("CloseButton", "Close", {270, -210}, {220, 64}, [this] { close(); });
+    SceneObject* root = dialog.finish();
+    root_ = refTo(root);
+    if (!root) return;
+
+    // The picture, small, above the text. It is read from the file just
+    // written, so the panel shows what is shared.
+    MediaLoader* media = engine_.services().get<MediaLoader>();
+    std::string error;
+    Picture picture = media ? media->loadPicture(file, file, error) : nullptr;
+    if (!picture) {
+        if (media) logWarning("share panel: " + error);
+        return;
+    }
+    SceneObject& shown = engine_.scene()->createObject("Picture", root);
+    shown.setLocalPosition({0, 140, 0});
+    Sprite& sprite = shown.addSprite();
+    sprite.picture = picture;
+    const float aspect = picture->height > 0 ? float(picture->width) / float(picture->height) : 1;
+    sprite.size = {kPictureHeight * aspect, kPictureHeight};
+    const int layer = int(engine_.config().layers.empty() ? 0 : engine_.config().layers.size() - 1);
+    sprite.draw = {layer, DialogBuilder::kOrderBase + 2};
+}
+
+}  // namespace vostrel

@@ -1,0 +1,186 @@
+// The coin prize: from the tap that reveals a coin to its landing on the hint
+// button, its sparkles, its count, and coins whose flight is cut short.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rooms/navigation_return_to_menu.h"
+#include "tests/hints/hints_scene.h"
+
+namespace vostrel::hints_test {
+namespace {
+
+// Rise, one loop of the animation, flight.
+constexpr double kToLanding = CoinPrize::RiseTime + kCoinLoop + CoinPrize::FlightTime;
+
+class CoinTest : public HintsTest {
+public:
+    void SetUp() override {
+        addScene("Menu", [](Scene&) {});
+        loadHints();
+        jumpTo("Kitchen");
+    }
+    // The coins in the air, riding on the rig.
+    std::vector<SceneObject*> coins() { return childrenNamed("CoinPrize"); }
+    std::vector<SceneObject*> childrenNamed(const std::string& name) {
+        std::vector<SceneObject*> found;
+        for (const auto& child : at("CameraRig").children())
+            if (child->name() == name && !child->isDestroyed()) found.push_back(child.get());
+        return found;
+    }
+    int storedFound() { return store().getInt("SaveSate-Hints-CoinsFound"); }
+    int storedAvailable() { return store().getInt("SaveSate-Hints-AvailableCoins"); }
+};
+
+TEST_F(CoinTest, ACoinRisesPlaysFliesToTheButtonAndCountsOnLanding) {
+    tap(at("Rooms/Kitchen/Drawer"));
+    const double tappedAt = engine().time() - kFrame;  // the press frame
+    EXPECT_EQ(events().back(), "Game:CoinRevealed:Kitchen-Drawer");
+    ASSERT_EQ(coins().size(), 1u);
+    SceneObject& coin = *coins()[0];
+    const Vec3 start = at("Rooms/Kitchen/Drawer").position();
+    EXPECT_NEAR(distance(coin.position(), start), 0, 1.0f) << "it appears where it was found";
+
+    runFor(CoinPrize::RiseTime);
+    EXPECT_NEAR(coin.position().y, start.y + CoinPrize::RiseHeight, 0.1f);
+    EXPECT_NEAR(coin.position().x, start.x, 1e-3);
+
+    // Uncounted until the flight ends.
+    runFor(kToLanding - CoinPrize::RiseTime - 0.1);
+    ASSERT_EQ(coins().size(), 1u);
+    EXPECT_EQ(hints().CoinsFound, 0);
+    EXPECT_EQ(storedFound(), 0);
+
+    Vec3 lastSeen = coin.position();
+    double landedAt = 0;
+    for (int frame = 0; frame < 30 && landedAt == 0; ++frame) {
+        if (!coins().empty()) lastSeen = coins()[0]->position();
+        step();
+        if (hints().CoinsFound == 1) landedAt = engine().time();
+    }
+    ASSERT_GT(landedAt, 0) << "the coin never landed";
+    // A few frames go to starting the tweens and the animation.
+    EXPECT_GE(landedAt - tappedAt, kToLanding);
+    EXPECT_LE(landedAt - tappedAt, kToLanding + 6 * kFrame);
+    EXPECT_NEAR(distance(lastSeen, at("CameraRig/HintButton").position()), 0, 1.0f);
+    EXPECT_TRUE(coins().empty()) << "a landed coin goes away";
+    EXPECT_EQ(hints().AvailableCoins, 1);
+    EXPECT_EQ(storedFound(), 1);
+    EXPECT_EQ(storedAvailable(), 1);
+    step();
+    EXPECT_GT(at("CameraRig/HintButton").localScale().x, 1.0f) << "the button bounces";
+
+    // Found once for good.
+    runFor(1.0);
+    tap(at("Rooms/Kitchen/Drawer"));
+    EXPECT_TRUE(coins().empty());
+    runFor(kToLanding + 0.5);
+    EXPECT_EQ(hints().CoinsFound, 1);
+}
+
+TEST_F(CoinTest, SparklesTrailTheCoinTwentyTimesASecond) {
+    tap(at("Rooms/Kitchen/Drawer"));
+    runFor(kToLanding + 0.2);
+    ASSERT_EQ(hints().CoinsFound, 1);
+    const size_t sparkles = childrenNamed("Sparkle").size();
+    const double expected = kToLanding / CoinPrize::SparkleInterval;
+    EXPECT_GE(sparkles, expected - 3);
+    EXPECT_LE(sparkles, expected + 4);
+    runFor(0.5);
+    EXPECT_EQ(childrenNamed("Sparkle").size(), sparkles) << "none after the coin has gone";
+}
+
+TEST_F(CoinTest, TwoCoinsInTheAirBothLandAndCount) {
+    tap(at("Rooms/Kitchen/Drawer"));
+    runFor(0.3);
+    tap(at("Rooms/Kitchen/Shelf"));
+    EXPECT_EQ(coins().size(), 2u);
+    runFor(kToLanding + 0.5);
+    EXPECT_EQ(hints().CoinsFound, 2);
+    EXPECT_EQ(hints().AvailableCoins, 2);
+    EXPECT_EQ(storedFound(), 2);
+    EXPECT_NEAR(at("CameraRig/HintButton").localScale().x, 1, 1e-3);
+}
+
+TEST_F(CoinTest, ACameraGlideCarriesTheCoinWhichStillEndsOnTheButton) {
+    tap(at("Rooms/Kitchen/Drawer"));
+    runFor(0.2);
+    camera().MoveToRoom(&at("Rooms/Hall"));
+    Vec3 lastSeen;
+    while (hints().CoinsFound == 0 && engine().time() < 5) {
+        if (!coins().empty()) lastSeen = coins()[0]->position();
+        step();
+    }
+    ASSERT_EQ(hints().CoinsFound, 1);
+    EXPECT_FALSE(camera().IsMovementEnabled()) << "it landed during the glide";
+    EXPECT_NEAR(distance(lastSeen, at("CameraRig/HintButton").position()), 0, 2.0f);
+}
+
+// The toggle has marked the coin found for good the moment it showed; a
+// flight cut short must not lose it.
+struct CutShortCase {
+    const char* name;
+    double after;  // seconds after the tap
+    bool quit;     // the application ends instead of leaving for the menu
+};
+
+class CoinCutShort : public CoinTest, public ::testing::WithParamInterface<CutShortCase> {};
+
+TEST_P(CoinCutShort, ACoinWhoseFlightIsCutShortStillCounts) {
+    const CutShortCase& c = GetParam();
+    tap(at("Rooms/Kitchen/Drawer"));
+    runFor(c.after);
+    ASSERT_EQ(hints().CoinsFound, 0);
+    if (c.quit) {
+        restart();
+        registerCoinTemplates(engine());
+    } else {
+        ReturnToMenu::GoToMenu(engine());
+        step();
+        EXPECT_EQ(engine().activeSceneName(), "Menu");
+    }
+    EXPECT_EQ(storedFound(), 1);
+    EXPECT_EQ(storedAvailable(), 1);
+
+    switchTo("Game");
+    EXPECT_EQ(hints().CoinsFound, 1);
+    EXPECT_EQ(hints().AvailableCoins, 1);
+    jumpTo("Kitchen");
+    tap(at("Rooms/Kitchen/Drawer"));
+    runFor(kToLanding + 0.5);
+    EXPECT_EQ(hints().CoinsFound, 1) << "shown and counted once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hints, CoinCutShort,
+                         ::testing::Values(CutShortCase{"rising", 0.2, false},
+                                           CutShortCase{"spinning", CoinPrize::RiseTime + 0.2, false},
+                                           CutShortCase{"flying", kToLanding - 0.15, false},
+                                           CutShortCase{"quitWhileFlying", kToLanding - 0.15, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CoinTest, ALandedCoinIsNotCountedAgainWhenTheSceneGoes) {
+    tap(at("Rooms/Kitchen/Drawer"));
+    runFor(kToLanding + 0.2);
+    ASSERT_EQ(hints().CoinsFound, 1);
+    ReturnToMenu::GoToMenu(engine());
+    step();
+    EXPECT_EQ(storedFound(), 1);
+    EXPECT_EQ(storedAvailable(), 1);
+}
+
+TEST_F(CoinTest, ACoinSpentWhileAnotherFliesKeepsBothCounts) {
+    tap(at("Rooms/Kitchen/Drawer"));
+    runFor(kToLanding + 0.2);
+    tap(at("Rooms/Kitchen/Shelf"));
+    hints().RevealHint();
+    runFor(0.3);
+    ReturnToMenu::GoToMenu(engine());
+    step();
+    EXPECT_EQ(storedFound(), 2);
+    EXPECT_EQ(storedAvailable(), 1);
+    EXPECT_EQ(store().getInt("SaveSate-Hints-StageCellar-Count"), 1);
+}
+
+}  // namespace
+}  // namespace vostrel::hints_test
