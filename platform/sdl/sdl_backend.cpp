@@ -417,7 +417,7 @@ private:
     // only risk missing the next refresh.
     void pace(const Engine& engine, Uint64 frameStart) {
         int fps = engine.targetFrameRate();
-        if (fps <= 0) return;
+        if (fps <= 0 || !options_.paced) return;
         if (vsync_ && !minimized_) {
             SDL_DisplayMode mode{};
             int display = SDL_GetWindowDisplayIndex(window_);

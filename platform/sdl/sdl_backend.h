@@ -30,6 +30,8 @@ struct BackendOptions {
     std::string title = "Vostrel";
     std::filesystem::path contentDir;  // pictures/, sounds/, fonts/ live here
     bool audio = true;               // no device found means silence, never a failure
+    bool paced = true;               // runFrame waits for the target rate; false where the host's
+                                     // own frame callback paces (a browser page)
 };
 
 // The spot of a w x h pointer picture that a colour cursor can take as its
