@@ -3,6 +3,7 @@
 // the data folder lives in IndexedDB (see WebStoreSync).
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -48,6 +49,7 @@ struct WebGame {
     // Time spent in the game's frames (step, draw, present), for the benchmark.
     double frameMs = 0, frameMsMax = 0;
     int frames = 0;
+    bool waitForDrawing = false;
 };
 
 WebGame* game = nullptr;
@@ -57,6 +59,9 @@ void frame() {
     game->backend->runFrame(*game->engine);
     // A page cannot end itself: a quit request leaves the game where it is.
     game->sync.afterFrame(game->engine->store());
+    // The benchmark waits for the drawing too: the browser draws the frame's
+    // WebGL calls later, elsewhere, and that is where most of a frame goes.
+    if (game->waitForDrawing) glFinish();
     const double spent = emscripten_get_now() - started;
     game->frameMs += spent;
     game->frameMsMax = std::max(game->frameMsMax, spent);
@@ -76,6 +81,7 @@ void start() {
     options.width = pageWidth();
     options.height = pageHeight();
     options.paced = false;
+    options.keepFrame = false;
     std::string error;
     game->backend = SdlBackend::open(options, error);
     if (!game->backend) {
@@ -135,6 +141,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_point_of(const char* path) {
     const vostrel::Vec2 pixel = g->engine->worldToScreen(p);
     answer = std::to_string(pixel.x) + "," + std::to_string(pixel.y);
     return answer.c_str();
+}
+
+// Whether each frame's time includes its drawing (see frame()).
+extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_time_drawing(int on) {
+    if (vostrel::game) vostrel::game->waitForDrawing = on != 0;
 }
 
 // The mean time of the frames since the last call, in milliseconds (the

@@ -10,13 +10,17 @@
 # which later runs reuse as it is (delete it to build them again).
 #
 # Quirks of that toolchain, each handled below:
-#  - its tools (the HTML minifier, the file packager's helpers) are node
-#    scripts that look for their modules on NODE_PATH;
-#  - the minifier chokes on the page template, so HTML minifying is off;
-#  - SDL2_mixer's audio calls reach OpenAL-free SDL audio, whose library
-#    functions must be named on the link (-lidbfs.js and the audio helpers);
+#  - its JavaScript tools (the optimizer on every link) are node scripts
+#    that find Debian's acorn and terser only on NODE_PATH: without it a
+#    link fails in acorn-optimizer.js;
+#  - it has no HTML minifier, so minifying is off (-sMINIFY_HTML=0);
+#  - SDL's audio for the page calls two library functions that only
+#    emscripten's own SDL port names; platform/web/web_library.js names
+#    them for ours;
 #  - libc++ 13 there has only <experimental/coroutine> (platform/routine.h
-#    copes with both).
+#    takes either, and the build quiets clang's warning about it);
+#  - FROZEN_CACHE is set: its system libraries come prebuilt, and it must
+#    not be pointed at a cache of its own (EM_CACHE).
 #
 # As root it installs the Debian packages it needs (and adds a deb-src entry
 # beside the existing apt source); otherwise it prints what to install.
@@ -26,7 +30,8 @@ cache="${VOSTREL_WEB_CACHE:-${HOME:-/tmp}/.cache/vostrel-web}"
 prefix="$cache/sysroot"
 jobs="$(nproc)"
 
-packages=(emscripten binaryen nodejs dpkg-dev cmake pkg-config nlohmann-json3-dev tcl)
+packages=(emscripten binaryen nodejs npm chromium dpkg-dev cmake pkg-config nlohmann-json3-dev tcl)
+puppeteer_version=24.43.1
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -44,7 +49,7 @@ fi
 
 # Debian's emscripten comes with its system libraries built and its cache
 # frozen, so it never builds or downloads anything itself.
-export NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs:/usr/share/emscripten/node_modules
+export NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs
 export EMCC_SKIP_SANITY_CHECK=1
 mkdir -p "$cache/src" "$prefix"
 
@@ -144,6 +149,14 @@ if [ ! -f "$prefix/share/cmake/nlohmann_json/nlohmann_jsonConfig.cmake" ]; then
   cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
 fi
 [ $((SECONDS - started)) -gt 5 ] && echo "libraries ready in $((SECONDS - started)) s ($cache)"
+
+# The browser test drives Debian's chromium with puppeteer-core from npm
+# (no browser of its own is downloaded).
+if [ ! -d "$cache/node/node_modules/puppeteer-core" ] && [ "${VOSTREL_WEB_NO_TEST_TOOLS:-}" != 1 ]; then
+  mkdir -p "$cache/node"
+  (cd "$cache/node" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent \
+     "puppeteer-core@$puppeteer_version") || echo "puppeteer-core not installed: the browser test will be skipped" >&2
+fi
 
 # --- the game -----------------------------------------------------------------
 emcmake cmake -S "$root" -B "$root/build-web" -DCMAKE_BUILD_TYPE=Release \

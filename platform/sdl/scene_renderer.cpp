@@ -76,7 +76,20 @@ const SdlPictureData* SceneRenderer::pixelsOf(const Picture& picture, std::share
 
 SDL_Texture* SceneRenderer::textureOf(const Picture& picture) { return textureOf(picture, nullptr); }
 
-SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface** surface) {
+// True when no pixel of the surface lets anything behind it show.
+static bool allOpaque(const SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    if (!format->Amask) return true;
+    if (format->BytesPerPixel != 4) return false;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & format->Amask) != format->Amask) return false;
+    }
+    return true;
+}
+
+SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface** surface, bool* opaque) {
     std::shared_ptr<void> owner;
     const SdlPictureData* pixels = pixelsOf(picture, &owner);
     if (!pixels) return nullptr;
@@ -97,7 +110,9 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
             return nullptr;
         }
         SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+        cached.opaque = allOpaque(pixels->surface);
     }
+    if (opaque) *opaque = cached.opaque;
     return cached.texture;
 }
 
@@ -248,9 +263,10 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     if (!finite(centre) || !finite(scale)) return;
     SDL_Texture* texture = nullptr;
     const SDL_Surface* pixels = nullptr;
+    bool opaque = false;
     Vec2 size = sprite.size;
     if (sprite.picture) {
-        texture = textureOf(sprite.picture, &pixels);
+        texture = textureOf(sprite.picture, &pixels, &opaque);
         if (!texture) return;  // reported when it failed to load
         if (size.x == 0 && size.y == 0) {
             int w = sprite.picture->width, h = sprite.picture->height;
@@ -266,6 +282,9 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     if (texture) {
         SDL_SetTextureColorMod(texture, byte(c.r), byte(c.g), byte(c.b));
         SDL_SetTextureAlphaMod(texture, byte(c.a));
+        // An opaque picture drawn opaque needs no blending: a room's
+        // background is then one plain fill of the screen.
+        SDL_SetTextureBlendMode(texture, opaque && byte(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         copyTexture(texture, pixels, box, flip, engine.screen());
     } else {
         SDL_SetRenderDrawColor(renderer_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));

@@ -155,6 +155,10 @@ public:
     void draw(Engine& engine) override { drawScene(engine, mousePosition_, mouseInside_); }
 
     bool capture(const std::filesystem::path& pngFile) override {
+        if (!options_.keepFrame) {
+            logError("capture " + pngFile.string() + ": this backend keeps no frame to capture");
+            return false;
+        }
         if (!drawn_ || !target_) {
             logError("capture " + pngFile.string() + ": nothing has been drawn yet");
             return false;
@@ -225,6 +229,13 @@ private:
     void drawScene(Engine& engine, Vec2 pointer, bool pointerInside) {
         Screen s = screen();
         engine.screen() = s;
+        if (!options_.keepFrame) {
+            // Straight into the back buffer: one full-screen fill fewer.
+            updatePointer(engine);
+            scene_->draw(engine, pointer, pointerInside && !cursor_);
+            overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
+            return;
+        }
         if (!ensureTarget(s)) return;
         updatePointer(engine);
         SDL_SetRenderTarget(renderer_, target_);

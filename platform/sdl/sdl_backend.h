@@ -32,6 +32,8 @@ struct BackendOptions {
     bool audio = true;               // no device found means silence, never a failure
     bool paced = true;               // runFrame waits for the target rate; false where the host's
                                      // own frame callback paces (a browser page)
+    bool keepFrame = true;           // each frame is drawn into a texture kept for capture; false
+                                     // draws straight to the screen (no capture)
 };
 
 // The spot of a w x h pointer picture that a colour cursor can take as its

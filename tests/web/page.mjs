@@ -43,7 +43,7 @@ export function loadPuppeteer(nodeDir) {
 
 // A fresh profile each time; the sandbox is given up only where it cannot
 // run, as root.
-export async function launch(puppeteer, chromium, profile) {
+export async function launch(puppeteer, chromium, profile, extraArgs = []) {
   const args = [
     "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
@@ -51,6 +51,7 @@ export async function launch(puppeteer, chromium, profile) {
     "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
     "--autoplay-policy=user-gesture-required",
   ];
+  args.push(...extraArgs);
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: chromium, headless: true, args, ignoreDefaultArgs: ["--headless=new"],
                             protocolTimeout: 60000 });
