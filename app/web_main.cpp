@@ -34,6 +34,14 @@ constexpr const char* kContentDir = "/content";
 // The page's size in CSS pixels: the canvas fills it (see the page's style).
 EM_JS(int, pageWidth, (), { return Math.max(1, Math.floor(window.innerWidth)); });
 EM_JS(int, pageHeight, (), { return Math.max(1, Math.floor(window.innerHeight)); });
+// How many pixels a frame draws at most: the page's "pixels" parameter
+// (0 for the page's full size), else about a phone's screen in CSS pixels.
+// Larger pages are drawn at that many pixels and scaled up by the browser.
+EM_JS(int, pixelBudget, (), {
+    const given = new URLSearchParams(window.location.search).get("pixels");
+    const n = given === null ? NaN : Number(given);
+    return Number.isFinite(n) && n >= 0 ? Math.floor(n) : 460800;
+});
 // Phones and tablets: a touch screen is the main pointer.
 EM_JS(int, touchDevice, (), {
     return (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) ? 1 : 0;
@@ -82,6 +90,7 @@ void start() {
     options.height = pageHeight();
     options.paced = false;
     options.keepFrame = false;
+    options.maxDrawPixels = pixelBudget();
     std::string error;
     game->backend = SdlBackend::open(options, error);
     if (!game->backend) {

@@ -31,7 +31,9 @@ for (const [width, height] of [[390, 844], [1280, 720]]) {
   try {
     const page = await browser.newPage();
     await page.setViewport({ width, height });
-    await page.goto(url, { waitUntil: "load" });
+    // VOSTREL_BENCH_PIXELS: the page's pixel budget ("0": its full size).
+    const pixels = process.env.VOSTREL_BENCH_PIXELS;
+    await page.goto(pixels === undefined ? url : `${url}?pixels=${pixels}`, { waitUntil: "load" });
     await waitForScene(page, "Startup", 60000);
     await frames(page, 5);
     const accept = await pointOf(page, "ConsentDialog/AcceptButton");
@@ -69,7 +71,8 @@ for (const [width, height] of [[390, 844], [1280, 720]]) {
     const iv = result.intervals.slice(1).sort((a, b) => a - b);
     const avg = iv.reduce((a, b) => a + b, 0) / iv.length;
     const median = iv[Math.floor(iv.length / 2)];
-    console.log(`${width}x${height}: frame with its drawing ${mean.toFixed(2)} ms mean; ` +
+    const drawn = await page.evaluate(() => `${Module.canvas.width}x${Module.canvas.height}`);
+    console.log(`${width}x${height} (drawn at ${drawn}): frame with its drawing ${mean.toFixed(2)} ms mean; ` +
                 `without ${cpu.toFixed(2)} ms mean, ${result.longest.toFixed(2)} ms longest; ` +
                 `interval ${avg.toFixed(2)} ms mean, ${median.toFixed(2)} ms median, ` +
                 `${iv[Math.floor(iv.length * 0.95)].toFixed(2)} ms 95th ` +

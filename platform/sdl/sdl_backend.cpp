@@ -79,6 +79,7 @@ public:
             error = std::string("cannot open the window: ") + SDL_GetError();
             return false;
         }
+        keepWithinPixelBudget(width, height);
         if (!options.offscreen)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                             SDL_RENDERER_TARGETTEXTURE);
@@ -329,6 +330,7 @@ private:
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+                case SDL_WINDOWEVENT_RESIZED: keepWithinPixelBudget(e.window.data1, e.window.data2); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     minimized_ = true;
                     audio_->setPaused(true);
@@ -409,6 +411,17 @@ private:
     Vec2 fingerPixels(float x, float y) const {
         Screen s = screen();
         return {std::clamp(x, 0.0f, 1.0f) * float(s.width), std::clamp(y, 0.0f, 1.0f) * float(s.height)};
+    }
+
+    // Where the host scales the drawing up to the window's size on screen (a
+    // browser page's canvas), a window larger than the budget draws fewer
+    // pixels at the same shape. Every pixel of a frame costs the same here,
+    // so this bounds the frame's time on large screens.
+    void keepWithinPixelBudget(int width, int height) {
+        const double budget = double(options_.maxDrawPixels);
+        if (budget <= 0 || width <= 0 || height <= 0 || double(width) * height <= budget) return;
+        const double k = std::sqrt(budget / (double(width) * height));
+        SDL_SetWindowSize(window_, std::max(1, int(width * k)), std::max(1, int(height * k)));
     }
 
     void toggleFullscreen() {

@@ -34,6 +34,8 @@ struct BackendOptions {
                                      // own frame callback paces (a browser page)
     bool keepFrame = true;           // each frame is drawn into a texture kept for capture; false
                                      // draws straight to the screen (no capture)
+    int maxDrawPixels = 0;           // 0: the window's own size; else, where the host scales the
+                                     // drawing up (a browser page), at most this many pixels drawn
 };
 
 // The spot of a w x h pointer picture that a colour cursor can take as its

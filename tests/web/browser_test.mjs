@@ -1,7 +1,8 @@
 // The web build in headless Chromium, in a phone-sized window: the page
 // loads, the consent dialog is drawn, a click accepts it and the menu
-// follows; a reload goes straight to the menu (the acceptance came back
-// from IndexedDB); a tap on the start button opens the rooms.
+// follows; the canvas fills the page turned either way; a reload goes
+// straight to the menu (the acceptance came back from IndexedDB); a tap on
+// the start button opens the rooms, and the analytics events are stored.
 //
 //   node tests/web/browser_test.mjs BUILD_WEB_DIR NODE_MODULES_DIR
 // Exit status 0 passed, 1 failed, 77 skipped (no build or no browser).
@@ -73,6 +74,27 @@ try {
   const change = differing(consent, menu);
   if (!(looks(menu).colours > 8 && change > 0.05)) throw new Error(`the menu is not drawn (${change} changed)`);
   console.log("accepted with a click; the menu is drawn");
+
+  // The canvas follows the page: turned to landscape, and on a page larger
+  // than the pixel budget, drawn smaller at the page's shape.
+  const canvasAfter = async (width, height) => {
+    await page.setViewport({ width, height, hasTouch: true, isMobile: true });
+    await frames(page, 20);
+    return page.evaluate(() => {
+      const c = Module.canvas, box = c.getBoundingClientRect();
+      return { width: c.width, height: c.height, cssWidth: box.width, cssHeight: box.height };
+    });
+  };
+  for (const [width, height] of [[844, 390], [1280, 720], [390, 844]]) {
+    const c = await canvasAfter(width, height);
+    if (c.cssWidth !== width || c.cssHeight !== height)
+      throw new Error(`at ${width}x${height} the canvas covers ${c.cssWidth}x${c.cssHeight} of the page`);
+    const whole = width * height <= 460800;
+    if (whole ? c.width !== width || c.height !== height
+              : c.width * c.height > 460800 || Math.abs(c.width / c.height - width / height) > 0.01)
+      throw new Error(`at ${width}x${height} the canvas draws ${c.width}x${c.height}`);
+  }
+  console.log("the canvas fills the page in both orientations");
 
   // The store reaches IndexedDB after the flush; then a reload skips the consent.
   await frames(page, 30);

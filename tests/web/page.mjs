@@ -84,12 +84,17 @@ export async function waitForScene(page, name, timeoutMs = 30000) {
   }
 }
 
-// The canvas point of an object, by its path in the active scene.
+// The page point (CSS pixels) of an object, by its path in the active scene.
+// The game answers in the canvas's own pixels, which a large page scales up.
 export async function pointOf(page, objectPath) {
-  const text = await page.evaluate((p) => Module.ccall("vostrel_point_of", "string", ["string"], [p]), objectPath);
-  if (!text) throw new Error(`no object ${objectPath} on screen`);
-  const [x, y] = text.split(",").map(Number);
-  return { x, y };
+  const answer = await page.evaluate((p) => {
+    const c = Module.canvas, box = c.getBoundingClientRect();
+    return { text: Module.ccall("vostrel_point_of", "string", ["string"], [p]),
+             sx: box.width / c.width, sy: box.height / c.height, left: box.left, top: box.top };
+  }, objectPath);
+  if (!answer.text) throw new Error(`no object ${objectPath} on screen`);
+  const [x, y] = answer.text.split(",").map(Number);
+  return { x: answer.left + x * answer.sx, y: answer.top + y * answer.sy };
 }
 
 // Frames drawn, waited for by the page's own animation frames.
