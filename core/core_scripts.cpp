@@ -5,7 +5,7 @@
 
 namespace vostrel {
 void registerCoreScripts(ScriptRegistry& registry) {
-    registry.add<SoundManager>("SoundManager");
-    registry.add<StateSaver>("StateSaver");
+    registry.add<SoundManager>("SoundManager", "plays every sound effect of the scene, one over another");
+    registry.add<StateSaver>("StateSaver", "restores each object's saved active flag at the start and saves them when asked and every 3 s");
 }
 }  // namespace vostrel

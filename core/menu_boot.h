@@ -20,8 +20,10 @@ public:
     std::string PrivacyPolicyAddress;
     std::string TermsOfServiceAddress;
     static void declareSettings(SettingsDecl<PrivacyPolicy>& d) {
-        d.add("PrivacyPolicyAddress", &PrivacyPolicy::PrivacyPolicyAddress);
-        d.add("TermsOfServiceAddress", &PrivacyPolicy::TermsOfServiceAddress);
+        d.add("PrivacyPolicyAddress", &PrivacyPolicy::PrivacyPolicyAddress,
+              "the privacy policy's address, a link in the consent dialog; empty: the build setting");
+        d.add("TermsOfServiceAddress", &PrivacyPolicy::TermsOfServiceAddress,
+              "the terms of service's address, a link in the consent dialog; empty: the build setting");
     }
 
     // Before the first frame: straight on when the terms were accepted
@@ -39,7 +41,10 @@ class Startup : public ObjectScript {
 public:
     static constexpr int kTargetFrameRate = 60;
     std::string PushAppId;
-    static void declareSettings(SettingsDecl<Startup>& d) { d.add("PushAppId", &Startup::PushAppId); }
+    static void declareSettings(SettingsDecl<Startup>& d) { 
+        d.add("PushAppId", &Startup::PushAppId,
+              "the push service's identifier of the game (never logged); empty: the build setting");
+    }
     void firstFrame() override;
 };
 
@@ -47,7 +52,9 @@ public:
 class Logo : public ObjectScript {
 public:
     Ref<Sprite> logo;
-    static void declareSettings(SettingsDecl<Logo>& d) { d.add("logo", &Logo::logo, Need::Required); }
+    static void declareSettings(SettingsDecl<Logo>& d) { 
+        d.add("logo", &Logo::logo, Need::Required, "the logo picture of the logo scene");
+    }
 };
 
 }  // namespace vostrel

@@ -21,8 +21,8 @@ public:
     Ref<AudioSource> music;  // the menu music, faded out before the game loads
 
     static void declareSettings(SettingsDecl<StartBtn>& d) {
-        d.add("black", &StartBtn::black, Need::Required);
-        d.add("music", &StartBtn::music, Need::Required);
+        d.add("black", &StartBtn::black, Need::Required, "a black sprite over the view, faded in before the game loads");
+        d.add("music", &StartBtn::music, Need::Required, "the menu music, faded out with it");
     }
     void firstFrame() override;
     // Every click sends its event and starts its own fade.

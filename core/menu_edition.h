@@ -15,8 +15,8 @@ public:
     Ref<SceneObject> ToActivate;
     template <class Kind>
     static void declareSettings(SettingsDecl<Kind>& d) {
-        d.template add<bool>("DisactivateSelf", &Kind::DisactivateSelf);
-        d.template add<Ref<SceneObject>>("ToActivate", &Kind::ToActivate);
+        d.template add<bool>("DisactivateSelf", &Kind::DisactivateSelf, "switch its own object off once it has acted");
+        d.template add<Ref<SceneObject>>("ToActivate", &Kind::ToActivate, "an object to switch on on this edition");
     }
 };
 

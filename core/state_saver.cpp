@@ -1,5 +1,7 @@
 #include "core/state_saver.h"
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -15,40 +17,81 @@ namespace {
 
 constexpr const char* kMarkerKey = "SaveState";
 
-struct StringHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+// One key of the object tree: the key string is built once, when a save first
+// meets an object at this path, and kept for the rest of the run, together
+// with the write cache's entry for it. Keys are shared by every object with
+// the same path of names, as the store shares them.
+struct KeyNode {
+    // What a save reads of an unchanged scene comes first, in one cache line.
+    std::string name;
+    const KeyNode* parent = nullptr;
+    // Where the write cache keeps the flag last written under the key. Paths
+    // of names that make the same key string ("A:B" under the root and "B"
+    // under "A") share one.
+    uint32_t slot = 0;
+    std::string key;
+    std::unordered_map<std::string_view, KeyNode*> children;
 };
 
-// One key of the object tree: the key string is built once, when a save first
-// meets an object at this path, and kept for the rest of the run. `written`
-// points at the write cache's entry for the key once there is one. Keys are
-// shared by every object with the same path of names, as the store shares them.
-struct KeyNode {
-    std::string key;
-    bool* written = nullptr;
-    std::string name;
-    std::unordered_map<std::string, std::unique_ptr<KeyNode>, StringHash, std::equal_to<>> children;
-    // The node last used for the child at each position: in a scene that did
-    // not change, a save finds every key by one comparison of names.
-    std::vector<KeyNode*> byPosition;
+// The write cache, laid out for the common save in which the tree did not
+// change shape: the nodes are made in the order of the walk that first met
+// them, and `walk` lists the nodes of the last save in walk order, so such a
+// save is one pass over memory in order, one name comparison per object.
+struct SaveKeys {
+    std::deque<KeyNode> nodes;
+    KeyNode root;
+    std::unordered_map<std::string_view, KeyNode*> byKey;
+    bool nameWithColon = false;
+    // The write cache: for each key's slot, the flag last written under it in
+    // this run, -1 for none yet. Small and dense, so a save reads it in order.
+    std::vector<int8_t> written;
+    std::vector<KeyNode*> walk;
+    // The objects of the last save in walk order, beside their keys, and the
+    // tree they were taken from: while the engine's tree version stays the
+    // same, a save runs down this list alone.
+    std::vector<std::pair<const SceneObject*, KeyNode*>> objects;
+    const Scene* objectsScene = nullptr;
+    uint64_t objectsVersion = 0;
 
-    KeyNode& child(size_t position, const std::string& childName) {
-        if (position < byPosition.size()) {
-            KeyNode* last = byPosition[position];
-            if (last && last->name == childName) return *last;
+    SaveKeys() { root.key = kMarkerKey; }
+
+    void clear() {
+        objects.clear();
+        objectsScene = nullptr;
+        walk.clear();
+        byKey.clear();
+        nameWithColon = false;
+        written.clear();
+        root.children.clear();
+        nodes.clear();
+    }
+
+    KeyNode& child(KeyNode& parent, const std::string& childName) {
+        auto it = parent.children.find(std::string_view(childName));
+        if (it != parent.children.end()) return *it->second;
+        KeyNode& node = nodes.emplace_back();
+        node.key.reserve(parent.key.size() + 1 + childName.size());
+        node.key.append(parent.key).append(":").append(childName);
+        node.name = childName;
+        node.parent = &parent;
+        // Names without ":" give every path a key of its own; only once a name
+        // with one appears can two paths meet in one key, and from then on
+        // every key is looked up.
+        if (!nameWithColon && childName.find(':') != std::string::npos) {
+            nameWithColon = true;
+            for (KeyNode& earlier : nodes)
+                if (&earlier != &node) byKey.try_emplace(std::string_view(earlier.key), &earlier);
+        }
+        KeyNode* owner = &node;
+        if (nameWithColon) owner = byKey.try_emplace(std::string_view(node.key), &node).first->second;
+        if (owner == &node) {
+            node.slot = uint32_t(written.size());
+            written.push_back(-1);
         } else {
-            byPosition.resize(position + 1, nullptr);
+            node.slot = owner->slot;
         }
-        auto it = children.find(std::string_view(childName));
-        if (it == children.end()) {
-            auto node = std::make_unique<KeyNode>();
-            node->key = key + ":" + childName;
-            node->name = childName;
-            it = children.emplace(childName, std::move(node)).first;
-        }
-        byPosition[position] = it->second.get();
-        return *it->second;
+        parent.children.emplace(std::string_view(node.name), &node);
+        return node;
     }
 };
 
@@ -61,38 +104,54 @@ struct SaverRunState {
     bool cameraLeftLocked = false;
     SaveEvent performStateSave;
     // The write cache: for each object key, the flag last written under it.
-    std::unordered_map<std::string, bool, StringHash, std::equal_to<>> cache;
-    KeyNode keys{kMarkerKey, nullptr, {}, {}, {}};
+    SaveKeys cache;
 
-    void clearCache() {
-        cache.clear();
-        keys.children.clear();
-        keys.byPosition.clear();
-    }
+    void clearCache() { cache.clear(); }
 };
 
 SaverRunState& saverState(Engine& engine) { return engine.runState().getOrCreate<SaverRunState>(); }
 
-void saveRecursive(SaverRunState& state, PreferenceStore& store, KeyNode& parentKey, size_t position,
-                   const SceneObject& object) {
-    KeyNode& node = parentKey.child(position, object.name());
-    const bool flag = object.activeSelf();
-    if (!node.written) {
-        auto it = state.cache.find(std::string_view(node.key));
-        if (it != state.cache.end()) node.written = &it->second;
+// One save's walk of the tree, in the order the keys are written.
+class SaveWalk {
+public:
+    SaveWalk(SaveKeys& keys, PreferenceStore& store) : keys_(keys), store_(store) {}
+
+    void visit(KeyNode& parentKey, const SceneObject& object) {
+        KeyNode* node = nullptr;
+        if (at_ < keys_.walk.size()) {
+            KeyNode* last = keys_.walk[at_];
+            if (last->parent == &parentKey && last->name == object.name()) node = last;
+        }
+        if (!node) {
+            node = &keys_.child(parentKey, object.name());
+            if (at_ < keys_.walk.size())
+                keys_.walk[at_] = node;
+            else
+                keys_.walk.push_back(node);
+        }
+        ++at_;
+        keys_.objects.emplace_back(&object, node);
+        const int8_t flag = object.activeSelf() ? 1 : 0;
+        int8_t& cached = keys_.written[node->slot];
+        if (cached != flag) {
+            store_.setInt(node->key, flag);
+            cached = flag;
+        }
+        // Indices, not iterators: nothing runs during the walk, but the list is
+        // read afresh at every step all the same.
+        const auto& children = object.children();
+        for (size_t i = 0; i < children.size(); ++i)
+            if (const SceneObject* c = children[i].get()) visit(*node, *c);
     }
-    if (!node.written || *node.written != flag) {
-        store.setInt(node.key, flag ? 1 : 0);
-        if (node.written)
-            *node.written = flag;
-        else
-            node.written = &state.cache.emplace(node.key, flag).first->second;
-    }
-    // Indices, not iterators: nothing runs during the walk, but the list is
-    // read afresh at every step all the same.
-    for (size_t i = 0; i < object.childCount(); ++i)
-        if (const SceneObject* c = object.child(i)) saveRecursive(state, store, node, i, *c);
-}
+
+    // Objects gone since the last save leave the walk.
+    void finish() { keys_.walk.resize(at_); }
+
+private:
+    SaveKeys& keys_;
+    PreferenceStore& store_;
+    size_t at_ = 0;
+};
 
 void loadRecursive(const PreferenceStore& store, const std::string& prefix, SceneObject& object) {
     const std::string key = prefix + object.name();
@@ -162,8 +221,26 @@ void StateSaver::DoSave(Engine& engine, const Scene& scene) {
     state.performStateSave.invoke();
     PreferenceStore& store = engine.store();
     store.setInt(kMarkerKey, 1);
+    SaveKeys& keys = state.cache;
+    if (keys.objectsScene == &scene && keys.objectsVersion == engine.treeVersion()) {
+        // The same objects under the same names as at the last save.
+        for (const auto& [object, node] : keys.objects) {
+            const int8_t flag = object->activeSelf() ? 1 : 0;
+            int8_t& cached = keys.written[node->slot];
+            if (cached != flag) {
+                store.setInt(node->key, flag);
+                cached = flag;
+            }
+        }
+        return;
+    }
+    keys.objects.clear();
+    SaveWalk walk(keys, store);
     for (size_t i = 0; i < scene.roots().size(); ++i)
-        if (const SceneObject* root = scene.roots()[i].get()) saveRecursive(state, store, state.keys, i, *root);
+        if (const SceneObject* root = scene.roots()[i].get()) walk.visit(keys.root, *root);
+    walk.finish();
+    keys.objectsScene = &scene;
+    keys.objectsVersion = engine.treeVersion();
 }
 
 void StateSaver::SavePendingOnLeave(Engine& engine, const CameraManager* camera) {

@@ -7,12 +7,12 @@
 
 namespace vostrel {
 void registerEndingScripts(ScriptRegistry& registry) {
-    registry.add<RateUsBtn>("RateUsBtn");
-    registry.add<FollowOnFacebook>("FollowOnFacebook");
-    registry.add<FollowOnTwitterButton>("FollowOnTwitterButton");
-    registry.add<StayInTouchButton>("StayInTouchButton");
-    registry.add<GetNotifications>("GetNotifications");
-    registry.add<GoToLoveScene>("GoToLoveScene");
+    registry.add<RateUsBtn>("RateUsBtn", "opens the game's page in the app store");
+    registry.add<FollowOnFacebook>("FollowOnFacebook", "opens the developer's Facebook page");
+    registry.add<FollowOnTwitterButton>("FollowOnTwitterButton", "opens the developer's Twitter page");
+    registry.add<StayInTouchButton>("StayInTouchButton", "opens the stay-in-touch page");
+    registry.add<GetNotifications>("GetNotifications", "asks for permission to send notifications (phones and tablets only)");
+    registry.add<GoToLoveScene>("GoToLoveScene", "loads the extra scene of thanks");
     registry.add<End>("End", "the ending: fades the caption in, switches the music, raises and starts the score board");
     registry.add<ScoreBoard>("ScoreBoard", "counts the coins found and spent into a score, slot by slot");
     registry.add<Consts>("Consts", "the game's prize and score constants; nothing to set");

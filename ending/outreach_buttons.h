@@ -54,7 +54,7 @@ class GetNotifications : public ObjectScript {
 public:
     SoundClip Sound;  // optional, played on each click
     static void declareSettings(SettingsDecl<GetNotifications>& d) {
-        d.add("Sound", &GetNotifications::Sound);
+        d.add("Sound", &GetNotifications::Sound, "played after the notification prompt has been shown");
     }
     void created() override;
     void clicked() override;

@@ -57,9 +57,7 @@ void FramesAnimator::declareSettings(SettingsDecl<FramesAnimator>& d) {
           "destroy the animator's object when a loop ends");
 }
 
-void FramesAnimator::created() {
-    if (Sprite* s = object().sprite()) sprite_ = refTo(s);
-}
+void FramesAnimator::created() { sprite_ = object().sprite(); }
 
 void FramesAnimator::enabled() { SetAnimation(framesAnimation); }
 
@@ -81,14 +79,15 @@ void FramesAnimator::SetAnimation(FramesAnimation animation) {
 
 std::shared_ptr<WaitForLoopEndYield> FramesAnimator::WaitForLoopEnd() {
     auto waiter = std::make_shared<WaitForLoopEndYield>(waiters_);
+    // Waiters whose routine stopped have gone; an animator that ends no loop
+    // (a finished one-time play) must not gather them for ever.
+    std::erase_if(*waiters_, [](const std::weak_ptr<WaitForLoopEndYield>& w) { return w.expired(); });
     waiters_->push_back(waiter);
+    mayHaveWaiters_ = true;
     return waiter;
 }
 
-size_t FramesAnimator::waiterCount() const {
-    return size_t(std::count_if(waiters_->begin(), waiters_->end(),
-                                [](const std::weak_ptr<WaitForLoopEndYield>& w) { return !w.expired(); }));
-}
+size_t FramesAnimator::waiterCount() const { return waiters_->size(); }
 
 void FramesAnimator::showFrame(const FramesAnimation& animation, int frame) {
     const uint64_t play = play_;
@@ -96,12 +95,13 @@ void FramesAnimator::showFrame(const FramesAnimation& animation, int frame) {
     Event_FrameDisplayed.invoke(frame);
     // A listener that started another play has shown that play's frame already.
     if (play != play_) return;
-    // Past the Ref's own test: at a loop end that destroyed the object, the
-    // next frame is still set on the sprite before the object goes away.
-    if (auto sprite = sprite_.weak().lock()) sprite->picture = animation.frames[size_t(frame)];
+    // Also at a loop end that destroyed the object: the next frame is still
+    // set on the sprite before the object goes away.
+    if (sprite_) sprite_->picture = animation.frames[size_t(frame)];
 }
 
 void FramesAnimator::DoLoopEnded() {
+    if (!mayHaveWaiters_) return;
     // Marked, not removed: each waiter leaves the list when its test next runs.
     // Waiters whose routine has gone are dropped here.
     std::erase_if(*waiters_, [](const std::weak_ptr<WaitForLoopEndYield>& w) {
@@ -109,19 +109,21 @@ void FramesAnimator::DoLoopEnded() {
         if (held) held->ended = true;
         return !held;
     });
+    mayHaveWaiters_ = !waiters_->empty();
 }
 
 Routine FramesAnimator::PlayAnimation(FramesAnimation animation, uint64_t play) {
     if (!animation.playable() || !sprite_) co_return;
     playing_ = true;
+    Engine& game = engine();
     const int count = int(animation.frames.size());
-    int current = randomFrameAtStart ? engine().random().range(0, count - 1) : 0;
+    int current = randomFrameAtStart ? game.random().range(0, count - 1) : 0;
     // Frames are due on a steady schedule from the start, so a rate that
     // does not divide the game's frame rate keeps its pace on average.
-    double due = engine().time();
+    double due = game.time();
     for (;;) {
         showFrame(animation, current);
-        const double now = engine().time();
+        const double now = game.time();
         if (animation.FPS > 0) {
             const double frameTime = 1.0 / double(animation.FPS);
             due += frameTime;
@@ -143,6 +145,15 @@ Routine FramesAnimator::PlayAnimation(FramesAnimation animation, uint64_t play) 
             current = 0;
         }
     }
+}
+
+std::string animatorNeverAdvances(const SceneObject& object, const std::string& what) {
+    const FramesAnimator* animator = object.getScript<FramesAnimator>();
+    if (!animator) return "its object carries no FramesAnimator: " + what + " never comes";
+    const FramesAnimation& animation = animator->framesAnimation;
+    if (animation.frames.empty()) return "the FramesAnimator of its object has no frames: " + what + " never comes";
+    if (animation.FPS == 0) return "the FramesAnimator of its object has an FPS of 0: " + what + " never comes";
+    return {};
 }
 
 }  // namespace vostrel

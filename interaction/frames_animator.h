@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -106,8 +107,9 @@ public:
     int currentFrame() const { return currentFrame_; }
     bool isPlaying() const { return playing_; }
     // The sprite the frames go to, looked up when the script is created.
-    Sprite* sprite() const { return sprite_.get(); }
-    // Waiters registered and not yet gone (marked ones included until they leave).
+    Sprite* sprite() const { return sprite_ && !object().isDestroyed() ? sprite_ : nullptr; }
+    // The waiters the animator keeps: marked ones until they leave, and those
+    // whose routine stopped until the list is next tidied.
     size_t waiterCount() const;
 
     void created() override;
@@ -120,11 +122,21 @@ private:
     void showFrame(const FramesAnimation& animation, int frame);
     void DoLoopEnded();
 
-    Ref<Sprite> sprite_;
+    // A part of this script's own object: parts are never taken off, so it
+    // lives as long as this script does.
+    Sprite* sprite_ = nullptr;
     std::shared_ptr<LoopEndWaiters> waiters_ = std::make_shared<LoopEndWaiters>();
+    // False only while the list is surely empty, so a loop end with no one
+    // waiting does not even look at it.
+    bool mayHaveWaiters_ = false;
     int currentFrame_ = -1;
     bool playing_ = false;
     uint64_t play_ = 0;  // the latest play; an older routine that ends leaves playing_ alone
 };
+
+// For the checks of the scripts that wait on the animator of `object`: why
+// `what` (their loop end, their frame) would never come, as the data shows
+// it (no animator, no frames, a rate of 0); empty when it can come.
+std::string animatorNeverAdvances(const SceneObject& object, const std::string& what);
 
 }  // namespace vostrel

@@ -13,11 +13,11 @@
 namespace vostrel {
 
 void Item::declareSettings(SettingsDecl<Item>& d) {
-    d.add("mixWith", &Item::mixWith);
-    d.add("mixResult", &Item::mixResult);
-    d.add("enableSound", &Item::enableSound);
-    d.add("disableSound", &Item::disableSound);
-    d.add("obtainedFrom", &Item::obtainedFrom);
+    d.add("mixWith", &Item::mixWith, "the partner item: selected and tapped on this one, the two combine");
+    d.add("mixResult", &Item::mixResult, "the item the combination switches on");
+    d.add("enableSound", &Item::enableSound, "played when the item joins the bar");
+    d.add("disableSound", &Item::disableSound, "played when the item leaves the bar");
+    d.add("obtainedFrom", &Item::obtainedFrom, "the scene object picked up for this item; its picture flies into the bar");
 }
 
 void Item::clicked() {

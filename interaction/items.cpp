@@ -11,12 +11,14 @@
 namespace vostrel {
 
 void Items::declareSettings(SettingsDecl<Items>& d) {
-    d.add("Selected", &Items::Selected);
-    d.add("offset", &Items::offset);
-    d.add("selectionBackground", &Items::selectionBackground, Need::Required);
-    d.add("newItemEffect", &Items::newItemEffect, Need::Required);
-    d.add("selectedItemText", &Items::selectedItemText, Need::Required);
-    d.add("FlyingItem", &Items::FlyingItem, Need::Required);
+    d.add("Selected", &Items::Selected, "the selected item; none when nothing is selected");
+    d.add("offset", &Items::offset, "the distance between neighbouring slots along the bar, in the bar's units");
+    d.add("selectionBackground", &Items::selectionBackground, Need::Required, "the highlight put at the selected item");
+    d.add("newItemEffect", &Items::newItemEffect, Need::Required,
+          "shown on the slot of an item that joins the bar for the first time in this run");
+    d.add("selectedItemText", &Items::selectedItemText, Need::Required, "the caption naming the selected item");
+    d.add("FlyingItem", &Items::FlyingItem, Need::Required,
+          "the picture that flies from the pick-up spot into the bar; inactive otherwise");
 }
 
 std::string Items::CaptionFor(const std::string& itemName) {

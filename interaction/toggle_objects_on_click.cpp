@@ -43,14 +43,16 @@ void toggleLists(const std::vector<Ref<SceneObject>>& toDisable,
 }
 
 void ToggleObjectsOnClick::declareSettings(SettingsDecl<ToggleObjectsOnClick>& d) {
-    d.add("toDisable", &ToggleObjectsOnClick::toDisable);
-    d.add("toEnable", &ToggleObjectsOnClick::toEnable);
-    d.add("withItem", &ToggleObjectsOnClick::withItem);
-    d.add("activeObjectCondition", &ToggleObjectsOnClick::activeObjectCondition);
-    d.add("sound", &ToggleObjectsOnClick::sound);
-    d.add("goesToInventory", &ToggleObjectsOnClick::goesToInventory);
-    d.add("isRevealingCoin", &ToggleObjectsOnClick::isRevealingCoin);
-    d.add("sendEvent", &ToggleObjectsOnClick::sendEvent);
+    d.add("toDisable", &ToggleObjectsOnClick::toDisable, "objects switched off by the tap, first, in order");
+    d.add("toEnable", &ToggleObjectsOnClick::toEnable, "objects switched on by the tap, after toDisable");
+    d.add("withItem", &ToggleObjectsOnClick::withItem, "the item that must be selected; none: no item may be selected");
+    d.add("activeObjectCondition", &ToggleObjectsOnClick::activeObjectCondition,
+          "when set, the tap works only while this object is effectively active");
+    d.add("sound", &ToggleObjectsOnClick::sound, "played on the tap");
+    d.add("goesToInventory", &ToggleObjectsOnClick::goesToInventory, "kept for the data only; nothing depends on it");
+    d.add("isRevealingCoin", &ToggleObjectsOnClick::isRevealingCoin,
+          "the tap also reveals a hidden coin, once for the life of the saved game");
+    d.add("sendEvent", &ToggleObjectsOnClick::sendEvent, "kept for the data only: the click event is always sent");
 }
 
 std::string ToggleObjectsOnClick::CoinKey(const SceneObject& object) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <tuple>
 
 #include "platform/log.h"
@@ -43,6 +44,7 @@ struct RoutineEntry {
     std::function<bool()> done;
     uint64_t beganFrame = 0;  // the frame in which the current wait began
     uint64_t stamp = 0;       // orders waits begun within one frame
+    size_t slot = 0;          // its place in the engine's list (and in the wake times)
     bool running = false;
     bool stopRequested = false;
 };
@@ -77,6 +79,14 @@ struct Engine::Impl {
 
     std::vector<std::unique_ptr<RoutineEntry>> routines;
     uint64_t waitStamp = 0;
+    size_t finishedRoutines = 0;  // finished since the last compaction
+    // Beside each routine of the list, the earliest game time at which it can
+    // be due: its end for a wait of seconds, never for a finished one or one
+    // waiting for the end of the frame, at once for the other waits. The
+    // frame's pass reads only these until one can be due, so the thousands
+    // that wait for their next animation frame cost a comparison each.
+    std::vector<double> wakeAt;
+    bool anyEndOfFrameWait = false;
 
     std::vector<std::weak_ptr<SceneObject>> destroyQueue;
     std::vector<std::weak_ptr<SceneObject>> scriptRemovals;
@@ -277,6 +287,11 @@ struct Engine::Impl {
         WaitSpec& wait = e.handle.promise().wait;
         e.kind = wait.kind;
         e.resumeAt = engine.time_ + wait.seconds;
+        constexpr double kNever = std::numeric_limits<double>::infinity();
+        wakeAt[e.slot] = e.kind == WaitSpec::Kind::Seconds      ? e.resumeAt
+                         : e.kind == WaitSpec::Kind::EndOfFrame ? kNever
+                                                                : -kNever;
+        if (e.kind == WaitSpec::Kind::EndOfFrame) anyEndOfFrameWait = true;
         e.done = std::move(wait.done);
         wait.done = nullptr;
         e.beganFrame = engine.frame_;
@@ -287,26 +302,44 @@ struct Engine::Impl {
         // Destroying the frame runs the routine's destructors, which may
         // start or stop routines themselves: the entry is dead first.
         Routine::Handle h = std::exchange(e.handle, {});
+        if (h) ++finishedRoutines;
+        wakeAt[e.slot] = std::numeric_limits<double>::infinity();
+        if (e.owner) std::erase(e.owner->routineEntries_, &e);
         e.owner = nullptr;
         e.done = nullptr;
         if (h) h.destroy();
     }
 
     void stopRoutines(const ObjectScript& owner) {
-        for (size_t i = 0; i < routines.size(); ++i) {
-            RoutineEntry& e = *routines[i];
-            if (e.owner != &owner || !e.handle) continue;
-            if (e.running)
-                e.stopRequested = true;  // destroyed at its next wait, without resuming
+        if (owner.routineEntries_.empty()) return;
+        // A copy: finishing one may start or stop others of the same script.
+        // Entries are freed only by compactRoutines, never in here.
+        const std::vector<RoutineEntry*> entries = owner.routineEntries_;
+        for (RoutineEntry* e : entries) {
+            if (e->owner != &owner || !e->handle) continue;
+            if (e->running)
+                e->stopRequested = true;  // destroyed at its next wait, without resuming
             else
-                finish(e);
+                finish(*e);
         }
     }
 
     void compactRoutines() {
-        routines.erase(std::remove_if(routines.begin(), routines.end(),
-                                      [](const auto& e) { return !e->handle && !e->running; }),
-                       routines.end());
+        // Most frames finish no routine: nothing to walk then.
+        if (finishedRoutines == 0) return;
+        finishedRoutines = 0;
+        size_t kept = 0;
+        for (size_t i = 0; i < routines.size(); ++i) {
+            if (!routines[i]->handle && !routines[i]->running) continue;
+            if (kept != i) {
+                routines[kept] = std::move(routines[i]);
+                wakeAt[kept] = wakeAt[i];
+            }
+            routines[kept]->slot = kept;
+            ++kept;
+        }
+        routines.resize(kept);
+        wakeAt.resize(kept);
     }
 
     bool due(RoutineEntry& e) {
@@ -333,7 +366,9 @@ struct Engine::Impl {
         // Routines started during this pass begin their waits now and are
         // first looked at next frame.
         const size_t count = routines.size();
+        const double now = engine.time_ + kTimeSlack;
         for (size_t i = 0; i < count; ++i) {
+            if (wakeAt[i] > now) continue;  // not due: a wait of seconds still running, or finished
             RoutineEntry* e = routines[i].get();
             if (!e->handle || e->running || e->kind == WaitSpec::Kind::EndOfFrame) continue;
             if (e->beganFrame >= engine.frame_) continue;
@@ -344,12 +379,18 @@ struct Engine::Impl {
     }
 
     void resumeEndOfFrame() {
+        // Most frames have no routine waiting for their end.
+        if (!anyEndOfFrameWait) return;
+        anyEndOfFrameWait = false;  // raised again by every such wait that is left or begins
         const uint64_t passStamp = waitStamp;
         const size_t count = routines.size();
         for (size_t i = 0; i < count; ++i) {
             RoutineEntry* e = routines[i].get();
-            if (!e->handle || e->running || e->kind != WaitSpec::Kind::EndOfFrame) continue;
-            if (e->stamp > passStamp) continue;
+            if (!e->handle || e->kind != WaitSpec::Kind::EndOfFrame) continue;
+            if (e->running || e->stamp > passStamp) {
+                anyEndOfFrameWait = true;
+                continue;
+            }
             resume(*e);
         }
         compactRoutines();
@@ -837,9 +878,12 @@ void Engine::startRoutine(ObjectScript& owner, Routine routine) {
         return;
     }
     impl_->routines.push_back(std::make_unique<RoutineEntry>());
+    impl_->wakeAt.push_back(-std::numeric_limits<double>::infinity());
     RoutineEntry& e = *impl_->routines.back();
+    e.slot = impl_->routines.size() - 1;
     e.owner = &owner;
     e.handle = h;
+    owner.routineEntries_.push_back(&e);
     impl_->resume(e);
 }
 

@@ -192,6 +192,9 @@ public:
     // says whether it was effectively active before.
     void objectDestroyQueued(SceneObject& object, bool wasActive);
     void treeChanged() { ++treeVersion_; }
+    // Moves on whenever an object is created, renamed, moved, reordered or
+    // removed, or the scene changes: equal versions mean the same tree.
+    uint64_t treeVersion() const { return treeVersion_; }
 
 private:
     float unitsPerReferencePixel(const UiLayer& layer, float cameraHalfHeight) const;

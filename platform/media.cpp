@@ -114,6 +114,16 @@ Picture PlainMediaLoader::loadPicture(const std::filesystem::path& file, const s
     return data;
 }
 
+Picture pictureCell(const Picture& sheet, int columns, int rows, int index) {
+    if (!sheet || columns < 1 || rows < 1 || index < 0 || index >= columns * rows) return nullptr;
+    auto cell = std::make_shared<PictureData>(*sheet);
+    const int w = sheet->width / columns, h = sheet->height / rows;
+    cell->region = {(index % columns) * w, (index / columns) * h, w, h};
+    cell->width = w;
+    cell->height = h;
+    return cell;
+}
+
 SoundClip PlainMediaLoader::loadSound(const std::filesystem::path& file, const std::string& name,
                                       std::string& error) {
     if (!readableFile(file, error)) return nullptr;

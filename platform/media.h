@@ -8,13 +8,29 @@
 
 namespace vostrel {
 
+// A rectangle of a picture's pixels, from its top left corner.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
 struct PictureData {
     std::string name;        // the file, relative to the content folder
     int width = 0;           // pixels; 0 when unknown
     int height = 0;
     std::shared_ptr<void> backend;  // the backend's texture or surface, if any
+    // Set for one cell cut from a larger picture (the frames of a strip or
+    // grid): only these pixels of the file show, and width and height are the
+    // cell's. Empty: the whole picture.
+    PixelRect region;
 };
+
 using Picture = std::shared_ptr<const PictureData>;
+
+// The cell at `index` (left to right, then top to bottom) of `sheet` cut into
+// `columns` x `rows` equal cells; it shares the sheet's pixels. The sheet's
+// size must be known and the counts at least 1.
+Picture pictureCell(const Picture& sheet, int columns, int rows, int index);
 
 struct SoundData {
     std::string name;        // the file, relative to the content folder
@@ -31,6 +47,9 @@ public:
                                 std::string& error) = 0;
     virtual SoundClip loadSound(const std::filesystem::path& file, const std::string& name,
                                 std::string& error) = 0;
+    // True when loadPicture may run on several threads at once: a scene's
+    // pictures are then decoded side by side before it is built.
+    virtual bool loadsPicturesInParallel() const { return false; }
 };
 
 // Checks that the file exists and, for PNG, reads its size from the header.

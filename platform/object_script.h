@@ -15,6 +15,7 @@
 // deactivating runs disabled children first.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -23,6 +24,7 @@ namespace vostrel {
 
 class Engine;
 class SceneObject;
+struct RoutineEntry;
 
 // The order in which a scene's load creates scripts: the one-per-scene
 // managers first, then the state restorer, then everything else in tree order.
@@ -82,6 +84,10 @@ private:
     bool destroyedCalled_ = false;
     bool noEveryFrame_ = false;
     bool noAfterEveryFrame_ = false;
+    // This script's live routines, so stopping them does not search every
+    // routine of the scene (a scene of thousands of animators starts and
+    // ends in one pass, not one pass per script).
+    std::vector<RoutineEntry*> routineEntries_;
 };
 
 }  // namespace vostrel

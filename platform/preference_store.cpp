@@ -1,5 +1,7 @@
 #include "platform/preference_store.h"
 
+#include <algorithm>
+
 namespace vostrel {
 
 int PreferenceStore::getInt(const std::string& key, int defaultValue) const {
@@ -28,17 +30,24 @@ void PreferenceStore::setFloat(const std::string& key, float value) { set(key, v
 void PreferenceStore::setString(const std::string& key, const std::string& value) { set(key, value); }
 
 void PreferenceStore::set(const std::string& key, Value value) {
-    values_[key] = std::move(value);
-    dirty_.insert(key);
-    removed_.erase(key);
+    auto it = values_.insert_or_assign(key, std::move(value)).first;
+    dirty_.insert(&*it);
+    if (!removed_.empty()) removed_.erase(key);
+}
+
+void PreferenceStore::markDirty(const std::string& key) {
+    auto it = values_.find(key);
+    if (it != values_.end()) dirty_.insert(&*it);
 }
 
 bool PreferenceStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void PreferenceStore::deleteKey(const std::string& key) {
     // The values mirror the storage: a key not held here is not stored either.
-    if (values_.erase(key) == 0) return;
-    dirty_.erase(key);
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    dirty_.erase(&*it);
+    values_.erase(it);
     // After a deleteAll the key is gone from the storage anyway.
     if (!clearedAll_) removed_.insert(key);
 }
@@ -51,11 +60,16 @@ void PreferenceStore::deleteAll() {
 }
 
 bool PreferenceStore::flush() {
-    if (dirty_.empty() && removed_.empty() && !clearedAll_) return true;
-    std::map<std::string, Value> changed;
-    for (const auto& key : dirty_) {
-        auto it = values_.find(key);
-        if (it != values_.end()) changed.emplace(key, it->second);
+    if (!hasChanges()) return true;
+    Changes changed;
+    changed.reserve(dirty_.size());
+    if (dirty_.size() * 8 >= values_.size()) {
+        // Most keys changed (a first save): the values are in key order already.
+        for (const Entry& entry : values_)
+            if (dirty_.count(&entry)) changed.push_back(&entry);
+    } else {
+        changed.assign(dirty_.begin(), dirty_.end());
+        std::sort(changed.begin(), changed.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
     }
     if (!writeChanges(changed, removed_, clearedAll_)) return false;
     dirty_.clear();
@@ -65,7 +79,7 @@ bool PreferenceStore::flush() {
     return true;
 }
 
-bool PreferenceStore::writeChanges(const std::map<std::string, Value>&, const std::set<std::string>&, bool) {
+bool PreferenceStore::writeChanges(const Changes&, const std::set<std::string>&, bool) {
     return true;
 }
 

@@ -8,13 +8,19 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace vostrel {
 
 class PreferenceStore {
 public:
     using Value = std::variant<int, float, std::string>;
+    using Entry = std::pair<const std::string, Value>;
+    // The keys a flush writes, with their values, in key order.
+    using Changes = std::vector<const Entry*>;
     virtual ~PreferenceStore() = default;
 
     // A key holds one kind; a get of another kind (or of a missing key)
@@ -38,12 +44,17 @@ public:
 
 protected:
     // The backing storage's part of a flush: `changed` holds the dirty keys
-    // with their values, `removed` the keys deleted since; `clearedAll` says a
-    // deleteAll came first. Return false on failure.
-    virtual bool writeChanges(const std::map<std::string, Value>& changed,
-                              const std::set<std::string>& removed, bool clearedAll);
+    // with their values (the store's own entries, not copies), `removed` the
+    // keys deleted since; `clearedAll` says a deleteAll came first. Return
+    // false on failure.
+    virtual bool writeChanges(const Changes& changed, const std::set<std::string>& removed, bool clearedAll);
+    // Marks a key held in values_ as changed.
+    void markDirty(const std::string& key);
+    bool hasChanges() const { return !dirty_.empty() || !removed_.empty() || clearedAll_; }
     std::map<std::string, Value> values_;
-    std::set<std::string> dirty_;
+    // The entries of values_ changed since the last flush (entries of a map
+    // stay where they are until erased).
+    std::unordered_set<const Entry*> dirty_;
     std::set<std::string> removed_;
     bool clearedAll_ = false;
     int writeCount_ = 0;

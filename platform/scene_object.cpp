@@ -22,6 +22,12 @@ SceneObject::~SceneObject() = default;
 
 Engine& SceneObject::engine() const { return scene_->engine(); }
 
+void SceneObject::setName(std::string name) {
+    if (name == name_) return;
+    name_ = std::move(name);
+    engine().treeChanged();
+}
+
 SceneObject* SceneObject::child(size_t index) const {
     return index < children_.size() ? children_[index].get() : nullptr;
 }

@@ -25,7 +25,8 @@ public:
 
     // --- identity and tree -------------------------------------------------
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    // A new name is a change of the tree (Engine::treeVersion).
+    void setName(std::string name);
     // Content id from scene data ("" when none). Not used by the engine itself.
     const std::string& id() const { return id_; }
     void setId(std::string id) { id_ = std::move(id); }

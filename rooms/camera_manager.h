@@ -65,7 +65,7 @@ public:
     void destroyed() override;
 
     static void declareSettings(SettingsDecl<CameraManager>& d) {
-        d.add("MoveSpeed", &CameraManager::MoveSpeed);
+        d.add("MoveSpeed", &CameraManager::MoveSpeed, "glide speed in world units per second; above 0");
     }
 
 protected:

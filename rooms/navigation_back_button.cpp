@@ -9,8 +9,8 @@
 namespace vostrel {
 
 void BackButton::declareSettings(SettingsDecl<BackButton>& d) {
-    d.add("hintsRoom", &BackButton::hintsRoom);
-    d.add("selfEnabled", &BackButton::selfEnabled);
+    d.add("hintsRoom", &BackButton::hintsRoom, "the hint room's Room: from there the button returns through the hint system");
+    d.add("selfEnabled", &BackButton::selfEnabled, "the current room offers the back button (set by rooms and puzzles)");
 }
 
 void showNavigationButton(SceneObject& button, bool visible) {

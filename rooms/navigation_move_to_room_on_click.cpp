@@ -11,13 +11,13 @@
 namespace vostrel {
 
 void MoveToRoomOnClick::declareSettings(SettingsDecl<MoveToRoomOnClick>& d) {
-    d.add("targetRoom", &MoveToRoomOnClick::targetRoom, Need::Required);
-    d.add("instant", &MoveToRoomOnClick::instant);
-    d.add("withItem", &MoveToRoomOnClick::withItem);
-    d.add("toDisable", &MoveToRoomOnClick::toDisable);
-    d.add("toEnable", &MoveToRoomOnClick::toEnable);
-    d.add("sound", &MoveToRoomOnClick::sound);
-    d.add("sendEvent", &MoveToRoomOnClick::sendEvent);
+    d.add("targetRoom", &MoveToRoomOnClick::targetRoom, Need::Required, "the room to go to");
+    d.add("instant", &MoveToRoomOnClick::instant, "jump instead of gliding");
+    d.add("withItem", &MoveToRoomOnClick::withItem, "the item that must be selected; none: no item may be selected");
+    d.add("toDisable", &MoveToRoomOnClick::toDisable, "objects switched off by the tap, first");
+    d.add("toEnable", &MoveToRoomOnClick::toEnable, "objects switched on by the tap, after toDisable");
+    d.add("sound", &MoveToRoomOnClick::sound, "played on the tap");
+    d.add("sendEvent", &MoveToRoomOnClick::sendEvent, "kept for the data only: the click event is always sent");
 }
 
 void MoveToRoomOnClick::clicked() {

@@ -9,7 +9,7 @@
 namespace vostrel {
 
 void ReturnToMenu::declareSettings(SettingsDecl<ReturnToMenu>& d) {
-    d.add("selfEnabled", &ReturnToMenu::selfEnabled);
+    d.add("selfEnabled", &ReturnToMenu::selfEnabled, "the current room offers the menu button (set by rooms and the ending)");
 }
 
 bool ReturnToMenu::IsVisible() const {

@@ -21,8 +21,8 @@ public:
         Ref<AudioSource> music;
         float volume = 1;
         static void declareFields(RecordDecl<MusicSet>& d) {
-            d.add("music", &MusicSet::music);
-            d.add("volume", &MusicSet::volume);
+            d.add("music", &MusicSet::music, "an audio source of the scene");
+            d.add("volume", &MusicSet::volume, "the volume, 0 to 1, it fades to when the room becomes current");
         }
     };
 
@@ -41,10 +41,11 @@ public:
     void Disactivate();
 
     static void declareSettings(SettingsDecl<Room>& d) {
-        d.add("ReturnTo", &Room::ReturnTo);
-        d.add("Instant", &Room::Instant);
-        d.add("musics", &Room::musics);
-        d.add("_isCogButtonHidden", &Room::_isCogButtonHidden);
+        d.add("ReturnTo", &Room::ReturnTo, "the room the back controls lead to from here; none: no way back");
+        d.add("Instant", &Room::Instant, "the back controls jump to ReturnTo instead of gliding");
+        d.add("musics", &Room::musics, "audio sources and the volume each fades to when this room becomes current");
+        d.add("_isCogButtonHidden", &Room::_isCogButtonHidden,
+              "false: the room shows the menu button and hides the back button; true: the opposite");
     }
 };
 

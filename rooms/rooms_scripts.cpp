@@ -6,8 +6,8 @@
 
 namespace vostrel {
 void registerRoomsScripts(ScriptRegistry& registry) {
-    registry.add<CameraManager>("CameraManager");
-    registry.add<Room>("Room");
-    registry.add<Hourglass>("Hourglass");
+    registry.add<CameraManager>("CameraManager", "moves the camera rig between rooms, keeps the movement lock and the camera record");
+    registry.add<Room>("Room", "a room: where its back controls lead, which button it shows, its music volumes");
+    registry.add<Hourglass>("Hourglass", "shows while the game is busy (the camera locked with the hourglass)");
 }
 }  // namespace vostrel

@@ -194,6 +194,21 @@ struct BuildState {
     }
 };
 
+// Every text in a scene file that names a picture file, wherever it stands
+// (a sprite's picture, a script's list of frames).
+void picturesNamedIn(const json& data, std::vector<std::string>& names) {
+    if (data.is_string()) {
+        const std::string& text = data.get_ref<const std::string&>();
+        auto dot = text.rfind('.');
+        if (dot == std::string::npos) return;
+        std::string ext = text.substr(dot + 1);
+        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == "svg" || ext == "png" || ext == "jpg" || ext == "jpeg") names.push_back(text);
+    } else if (data.is_object() || data.is_array()) {
+        for (const auto& item : data) picturesNamedIn(item, names);
+    }
+}
+
 void logFaults(const LoadContext& ctx) {
     for (const auto& e : ctx.errors()) logError(e);
 }
@@ -205,6 +220,11 @@ void Content::registerWith(Engine& engine, const ScriptRegistry& registry, Media
     // cannot capture structured bindings everywhere).
     for (const auto& entry : scenes_) {
         engine.registerScene(entry.first, [state, file = entry.second](Scene& scene) {
+            // The scene's pictures decode side by side first; the build then
+            // finds them loaded.
+            std::vector<std::string> pictures;
+            picturesNamedIn(*file.data, pictures);
+            state->media.preloadPictures(pictures);
             LoadContext ctx(file.label, state->env);
             buildObjects(*file.data, scene, nullptr, ctx, scene.started());
             logFaults(ctx);

@@ -1,12 +1,14 @@
 #include "platform/scene_data/scene_loader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cstdio>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -46,6 +48,36 @@ Picture MediaCache::picture(const std::string& name, std::string& error) {
     if (p) pictures_[name] = p;
     else if (error.empty()) error = "cannot read picture \"" + name + "\"";
     return p;
+}
+
+void MediaCache::preloadPictures(const std::vector<std::string>& names) {
+    if (!loader_->loadsPicturesInParallel()) return;
+    std::vector<std::pair<std::string, std::filesystem::path>> wanted;
+    for (const auto& name : names) {
+        if (pictures_.count(name)) continue;
+        std::string error;
+        auto file = fileFor(name, error);
+        std::error_code ec;
+        if (!file.empty() && std::filesystem::is_regular_file(file, ec)) wanted.emplace_back(name, file);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    if (wanted.size() < 2) return;
+    std::vector<Picture> loaded(wanted.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < wanted.size(); i = next++) {
+            std::string error;
+            loaded[i] = loader_->loadPicture(wanted[i].second, wanted[i].first, error);
+        }
+    };
+    const size_t threads = std::min<size_t>(wanted.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    for (size_t i = 0; i < wanted.size(); ++i)
+        if (loaded[i]) pictures_[wanted[i].first] = loaded[i];
 }
 
 SoundClip MediaCache::sound(const std::string& name, std::string& error) {

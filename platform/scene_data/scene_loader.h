@@ -49,6 +49,10 @@ public:
         : contentDir_(std::move(contentDir)), loader_(&loader) {}
     Picture picture(const std::string& name, std::string& error);
     SoundClip sound(const std::string& name, std::string& error);
+    // Loads the pictures of these names not loaded yet, side by side when the
+    // loader can, so that the picture() calls of a scene's build find them.
+    // Failures are left for picture() to meet and report.
+    void preloadPictures(const std::vector<std::string>& names);
     const std::filesystem::path& contentDir() const { return contentDir_; }
 
 private:
@@ -113,6 +117,10 @@ public:
     bool readColor(const nlohmann::json& v, Color& out);
     bool readEase(const nlohmann::json& v, Ease& out);
     bool readPicture(const nlohmann::json& v, Picture& out);
+    // A list of pictures: a JSON list of files, or frames cut from one
+    // picture as {"picture": FILE, "columns": C, "rows": R, "count": N}
+    // (equal cells, left to right then top to bottom; rows 1, count all).
+    bool readPictureList(const nlohmann::json& v, std::vector<Picture>& out);
     bool readSound(const nlohmann::json& v, SoundClip& out);
     // A drawing layer by name.
     bool readLayer(const nlohmann::json& v, int& out);

@@ -183,6 +183,15 @@ struct SettingType<std::vector<X>> {
     }
 };
 
+// Pictures also come as frames cut from one picture.
+template <>
+struct SettingType<std::vector<Picture>> {
+    static std::string name() { return "list of picture"; }
+    static bool read(std::vector<Picture>& out, const nlohmann::json& v, LoadContext& ctx) {
+        return ctx.readPictureList(v, out);
+    }
+};
+
 // Packed bits have no element to point at: each is read through a bool.
 template <>
 struct SettingType<std::vector<bool>> {

@@ -39,6 +39,17 @@ SDL_FRect screenBox(const Engine& engine, Vec3 centre, float hx, float hy, SDL_R
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
+// Appends the bytes of plain values to the record of what a frame shows.
+template <typename T>
+void note(std::string& record, const T& value) {
+    record.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void noteText(std::string& record, const std::string& text) {
+    note(record, text.size());
+    record.append(text);
+}
+
 bool onScreen(const SDL_FRect& r, const Screen& screen) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h) && r.w > 0 &&
            r.h > 0 && r.x < float(screen.width) && r.y < float(screen.height) && r.x + r.w > 0 && r.y + r.h > 0;
@@ -89,6 +100,18 @@ static bool allOpaque(const SDL_Surface* surface) {
     return true;
 }
 
+SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface) {
+    // In the frame's own pixel format the renderer copies rows as they are
+    // instead of converting every pixel of every copy.
+    if (textureFormat_ == SDL_PIXELFORMAT_UNKNOWN || surface->format->format == textureFormat_)
+        return SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, textureFormat_, 0);
+    if (!converted) return SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, converted);
+    SDL_FreeSurface(converted);
+    return texture;
+}
+
 SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface** surface, bool* opaque) {
     std::shared_ptr<void> owner;
     const SdlPictureData* pixels = pixelsOf(picture, &owner);
@@ -101,7 +124,7 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
         cached.texture = nullptr;
     }
     if (!cached.texture) {
-        cached.texture = SDL_CreateTextureFromSurface(renderer_, pixels->surface);
+        cached.texture = makeTexture(pixels->surface);
         cached.owner = owner;
         if (!cached.texture) {
             if (reported_.insert(picture->name).second)
@@ -122,14 +145,26 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
 // of pixels. Such a box is cut to the texels that show, along texel edges so
 // nothing shifts; when single texels are that large they are filled one by one.
 void SceneRenderer::copyTexture(SDL_Texture* texture, const SDL_Surface* surface, SDL_FRect box,
-                                SDL_RendererFlip flip, const Screen& screen) {
+                                SDL_RendererFlip flip, const Screen& screen, const SDL_Rect* region) {
     const float sw = float(screen.width), sh = float(screen.height);
     if (box.w <= 2 * sw && box.h <= 2 * sh) {
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &box, 0, nullptr, flip);
+        SDL_RenderCopyExF(renderer_, texture, region, &box, 0, nullptr, flip);
         return;
     }
     int tw = 0, th = 0;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return;
+    // Below, texels are counted inside the region; (ox, oy) is its corner.
+    int ox = 0, oy = 0;
+    if (region) {
+        if (region->x < 0 || region->y < 0 || region->w <= 0 || region->h <= 0 || region->x + region->w > tw ||
+            region->y + region->h > th)
+            return;
+        if (surface && (surface->w != tw || surface->h != th)) surface = nullptr;
+        ox = region->x;
+        oy = region->y;
+        tw = region->w;
+        th = region->h;
+    }
     const bool mirrorX = flip & SDL_FLIP_HORIZONTAL, mirrorY = flip & SDL_FLIP_VERTICAL;
     const float texelW = box.w / float(tw), texelH = box.h / float(th);
     // The texels (counted in the box, left to right and top to bottom) that show.
@@ -139,14 +174,14 @@ void SceneRenderer::copyTexture(SDL_Texture* texture, const SDL_Surface* surface
 
     if (texelW <= sw / 2 && texelH <= sh / 2) {
         // The cut box is at most the screen plus two texels each way.
-        SDL_Rect src{mirrorX ? tw - i1 : i0, mirrorY ? th - j1 : j0, i1 - i0, j1 - j0};
+        SDL_Rect src{ox + (mirrorX ? tw - i1 : i0), oy + (mirrorY ? th - j1 : j0), i1 - i0, j1 - j0};
         SDL_FRect dst{box.x + float(i0) * texelW, box.y + float(j0) * texelH, float(i1 - i0) * texelW,
                       float(j1 - j0) * texelH};
         SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, flip);
         return;
     }
     // Texels both huge and countless, or no pixels to read them from: nothing sensible to show.
-    if (!surface || surface->w != tw || surface->h != th || (i1 - i0) * (j1 - j0) > 4096) return;
+    if (!surface || (!region && (surface->w != tw || surface->h != th)) || (i1 - i0) * (j1 - j0) > 4096) return;
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_GetTextureColorMod(texture, &r, &g, &b);
     SDL_GetTextureAlphaMod(texture, &a);
@@ -157,11 +192,11 @@ void SceneRenderer::copyTexture(SDL_Texture* texture, const SDL_Surface* surface
     auto edge = [](float at, float limit) { return int(std::lround(std::clamp(at, -1.0f, limit + 1))); };
     for (int j = j0; j < j1; ++j) {
         const int y0 = edge(box.y + float(j) * texelH, sh), y1 = edge(box.y + float(j + 1) * texelH, sh);
-        const int ty = mirrorY ? th - 1 - j : j;
+        const int ty = oy + (mirrorY ? th - 1 - j : j);
         const Uint8* row = static_cast<const Uint8*>(surface->pixels) + ty * surface->pitch;
         for (int i = i0; i < i1; ++i) {
             const int x0 = edge(box.x + float(i) * texelW, sw), x1 = edge(box.x + float(i + 1) * texelW, sw);
-            const Uint8* p = row + 4 * (mirrorX ? tw - 1 - i : i);  // RGBA bytes
+            const Uint8* p = row + 4 * (ox + (mirrorX ? tw - 1 - i : i));  // RGBA bytes
             SDL_SetRenderDrawColor(renderer_, byte(p[0] / 255.0f * tint.r), byte(p[1] / 255.0f * tint.g),
                                    byte(p[2] / 255.0f * tint.b), byte(p[3] / 255.0f * tint.a));
             SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
@@ -187,27 +222,23 @@ SDL_Texture* SceneRenderer::glow() {
         }
     }
     SDL_UnlockSurface(surface);
-    glow_ = SDL_CreateTextureFromSurface(renderer_, surface);
+    glow_ = makeTexture(surface);
     glowPixels_ = surface;  // kept for lights so large that each texel is filled on its own
     if (glow_) SDL_SetTextureBlendMode(glow_, SDL_BLENDMODE_ADD);
     return glow_;
 }
 
-void SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    stats_ = {};
-
+bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged) {
+    struct Item {
+        int ui, uiSort, layer, order;
+        SceneObject* object;
+        bool label;
+    };
+    std::vector<Item> items;
+    std::vector<SceneObject*> lights;
     Scene* scene = engine.scene();
-    if (scene && engine.mainCamera()) {
-        struct Item {
-            int ui, uiSort, layer, order;
-            SceneObject* object;
-            bool label;
-        };
-        std::vector<Item> items;
-        std::vector<SceneObject*> lights;
+    const bool withScene = scene && engine.mainCamera();
+    if (withScene) {
         // Tree order, top-down. Nothing below an inactive object is drawn, so
         // its subtree is skipped whole; the UI layer an object sits in is
         // handed down rather than looked up from each object.
@@ -235,6 +266,64 @@ void SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside) {
             if (a.layer != b.layer) return a.layer < b.layer;
             return a.order < b.order;
         });
+    }
+
+    // Everything the drawing below reads, in the order it is drawn.
+    showing_.clear();
+    note(showing_, engine.screen().width);
+    note(showing_, engine.screen().height);
+    note(showing_, withScene);
+    if (withScene) {
+        // The camera, through the conversion the drawing uses.
+        note(showing_, engine.worldToScreen({0, 0, 0}));
+        note(showing_, engine.worldToScreen({1, 1, 0}));
+    }
+    for (const Item& item : items) {
+        SceneObject& object = *item.object;
+        note(showing_, item.object);
+        note(showing_, item.label);
+        note(showing_, object.position());
+        note(showing_, object.worldScale());
+        if (item.label) {
+            const TextLabel& t = *object.textLabel();
+            noteText(showing_, t.text);
+            note(showing_, t.color);
+            note(showing_, t.fontSize);
+            note(showing_, t.wrapWidth);
+            note(showing_, t.align);
+        } else {
+            const Sprite& s = *object.sprite();
+            note(showing_, s.picture.get());
+            note(showing_, s.color);
+            note(showing_, s.size);
+        }
+    }
+    for (SceneObject* object : lights) {
+        const Light& l = *object->light();
+        note(showing_, object);
+        note(showing_, object->position());
+        note(showing_, object->worldScale());
+        note(showing_, l.intensity);
+        note(showing_, l.color);
+        note(showing_, l.radius);
+    }
+    note(showing_, pointerInside);
+    if (pointerInside) {
+        const PointerPicture* p = engine.services().get<PointerPicture>();
+        note(showing_, p ? p->picture.get() : nullptr);
+        if (p && p->picture) {
+            note(showing_, pointer);
+            note(showing_, p->hotspot);
+        }
+    }
+    if (onlyIfChanged && showing_ == shown_) return false;
+    shown_.swap(showing_);
+
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    stats_ = {};
+    if (withScene) {
         bool lightsDrawn = false;
         auto drawLights = [&] {
             if (lightsDrawn) return;
@@ -253,6 +342,7 @@ void SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside) {
     if (pointerInside) drawPointer(engine, pointer);
     text_.endFrame();
     if (++frame_ % 120 == 0) sweep();
+    return true;
 }
 
 void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
@@ -265,19 +355,26 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     const SDL_Surface* pixels = nullptr;
     bool opaque = false;
     Vec2 size = sprite.size;
+    const float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
+    if (sprite.picture && size.x == 0 && size.y == 0 && sprite.picture->width > 0 && sprite.picture->height > 0)
+        size = {float(sprite.picture->width) / ppu, float(sprite.picture->height) / ppu};
+    // With the size known, a picture off the screen gets no texture yet (the
+    // rooms beside the one shown, say): it is made when it first shows.
+    const bool sizeKnown = !sprite.picture || size.x != 0 || size.y != 0;
+    SDL_RendererFlip flip;
+    SDL_FRect box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
+    if (sizeKnown && !onScreen(box, engine.screen())) return;
     if (sprite.picture) {
         texture = textureOf(sprite.picture, &pixels, &opaque);
         if (!texture) return;  // reported when it failed to load
-        if (size.x == 0 && size.y == 0) {
-            int w = sprite.picture->width, h = sprite.picture->height;
-            if (w <= 0 || h <= 0) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-            float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
+        if (!sizeKnown) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
             size = {float(w) / ppu, float(h) / ppu};
+            box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
+            if (!onScreen(box, engine.screen())) return;
         }
     }
-    SDL_RendererFlip flip;
-    SDL_FRect box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
-    if (!onScreen(box, engine.screen())) return;
     const Color& c = sprite.color;
     if (texture) {
         SDL_SetTextureColorMod(texture, byte(c.r), byte(c.g), byte(c.b));
@@ -285,7 +382,10 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
         // An opaque picture drawn opaque needs no blending: a room's
         // background is then one plain fill of the screen.
         SDL_SetTextureBlendMode(texture, opaque && byte(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        copyTexture(texture, pixels, box, flip, engine.screen());
+        // A frame cut from a strip or grid shows only its cell of the picture.
+        const PixelRect& cell = sprite.picture->region;
+        const SDL_Rect region{cell.x, cell.y, cell.width, cell.height};
+        copyTexture(texture, pixels, box, flip, engine.screen(), cell.empty() ? nullptr : &region);
     } else {
         SDL_SetRenderDrawColor(renderer_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
         // Cut to the screen: a huge box must not reach the renderer as such.

@@ -36,7 +36,11 @@ public:
     // Clears the current render target and draws the scene into it. The
     // pointer picture (if a script set one) is drawn at `pointer` when
     // `pointerInside`.
-    void draw(Engine& engine, Vec2 pointer, bool pointerInside);
+    void draw(Engine& engine, Vec2 pointer, bool pointerInside) { draw(engine, pointer, pointerInside, false); }
+    // As above; with `onlyIfChanged`, a frame that would look exactly as the
+    // last one drawn (same objects, places, pictures, colours, texts, lights,
+    // camera, screen and pointer) is not drawn. Returns whether it was drawn.
+    bool draw(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged);
     // The texture for a picture, made on first use; null when it has no pixels.
     SDL_Texture* textureOf(const Picture& picture);
     // The decoded pixels of a picture (read from the content folder when it
@@ -47,6 +51,8 @@ public:
     }
 
     TextRenderer& text() { return text_; }
+    // The pixel format of the frame drawn into; pictures are kept in it.
+    void setTextureFormat(Uint32 format) { textureFormat_ = format; }
     // Statistics of the last draw, for tests and benchmarks.
     struct Stats {
         int sprites = 0;
@@ -66,10 +72,12 @@ private:
     // The decoded pixels behind a picture (read by name from the content
     // folder when it came without), and who keeps them alive.
     const SdlPictureData* pixelsOf(const Picture& picture, std::shared_ptr<void>* owner);
-    // `surface` (may be null) holds the texture's pixels.
+    // `surface` (may be null) holds the texture's pixels; `region` (may be
+    // null: all of it) is the part of the texture that is copied.
     void copyTexture(SDL_Texture* texture, const SDL_Surface* surface, SDL_FRect box, SDL_RendererFlip flip,
-                     const Screen& screen);
+                     const Screen& screen, const SDL_Rect* region = nullptr);
     SDL_Texture* glow();
+    SDL_Texture* makeTexture(SDL_Surface* surface);
     void sweep();
 
     struct CachedTexture {
@@ -89,6 +97,9 @@ private:
     std::unordered_map<std::string, Picture> byName_;
     std::unordered_set<std::string> reported_;
     uint64_t frame_ = 0;
+    Uint32 textureFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+    // What the last drawn frame showed, field by field, and this frame's.
+    std::string shown_, showing_;
     Stats stats_;
 };
 

@@ -20,7 +20,9 @@
 namespace vostrel {
 namespace {
 
-constexpr double kMaxFrameTime = 0.1;  // a long stall never becomes one huge step
+constexpr double kMaxFrameTime = 0.1;
+// The frame is drawn into a texture of this format, and pictures are kept in it.
+constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_RGBA8888;  // a long stall never becomes one huge step
 
 // Captures the engine asks for during a step are written once that frame is
 // drawn. Shared with the handler so a handler left behind does no harm.
@@ -54,6 +56,9 @@ public:
             // try to reach a display or a sound card.
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
             SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            // The off-screen window's pixels stay a plain surface: presenting
+            // through a software GL context costs far more than the drawing.
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
         }
         // Touches arrive as finger events; their mouse copies are ignored, and
         // the mouse makes no touches of its own.
@@ -92,6 +97,7 @@ public:
         if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         audio_ = std::make_shared<SdlAudio>(options.audio);
         scene_ = std::make_unique<SceneRenderer>(renderer_, options.contentDir);
+        scene_->setTextureFormat(kFrameFormat);
         media_ = std::make_shared<SdlMediaLoader>();
         captures_ = std::make_shared<CaptureQueue>();
         pictureWriter_ = std::make_shared<SdlPictureWriter>(options.contentDir);
@@ -144,13 +150,16 @@ public:
             else
                 SDL_EnableScreenSaver();
         }
-        frame(engine, dt, input, mousePosition_, mouseInside_);
-        pace(engine, now);
+        // A frame that would look as the last one is neither drawn nor
+        // presented; the logic above still ran, and the loop sleeps instead.
+        const bool presented = frame(engine, dt, input, mousePosition_, mouseInside_, !redraw_);
+        redraw_ = false;
+        pace(engine, now, presented);
         return !closed_ && !engine.quitRequested();
     }
 
     void stepFrame(Engine& engine, double dt, const InputState& input) override {
-        frame(engine, dt, input, input.pointerPosition, true);
+        frame(engine, dt, input, input.pointerPosition, true, false);
     }
 
     void draw(Engine& engine) override { drawScene(engine, mousePosition_, mouseInside_); }
@@ -216,38 +225,58 @@ public:
     SdlAudio& audio() { return *audio_; }
 
 private:
-    void frame(Engine& engine, double dt, const InputState& input, Vec2 pointer, bool pointerInside) {
+    // Returns whether the frame was drawn and presented.
+    bool frame(Engine& engine, double dt, const InputState& input, Vec2 pointer, bool pointerInside,
+               bool onlyIfChanged) {
         const Uint64 started = SDL_GetPerformanceCounter();
         engine.screen() = screen();
         engine.step(dt, input);
         lastStepSeconds_ = double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency());
         audio_->update(engine);
-        drawScene(engine, pointer, pointerInside);
+        // A capture asked for wants this frame's pixels whatever they show.
+        if (!captures_->pending.empty()) onlyIfChanged = false;
+        if (!drawScene(engine, pointer, pointerInside, onlyIfChanged)) return false;
         writeCaptures();
         SDL_RenderPresent(renderer_);
+        return true;
     }
 
-    void drawScene(Engine& engine, Vec2 pointer, bool pointerInside) {
+    bool drawScene(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged = false) {
         Screen s = screen();
         engine.screen() = s;
         if (!options_.keepFrame) {
-            // Straight into the back buffer: one full-screen fill fewer.
+            // Straight into the back buffer, one full-screen fill fewer. Where
+            // nothing is drawn the screen keeps the last frame (a page's canvas
+            // does; the window's own redraws come with redraw_).
+            if (s.width != targetSize_.width || s.height != targetSize_.height || overlay_.shown() || overlayDrawn_)
+                onlyIfChanged = false;
             updatePointer(engine);
-            scene_->draw(engine, pointer, pointerInside && !cursor_);
+            const bool drawn = scene_->draw(engine, pointer, pointerInside && !cursor_, onlyIfChanged);
+            if (!drawn) return false;
             overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
-            return;
+            overlayDrawn_ = overlay_.shown();
+            targetSize_ = s;
+            return true;
         }
-        if (!ensureTarget(s)) return;
+        // A new frame texture holds nothing yet; the author's overlay shows
+        // figures of every frame, and the frame after it is hidden must lose it.
+        if (!target_ || targetSize_.width != s.width || targetSize_.height != s.height || overlay_.shown() ||
+            overlayDrawn_)
+            onlyIfChanged = false;
+        if (!ensureTarget(s)) return false;
         updatePointer(engine);
         SDL_SetRenderTarget(renderer_, target_);
         // A colour cursor is the system's to draw; without one the frame carries the picture.
-        scene_->draw(engine, pointer, pointerInside && !cursor_);
-        overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
+        const bool drawn = scene_->draw(engine, pointer, pointerInside && !cursor_, onlyIfChanged);
+        if (drawn) overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
         SDL_SetRenderTarget(renderer_, nullptr);
+        if (!drawn) return false;
+        overlayDrawn_ = overlay_.shown();
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
         drawn_ = true;
+        return true;
     }
 
     // The game's pointer picture becomes a colour cursor with its hot spot.
@@ -277,7 +306,7 @@ private:
     bool ensureTarget(Screen s) {
         if (target_ && targetSize_.width == s.width && targetSize_.height == s.height) return true;
         if (target_) SDL_DestroyTexture(target_);
-        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, s.width, s.height);
+        target_ = SDL_CreateTexture(renderer_, kFrameFormat, SDL_TEXTUREACCESS_TARGET, s.width, s.height);
         targetSize_ = s;
         drawn_ = false;
         if (!target_) {
@@ -330,7 +359,6 @@ private:
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
-                case SDL_WINDOWEVENT_RESIZED: keepWithinPixelBudget(e.window.data1, e.window.data2); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     minimized_ = true;
                     audio_->setPaused(true);
@@ -338,8 +366,15 @@ private:
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN:
+                    redraw_ = true;
                     minimized_ = false;
                     audio_->setPaused(false);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    redraw_ = true;
+                    keepWithinPixelBudget(e.window.data1, e.window.data2);
                     break;
                 case SDL_WINDOWEVENT_ENTER: mouseInside_ = true; break;
                 case SDL_WINDOWEVENT_LEAVE: mouseInside_ = false; break;
@@ -351,6 +386,7 @@ private:
                 audio_->setPaused(true);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
+                redraw_ = true;
                 minimized_ = false;
                 audio_->setPaused(false);
                 break;
@@ -438,11 +474,14 @@ private:
 
     // Waits out the rest of the frame for the engine's target rate. With vsync
     // at about that rate the present already waited; pacing on top of it would
-    // only risk missing the next refresh.
-    void pace(const Engine& engine, Uint64 frameStart) {
+    // only risk missing the next refresh. A frame that was not presented did
+    // not wait, so it is paced; without a target rate it waits for 60 a second.
+    void pace(const Engine& engine, Uint64 frameStart, bool presented) {
         int fps = engine.targetFrameRate();
-        if (fps <= 0 || !options_.paced) return;
-        if (vsync_ && !minimized_) {
+        if (fps <= 0 && presented) return;
+        if (!options_.paced) return;
+        if (fps <= 0) fps = 60;
+        if (vsync_ && !minimized_ && presented) {
             SDL_DisplayMode mode{};
             int display = SDL_GetWindowDisplayIndex(window_);
             if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 &&
@@ -465,6 +504,8 @@ private:
     bool video_ = false, ttf_ = false, vsync_ = false;
     bool drawn_ = false, reportedTarget_ = false;
     bool closed_ = false, minimized_ = false;
+    bool redraw_ = true;  // the window needs its picture again whatever the scene shows
+    bool overlayDrawn_ = false;
     SDL_Cursor* cursor_ = nullptr;          // the colour cursor made from the pointer picture
     const void* cursorPicture_ = nullptr;   // the picture and hot spot it was made from
     Vec2 cursorHotspot_;

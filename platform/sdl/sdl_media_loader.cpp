@@ -72,8 +72,12 @@ Picture SdlMediaLoader::loadPicture(const std::filesystem::path& file, const std
         error = "cannot decode picture " + file.string() + ": " + IMG_GetError();
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // Decoders that give RGBA already (the vector pictures) keep their surface.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (!rgba) {
         error = "cannot convert picture " + file.string() + ": " + SDL_GetError();
         return nullptr;

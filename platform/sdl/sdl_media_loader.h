@@ -42,6 +42,8 @@ public:
                         std::string& error) override;
     SoundClip loadSound(const std::filesystem::path& file, const std::string& name,
                         std::string& error) override;
+    // Decoding keeps no state between pictures.
+    bool loadsPicturesInParallel() const override { return true; }
 
     // The decoded pixels behind a picture, or null when it was not loaded by an
     // SdlMediaLoader (a plain entry from a headless loader, say).

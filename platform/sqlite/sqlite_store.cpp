@@ -2,10 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -21,6 +24,12 @@ constexpr const char* kCreateTable =
     " key TEXT PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL,"
     " value)";
+// Written into the file's header (SQLite's application id) when the store
+// creates or adopts a file: "VSTR". A file without it is taken as ours only
+// when it holds our table and nothing else: a store from before the mark.
+constexpr int kApplicationId = 0x56535452;
+constexpr const char* kMarkStore = "PRAGMA application_id = 1448301650";
+static_assert(kApplicationId == 1448301650);
 constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
@@ -83,7 +92,7 @@ std::filesystem::path moveAside(const std::filesystem::path& file, std::string& 
 SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file) : file_(std::move(file)) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    if (db_ && (!dirty_.empty() || !removed_.empty() || clearedAll_)) flush();
+    if (db_ && hasChanges()) flush();
     close();
 }
 
@@ -141,7 +150,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::fi
         report += "; " + std::to_string(salvaged.size()) + " values read from the old file carried over";
         for (auto& [key, value] : salvaged) {
             store->values_[key] = value;
-            store->dirty_.insert(key);
+            store->markDirty(key);
         }
         if (store->db_) store->flush();
     }
@@ -170,11 +179,14 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
     };
 
     // The first read of the file is where a foreign or damaged file shows.
-    code = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
-    if (code != SQLITE_OK) return fail(code);
+    bool hasTable = false, needsMark = false;
+    if (!recognise(error, corrupt, hasTable, needsMark)) {
+        close();
+        return false;
+    }
 
     sqlite3_stmt* select = nullptr;
-    code = sqlite3_prepare_v2(db_, kSelectAll, -1, &select, nullptr);
+    code = hasTable ? sqlite3_prepare_v2(db_, kSelectAll, -1, &select, nullptr) : SQLITE_OK;
     if (code != SQLITE_OK) {
         // The table exists with another shape: not a file of ours.
         error = lastError();
@@ -183,7 +195,7 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
         return false;
     }
     int skipped = 0;
-    while ((code = sqlite3_step(select)) == SQLITE_ROW) {
+    while (select && (code = sqlite3_step(select)) == SQLITE_ROW) {
         const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
         if (!keyText) {
             ++skipped;
@@ -220,7 +232,7 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
         }
     }
     sqlite3_finalize(select);
-    if (code != SQLITE_DONE) {
+    if (hasTable && code != SQLITE_DONE) {
         values_.clear();
         return fail(code);
     }
@@ -248,6 +260,21 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
     // where the file system cannot do it the default journal is kept.
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // The first save of a run writes every key in one transaction: with the
+    // default cache of 2 MB its pages would spill to the log before the commit.
+    sqlite3_exec(db_, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+
+    // A fresh file gets the table, a file from before the mark the mark; in
+    // one transaction, so a file is never left marked without the table.
+    if (!hasTable || needsMark) {
+        std::string setUp;
+        setUp = std::string("BEGIN IMMEDIATE;") + kCreateTable + ";" + kMarkStore + ";COMMIT";
+        code = sqlite3_exec(db_, setUp.c_str(), nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) {
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return fail(code);
+        }
+    }
 
     if (!prepare(error)) {
         close();
@@ -258,6 +285,70 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
                    " rows of an unknown kind or out of range were skipped (left in the file)");
     }
     return true;
+}
+
+bool SqlitePreferenceStore::recognise(std::string& error, bool& corrupt, bool& hasTable, bool& needsMark) {
+    auto failed = [&](int code) {
+        error = lastError();
+        corrupt = isCorruptionCode(code);
+        return false;
+    };
+    // Reads the rows of one query, one column of text each.
+    auto column = [&](const char* sql, std::vector<std::string>& rows, int& code) {
+        sqlite3_stmt* statement = nullptr;
+        code = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+        if (code != SQLITE_OK) return false;
+        while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            rows.push_back(text ? text : "");
+        }
+        sqlite3_finalize(statement);
+        if (code != SQLITE_DONE) return false;
+        code = SQLITE_OK;
+        return true;
+    };
+    int code = SQLITE_OK;
+    std::vector<std::string> id;
+    if (!column("PRAGMA application_id", id, code)) return failed(code);
+    const long long mark = id.empty() ? 0 : std::atoll(id[0].c_str());
+    // Every object of the file but SQLite's own, as "type name".
+    std::vector<std::string> objects;
+    if (!column("SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+                " ORDER BY rowid",
+                objects, code))
+        return failed(code);
+    const bool ourTable = std::find(objects.begin(), objects.end(), "table prefs") != objects.end();
+    if (mark == kApplicationId) {
+        hasTable = ourTable;
+        needsMark = false;
+        return true;
+    }
+    corrupt = true;
+    if (mark != 0) {
+        error = "it belongs to another program (application id " + std::to_string(mark) + ")";
+        return false;
+    }
+    if (objects.empty()) {
+        // Empty (a file just created): a fresh store.
+        hasTable = false;
+        needsMark = true;
+        corrupt = false;
+        return true;
+    }
+    std::vector<std::string> columns;
+    if (ourTable && objects.size() == 1 &&
+        column("SELECT name FROM pragma_table_info('prefs') ORDER BY cid", columns, code) &&
+        columns == std::vector<std::string>{"key", "kind", "value"}) {
+        // Written before the mark: adopted as it is.
+        hasTable = true;
+        needsMark = true;
+        corrupt = false;
+        return true;
+    }
+    auto stranger = std::find_if(objects.begin(), objects.end(), [](const std::string& o) { return o != "table prefs"; });
+    error = stranger == objects.end() ? "it is not this game's store (its table prefs has other columns)"
+                                      : "it is not this game's store (it holds the " + *stranger + ")";
+    return false;
 }
 
 bool SqlitePreferenceStore::prepare(std::string& error) {
@@ -295,8 +386,8 @@ bool SqlitePreferenceStore::exec(const char* sql, std::string& error) {
     return false;
 }
 
-bool SqlitePreferenceStore::writeChanges(const std::map<std::string, Value>& changed,
-                                         const std::set<std::string>& removed, bool clearedAll) {
+bool SqlitePreferenceStore::writeChanges(const Changes& changed, const std::set<std::string>& removed,
+                                         bool clearedAll) {
     auto report = [&](const std::string& why) {
         if (failureReported_) return;
         failureReported_ = true;
@@ -331,16 +422,17 @@ bool SqlitePreferenceStore::writeChanges(const std::map<std::string, Value>& cha
         ok = run(remove_);
     }
     for (auto it = changed.begin(); ok && it != changed.end(); ++it) {
-        const std::string& key = it->first;
+        const std::string& key = (*it)->first;
+        const Value& value = (*it)->second;
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (const int* i = std::get_if<int>(&it->second)) {
+        if (const int* i = std::get_if<int>(&value)) {
             sqlite3_bind_int(upsert_, 2, kKindInt);
             sqlite3_bind_int64(upsert_, 3, *i);
-        } else if (const float* f = std::get_if<float>(&it->second)) {
+        } else if (const float* f = std::get_if<float>(&value)) {
             sqlite3_bind_int(upsert_, 2, kKindFloat);
             sqlite3_bind_double(upsert_, 3, *f);
         } else {
-            const std::string& s = std::get<std::string>(it->second);
+            const std::string& s = std::get<std::string>(value);
             sqlite3_bind_int(upsert_, 2, kKindString);
             sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
         }

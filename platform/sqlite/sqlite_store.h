@@ -6,7 +6,9 @@
 // preceding delete-all) in one transaction, through prepared statements with
 // bound parameters. Each row keeps its key's kind (int, float or string).
 //
-// A file that is not a readable store is renamed aside
+// The file is marked as the game's own (SQLite's application id). A file that
+// is not a readable store of ours (damaged, or another program's database)
+// is renamed aside
 // ("<name>.corrupt-<UTC time>", with its journal files), reported, and a fresh
 // store is started in its place; nothing of the player's is deleted. A write
 // that fails is reported and its keys stay dirty for the next flush.
@@ -56,8 +58,7 @@ public:
     void setBusyTimeout(int milliseconds);
 
 protected:
-    bool writeChanges(const std::map<std::string, Value>& changed,
-                      const std::set<std::string>& removed, bool clearedAll) override;
+    bool writeChanges(const Changes& changed, const std::set<std::string>& removed, bool clearedAll) override;
 
 private:
     explicit SqlitePreferenceStore(std::filesystem::path file);
@@ -65,6 +66,11 @@ private:
     // connection is closed and `error` says why; `corrupt` tells whether the
     // file itself is broken (rather than, say, locked or unreachable).
     bool load(std::string& error, bool& corrupt);
+    // Tells whether the open file is this game's store: marked as ours, empty
+    // (just created), or holding our table alone (written before the mark).
+    // `hasTable` says our table is there, `needsMark` that the mark is not.
+    // False, with `corrupt` set, for a file of something else.
+    bool recognise(std::string& error, bool& corrupt, bool& hasTable, bool& needsMark);
     bool prepare(std::string& error);
     void close();
     bool exec(const char* sql, std::string& error);

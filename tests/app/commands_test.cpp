@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/commands.h"
+#include "core/game_scripts.h"
+#include "platform/scene_data/script_registry.h"
 #include "tests/platform/sdl/sdl_test_support.h"
 
 namespace vostrel {
@@ -112,6 +115,29 @@ TEST_F(CommandTest, WithoutContentTheCommandNamesEveryPlaceItLooked) {
     const Outcome missing = vostrel({"check", "--content", (dir_ / "nowhere").string()});
     EXPECT_EQ(missing.code, 2) << missing.out;
     EXPECT_THAT(missing.out, HasSubstr((dir_ / "nowhere").string() + ": no such content folder"));
+}
+
+// The authors' reference is only as good as what each kind says of itself.
+TEST_F(CommandTest, EveryKindAndSettingSaysWhatItMeans) {
+    ScriptRegistry registry;
+    registerGameScripts(registry);
+    std::vector<std::string> silent;
+    std::function<void(const std::string&, const std::vector<SettingSpec>&)> walk =
+        [&](const std::string& owner, const std::vector<SettingSpec>& specs) {
+            for (const SettingSpec& spec : specs) {
+                if (spec.doc.empty()) silent.push_back(owner + "." + spec.name);
+                if (spec.fields) walk(owner + "." + spec.name, *spec.fields);
+            }
+        };
+    for (const auto& [name, kind] : registry.kinds()) {
+        if (kind.doc.empty()) silent.push_back(name);
+        walk(name, kind.settings);
+    }
+    EXPECT_TRUE(silent.empty()) << "say what these mean where they are declared: " << ::testing::PrintToString(silent);
+    const Outcome text = vostrel({"kinds"});
+    EXPECT_EQ(text.code, 0);
+    EXPECT_THAT(text.out, HasSubstr("ToggleObjectsOnClick: a tap switches objects off and on"));
+    EXPECT_THAT(text.out, HasSubstr("targetRoom  object, required"));
 }
 
 // Whether `out` has a line "LABEL:LINE:COLUMN: REST..." with whole numbers.

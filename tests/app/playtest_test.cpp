@@ -1,5 +1,7 @@
 // The playtest language: parsing with line numbers, and the runner driving
 // the game's own engine over the small fixture content (no window).
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -84,8 +86,10 @@ protected:
         std::vector<std::string> faults;
         content_ = Content::read(std::filesystem::path(VOSTREL_SOURCE_DIR) / "tests/fixtures/basic", faults);
         ASSERT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+        // The process id keeps runs of the suite side by side apart.
         dataDir_ = std::filesystem::temp_directory_path() /
-                   (std::string("vostrel-playtest-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   ("vostrel-playtest-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir_);
     }
     void TearDown() override { std::filesystem::remove_all(dataDir_); }

@@ -138,6 +138,87 @@ TEST_F(StateSaverTest, KeysFollowRenamesMovesAndNewObjects) {
     EXPECT_EQ(stored("SaveState:Rooms:Kitchen:Door"), 1);
 }
 
+// A save after a frame with one change of the tree alone, so that no other
+// change gives the saver a reason to look again.
+struct TreeChange {
+    const char* name;
+    std::function<void(StateSaverTest&, Scene&)> change;
+    std::set<std::string> keysWritten;
+};
+
+class StateSaverTreeChangeTest : public StateSaverTest, public ::testing::WithParamInterface<TreeChange> {};
+
+TEST_P(StateSaverTreeChangeTest, TheNextSaveWritesTheKeysItMakes) {
+    loadTestGame();
+    save();
+    save();
+    GetParam().change(*this, scene());
+    writes().clearWrites();
+    save();
+    EXPECT_EQ(objectKeysWritten(), GetParam().keysWritten);
+    writes().clearWrites();
+    save();
+    EXPECT_TRUE(objectKeysWritten().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StateSaverTreeChangeTest,
+    ::testing::Values(
+        TreeChange{"Rename", [](StateSaverTest& t, Scene&) { t.find("Rooms/Kitchen/Door")->setName("Gate"); },
+                   {"SaveState:Rooms:Kitchen:Gate"}},
+        TreeChange{"Move",
+                   [](StateSaverTest& t, Scene&) {
+                       t.find("Rooms/Kitchen/Drawer/Knob")->setParent(t.find("Rooms/Hall"));
+                   },
+                   {"SaveState:Rooms:Hall:Knob"}},
+        TreeChange{"NewObject",
+                   [](StateSaverTest& t, Scene& s) { s.createObject("Spark", t.find("Rooms/Hall")); },
+                   {"SaveState:Rooms:Hall:Spark"}},
+        // New places among the same siblings keep every key.
+        TreeChange{"Reorder", [](StateSaverTest& t, Scene&) { t.find("Rooms/Kitchen/Drawer")->setSiblingIndex(0); }, {}},
+        TreeChange{"RenamedParent", [](StateSaverTest& t, Scene&) { t.find("Rooms/Kitchen")->setName("Pantry"); },
+                   {"SaveState:Rooms:Pantry", "SaveState:Rooms:Pantry:Door", "SaveState:Rooms:Pantry:OpenDoor",
+                    "SaveState:Rooms:Pantry:Drawer", "SaveState:Rooms:Pantry:Drawer:Knob"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two paths of names can make one key string: they share its cache entry, as
+// they share the key in the store.
+class StateSaverSameKeyTest : public StateSaverTest, public ::testing::WithParamInterface<bool> {};
+
+// Either path may come first in the tree; `GetParam()`: the one with ":" in a name.
+TEST_P(StateSaverSameKeyTest, PathsThatMakeTheSameKeyShareItsCacheEntry) {
+    const bool colonFirst = GetParam();
+    loadGame([colonFirst](Scene& s) {
+        addCameraRig(s);
+        addStateSaver(s);
+        // The path met first is active, the one met last is not.
+        if (colonFirst) s.createObject("A:B");
+        s.createObject("B", &s.createObject("A")).setActive(!colonFirst);
+        if (!colonFirst) s.createObject("A:B").setActive(false);
+    });
+    const char* last = colonFirst ? "A/B" : "A:B";
+    const char* first = colonFirst ? "A:B" : "A/B";
+    save();
+    EXPECT_EQ(stored("SaveState:A:B"), 0) << "the path visited last decides";
+    // While the two disagree, each save finds the other's flag in the cache.
+    writes().clearWrites();
+    save();
+    EXPECT_TRUE(writes().written.count("SaveState:A:B"));
+    EXPECT_EQ(stored("SaveState:A:B"), 0);
+    find(last)->setActive(true);
+    save();
+    EXPECT_EQ(stored("SaveState:A:B"), 1);
+    writes().clearWrites();
+    save();
+    EXPECT_FALSE(writes().written.count("SaveState:A:B"));
+    find(first)->setActive(false);
+    save();
+    EXPECT_EQ(stored("SaveState:A:B"), 1) << "the path visited last still decides";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, StateSaverSameKeyTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "ColonNameFirst" : "ColonNameLast"); });
+
 TEST_F(StateSaverTest, TheCacheOutlivesTheSceneButNotAReset) {
     addScene("Menu", [](Scene& s) { s.createObject("MenuRoot"); });
     loadTestGame();

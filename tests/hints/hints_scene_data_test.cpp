@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,8 +60,10 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 class HintsContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id keeps runs of the suite side by side apart.
         dir_ = std::filesystem::temp_directory_path() /
-               ("vostrel-hints-content-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("vostrel-hints-content-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         registerGameScripts(registry_);
         write("game.json", R"({"firstScene":"Game"})");

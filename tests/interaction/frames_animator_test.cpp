@@ -307,7 +307,9 @@ TEST_F(FramesAnimatorTest, SetAnimationReplacesThePlayAndShowsItsFirstFrameAtOnc
     FramesAnimation other;
     other.FPS = 30;
     other.frames = pictures(2);
-    other.frames[0] = std::make_shared<PictureData>(PictureData{"other", 0, 0, nullptr});
+    auto renamed = std::make_shared<PictureData>();
+    renamed->name = "other";
+    other.frames[0] = renamed;
     animator().SetAnimation(other);
     EXPECT_EQ(picture(), "other");
     EXPECT_EQ(animator().framesAnimation.FPS, 30);
@@ -316,6 +318,39 @@ TEST_F(FramesAnimatorTest, SetAnimationReplacesThePlayAndShowsItsFirstFrameAtOnc
     EXPECT_EQ(picture(), "f1");  // the other animation's second frame, 1/30 s on
     step(3);
     EXPECT_EQ(follower().loopEnds.size(), 1u);
+}
+
+// A listener that starts another play: the other play's first frame stays
+// on the sprite, not the frame that was being announced.
+TEST_F(FramesAnimatorTest, AListenerMayStartAnotherPlay) {
+    play(4, 12);
+    FramesAnimation other;
+    other.frames = pictures(1);
+    auto renamed = std::make_shared<PictureData>();
+    renamed->name = "other";
+    other.frames[0] = renamed;
+    animator().Event_FrameDisplayed.add([&](int frame) {
+        if (frame == 2 && animator().framesAnimation.frames.size() == 4) animator().SetAnimation(other);
+    });
+    step(11);
+    EXPECT_EQ(picture(), "other");
+    EXPECT_EQ(engine().routineCount(), 2u);  // the other play and the follower's wait
+}
+
+// Waiters whose routine stopped do not pile up on an animator that ends no loop.
+TEST_F(FramesAnimatorTest, AbandonedWaitersDoNotPileUp) {
+    play(2, 12, [](FramesAnimator& a) { a.oneTime = true; }, false);
+    step(20);  // the one-time play is over
+    struct Waiting : ObjectScript {};
+    auto& waiting = torch().addScript<Waiting>();
+    for (int i = 0; i < 50; ++i) {
+        waiting.startRoutine([](std::shared_ptr<WaitForLoopEndYield> w) -> Routine {
+            co_await waitOn(std::move(w));
+        }(animator().WaitForLoopEnd()));
+        waiting.stopAllRoutines();
+    }
+    EXPECT_LE(animator().waiterCount(), 1u);
+    EXPECT_EQ(engine().routineCount(), 0u);
 }
 
 // A listener that deactivates the animator's own object: that frame is still

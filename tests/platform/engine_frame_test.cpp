@@ -17,7 +17,7 @@ public:
     int attempts = 0;
 
 protected:
-    bool writeChanges(const std::map<std::string, Value>&, const std::set<std::string>&, bool) override {
+    bool writeChanges(const Changes&, const std::set<std::string>&, bool) override {
         ++attempts;
         return !fail;
     }

@@ -43,10 +43,16 @@ public:
     bool lastCleared = false;
 
 protected:
-    bool writeChanges(const std::map<std::string, Value>& changed, const std::set<std::string>& removed,
-                      bool clearedAll) override {
+    bool writeChanges(const Changes& changed, const std::set<std::string>& removed, bool clearedAll) override {
         if (fail) return false;
-        lastChanged = changed;
+        lastChanged.clear();
+        std::string previous;
+        for (const Entry* entry : changed) {
+            // Handed over in key order, each key once.
+            EXPECT_TRUE(lastChanged.empty() || previous < entry->first) << entry->first;
+            previous = entry->first;
+            lastChanged.insert(*entry);
+        }
         lastRemoved = removed;
         lastCleared = clearedAll;
         return true;

@@ -248,5 +248,33 @@ TEST_F(RoutineTest, TweenDoneWaitsForTheTween) {
     EXPECT_EQ(log.size(), 1u);
 }
 
+// Many scripts' routines waiting out seconds while others finish or are
+// stopped around them: each still resumes in its own frame, and a stopped
+// one never does.
+TEST_F(RoutineTest, WaitsKeepTheirFramesWhileOtherRoutinesComeAndGo) {
+    std::vector<Runner*> runners;
+    for (int i = 0; i < 12; ++i) runners.push_back(&engine.scene()->createObject("R").addScript<Runner>());
+    // Routine i resumes (2 + i) frames after it began, in frame 3 + i.
+    for (int i = 0; i < 12; ++i)
+        runners[size_t(i)]->startRoutine(
+            runners[size_t(i)]->WaitFor(seconds((2 + i) / 60.0), log, "r" + std::to_string(i)));
+    const uint64_t began = engine.frameCount();
+    frames(3);  // r0 and r1 are done: the list is tidied
+    for (int i : {3, 6, 9}) runners[size_t(i)]->stopAllRoutines();
+    // A newcomer joins in the middle of the waits: done 2 frames on.
+    runner->startRoutine(runner->WaitFor(seconds(2 / 60.0), log, "late"));
+    const uint64_t lateBegan = engine.frameCount();
+    frames(12);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 12; ++i) {
+        // In one frame routines resume in the order they were started.
+        if (i != 3 && i != 6 && i != 9)
+            expected.push_back("r" + std::to_string(i) + " @" + std::to_string(began + 2 + uint64_t(i)));
+        if (began + 2 + uint64_t(i) == lateBegan + 2) expected.push_back("late @" + std::to_string(lateBegan + 2));
+    }
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(engine.routineCount(), 0u);
+}
+
 }  // namespace
 }  // namespace vostrel

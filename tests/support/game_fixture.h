@@ -57,9 +57,8 @@ public:
     void clearWrites() { written.clear(); }
 
 protected:
-    bool writeChanges(const std::map<std::string, Value>& changed, const std::set<std::string>&,
-                      bool clearedAll) override {
-        for (const auto& [key, value] : changed) written.insert(key);
+    bool writeChanges(const Changes& changed, const std::set<std::string>&, bool clearedAll) override {
+        for (const Entry* entry : changed) written.insert(entry->first);
         clearedAllCount += clearedAll;
         return true;
     }

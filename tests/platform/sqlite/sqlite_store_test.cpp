@@ -20,6 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
+// The table as the store has always made it.
+constexpr const char* kOldStoreTable =
+    "CREATE TABLE IF NOT EXISTS prefs ( key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+
 std::string readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -261,6 +265,20 @@ INSTANTIATE_TEST_SUITE_P(
                        test.execOnFile(file, "CREATE TABLE prefs (name TEXT, stuff BLOB);"
                                              "INSERT INTO prefs VALUES ('x', x'00');");
                    }},
+        // SQLite files of other programs: the game must not add its table to them.
+        BrokenFile{"AnotherProgramsDatabase", [](SqliteStoreTest& test, const fs::path& file) {
+                       test.execOnFile(file, "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT);"
+                                             "INSERT INTO notes (text) VALUES ('buy milk');");
+                   }},
+        BrokenFile{"OurTableBesideAnothersUnmarked", [](SqliteStoreTest& test, const fs::path& file) {
+                       test.execOnFile(file, std::string(kOldStoreTable) +
+                                                 "; INSERT INTO prefs VALUES ('SaveState', 0, 1);"
+                                                 "CREATE TABLE accounts (name TEXT);");
+                   }},
+        BrokenFile{"OurTableUnderAnothersMark", [](SqliteStoreTest& test, const fs::path& file) {
+                       test.execOnFile(file, "PRAGMA application_id = 42;" + std::string(kOldStoreTable) +
+                                                 "; INSERT INTO prefs VALUES ('SaveState', 0, 1);");
+                   }},
         BrokenFile{"DamagedPages",
                    [](SqliteStoreTest& test, const fs::path& file) {
                        {
@@ -277,6 +295,47 @@ INSTANTIATE_TEST_SUITE_P(
                        (void)test;
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+int applicationIdOf(const fs::path& file) {
+    sqlite3* db = nullptr;
+    int id = -1;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            id = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return id;
+}
+
+// The file a player's game wrote before the store carried its mark: our
+// table, nothing else. It is adopted with its progress and marked.
+TEST_F(SqliteStoreTest, AStoreFromBeforeTheMarkIsAdoptedAndMarked) {
+    execOnFile(file_, std::string(kOldStoreTable) +
+                          "; INSERT INTO prefs VALUES ('SaveState', 0, 1), ('SaveState:Rooms:Kitchen', 0, 0),"
+                          " ('SaveSate-Hints-ReturnTo', 2, 'Kitchen');");
+    ASSERT_EQ(applicationIdOf(file_), 0);
+    std::string report;
+    {
+        auto store = open(&report);
+        EXPECT_EQ(report, "");
+        EXPECT_TRUE(setAsideFiles().empty());
+        EXPECT_EQ(store->getInt("SaveState"), 1);
+        EXPECT_EQ(store->getInt("SaveState:Rooms:Kitchen", 7), 0);
+        EXPECT_EQ(store->getString("SaveSate-Hints-ReturnTo"), "Kitchen");
+    }
+    const int mark = applicationIdOf(file_);
+    EXPECT_NE(mark, 0);
+    // A fresh store carries the same mark, and a marked store opens as it is.
+    fs::remove(file_);
+    open()->setInt("GDPR_Terms", 1);
+    EXPECT_EQ(applicationIdOf(file_), mark);
+    auto store = open(&report);
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(store->getInt("GDPR_Terms"), 1);
+}
 
 TEST_F(SqliteStoreTest, DamageBesideTheValuesKeepsTheValuesReadInFull) {
     {
