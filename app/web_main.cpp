@@ -58,12 +58,14 @@ struct WebGame {
     double frameMs = 0, frameMsMax = 0;
     int frames = 0;
     bool waitForDrawing = false;
+    bool drawEveryFrame = false;  // idle frames are drawn too (the benchmark's drawn frames)
 };
 
 WebGame* game = nullptr;
 
 void frame() {
     const double started = emscripten_get_now();
+    if (game->drawEveryFrame) game->backend->redraw();
     game->backend->runFrame(*game->engine);
     // A page cannot end itself: a quit request leaves the game where it is.
     game->sync.afterFrame(game->engine->store());
@@ -155,6 +157,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_point_of(const char* path) {
 // Whether each frame's time includes its drawing (see frame()).
 extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_time_drawing(int on) {
     if (vostrel::game) vostrel::game->waitForDrawing = on != 0;
+}
+
+// Whether frames that would look as the last one are drawn all the same.
+extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_draw_every_frame(int on) {
+    if (vostrel::game) vostrel::game->drawEveryFrame = on != 0;
 }
 
 // The mean time of the frames since the last call, in milliseconds (the

@@ -1,6 +1,6 @@
 // The web frame's time in headless Chromium (software WebGL): the game
-// scene after the consent and the menu, sampled for a few seconds at a
-// phone's and at the reference screen's size.
+// scene after the consent and the menu, every frame drawn, sampled for a
+// few seconds at a phone's and at the reference screen's size.
 //
 //   node bench/web_frame.mjs [BUILD_WEB_DIR] [NODE_MODULES_DIR]
 // "frame" is the time inside the game's frame (input, step, draw, present);
@@ -43,6 +43,9 @@ for (const [width, height] of [[390, 844], [1280, 720]]) {
     const start = await pointOf(page, "Ui/Buttons/StartBtn");
     await page.mouse.click(start.x, start.y);
     await waitForScene(page, "Game");
+    // Each frame drawn, though the room stands still (idle frames would
+    // otherwise draw nothing and time nothing but the step).
+    await page.evaluate(() => Module._vostrel_draw_every_frame(1));
     await frames(page, 60);
     await page.evaluate(() => Module._vostrel_frame_ms(0));
     // First the page's own pace, then each frame timed with its drawing.

@@ -30,12 +30,14 @@ cache="${VOSTREL_WEB_CACHE:-${HOME:-/tmp}/.cache/vostrel-web}"
 prefix="$cache/sysroot"
 jobs="$(nproc)"
 
-packages=(emscripten binaryen nodejs npm chromium dpkg-dev cmake pkg-config nlohmann-json3-dev tcl)
+packages=(emscripten binaryen nodejs chromium dpkg-dev cmake pkg-config nlohmann-json3-dev tcl)
 puppeteer_version=24.43.1
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Debian's nodejs comes without npm; a node that brings its own needs none.
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
     echo "Missing Debian packages. Install them with:" >&2

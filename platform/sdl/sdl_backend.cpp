@@ -158,6 +158,8 @@ public:
         return !closed_ && !engine.quitRequested();
     }
 
+    void redraw() override { redraw_ = true; }
+
     void stepFrame(Engine& engine, double dt, const InputState& input) override {
         frame(engine, dt, input, input.pointerPosition, true, false);
     }

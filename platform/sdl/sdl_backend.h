@@ -64,6 +64,9 @@ public:
     // loop waits for the engine's target frame rate. False once the player
     // closed the window or the engine asked to quit.
     virtual bool runFrame(Engine& engine) = 0;
+    // The next runFrame draws and presents whatever the scene shows (for
+    // benchmarks of drawn frames; a changed window asks for it itself).
+    virtual void redraw() = 0;
     // One headless frame with the given input: step, draw, sound.
     virtual void stepFrame(Engine& engine, double dt, const InputState& input) = 0;
     // Draws the engine's active scene into the back buffer (and keeps it for capture).
