@@ -19,6 +19,7 @@
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/services/http_client.h"
 #include "platform/services/jsonl_analytics.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "platform/web/web_services.h"
@@ -59,6 +60,7 @@ struct WebGame {
     int frames = 0;
     bool waitForDrawing = false;
     bool drawEveryFrame = false;  // idle frames are drawn too (the benchmark's drawn frames)
+    std::shared_ptr<HttpRequest> probe;  // the tests' request
 };
 
 WebGame* game = nullptr;
@@ -162,6 +164,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_time_drawing(int on) {
 // Whether frames that would look as the last one are drawn all the same.
 extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_draw_every_frame(int on) {
     if (vostrel::game) vostrel::game->drawEveryFrame = on != 0;
+}
+
+// For the page's tests: a GET through the game's HTTP client, and how it
+// ended ("" while it runs, "ok STATUS BODY", "http STATUS" or "failed WHY").
+extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_http_probe(const char* address) {
+    auto* g = vostrel::game;
+    vostrel::HttpClient* http = g && g->engine ? g->engine->services().get<vostrel::HttpClient>() : nullptr;
+    if (http) g->probe = http->get(address);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_http_probe_result() {
+    static std::string answer;
+    auto* g = vostrel::game;
+    const auto& request = g ? g->probe : nullptr;
+    if (!request || !request->isDone()) answer.clear();
+    else if (request->succeeded()) answer = "ok " + std::to_string(request->status) + " " + request->body();
+    else if (request->httpError()) answer = "http " + std::to_string(request->status);
+    else answer = "failed " + request->errorMessage;
+    return answer.c_str();
 }
 
 // The mean time of the frames since the last call, in milliseconds (the

@@ -95,13 +95,13 @@ EM_JS(void, webFetch, (int id, const char* address, int timeoutMs, int maxBody),
     const controller = new AbortController();
     let timedOut = false;
     const timer = setTimeout(function() { timedOut = true; controller.abort(); }, timeoutMs);
+    let answered = false;
     const done = function(status, body, error) {
+        if (answered) return;
+        answered = true;
         clearTimeout(timer);
-        const bodyPtr = stringToNewUTF8(body || "");
-        const errorPtr = stringToNewUTF8(error || "");
-        Module["_vostrel_http_done"](id, status, bodyPtr, lengthBytesUTF8(body || ""), errorPtr);
-        _free(bodyPtr);
-        _free(errorPtr);
+        Module.ccall("vostrel_http_done", null, ["number", "number", "string", "string"],
+                     [id, status, body || "", error || ""]);
     };
     fetch(url, {redirect: "error", signal: controller.signal, credentials: "omit", cache: "no-store"})
         .then(async function(response) {
@@ -201,13 +201,14 @@ void forwardAnalyticsToPage(AnalyticsLog& log) {
 
 }  // namespace vostrel
 
-extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_http_done(int id, int status, const char* body, int length,
-                                                       const char* error) {
+// The page's answer to a fetch: the status (0 when none came), the body as
+// text, and why it failed.
+extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_http_done(int id, int status, const char* body, const char* error) {
     auto& requests = vostrel::requestsInFlight();
     auto it = requests.find(id);
     if (it == requests.end()) return;
     auto request = std::move(it->second);
     requests.erase(it);
-    if (status > 0) request->answer(status, std::string(body, size_t(length)));
+    if (status > 0) request->answer(status, body);
     else request->fail(*error ? error : "network error");
 }

@@ -2,7 +2,8 @@
 // loads, the consent dialog is drawn, a click accepts it and the menu
 // follows; the canvas fills the page turned either way; a reload goes
 // straight to the menu (the acceptance came back from IndexedDB); a tap on
-// the start button opens the rooms, and the analytics events are stored.
+// the start button opens the rooms, the analytics events are stored, and
+// the HTTP client keeps the desktop client's rules.
 //
 //   node tests/web/browser_test.mjs BUILD_WEB_DIR NODE_MODULES_DIR
 // Exit status 0 passed, 1 failed, 77 skipped (no build or no browser).
@@ -44,7 +45,14 @@ function differing(a, b) {
 }
 const shot = async (page) => decodePng(Buffer.from(await page.screenshot({ type: "png" })));
 
-const { server, url } = await serve(buildDir);
+// What the game's HTTP client meets: an answer, a missing page, a redirect
+// (not followed, as on the desktop) and an answer over the body limit.
+const { server, url } = await serve(buildDir, {
+  "/probe/count": (req, res) => res.writeHead(200, { "Content-Type": "text/plain" }).end("17"),
+  "/probe/missing": (req, res) => res.writeHead(404).end("no"),
+  "/probe/moved": (req, res) => res.writeHead(302, { Location: "/probe/count" }).end(),
+  "/probe/big": (req, res) => res.writeHead(200, { "Content-Type": "text/plain" }).end("x".repeat(70000)),
+});
 const profile = freshProfile();
 const browser = await launch(puppeteer, chromium, profile);
 const errors = [];
@@ -122,6 +130,18 @@ try {
   }));
   if (!events.includes("Menu:Start")) throw new Error(`no Menu:Start among the stored events (${events.join(", ")})`);
   console.log(`${events.length} analytics events stored in IndexedDB`);
+  // The share count's client is the browser's fetch, with the desktop's limits.
+  for (const [address, expected] of [
+    [`${url}probe/count`, /^ok 200 17$/], [`${url}probe/missing`, /^http 404$/],
+    [`${url}probe/moved`, /^failed /], [`${url}probe/big`, /^failed the answer is over 65536 bytes$/],
+    ["ftp://127.0.0.1/count", /^failed only http and https/],
+  ]) {
+    await page.evaluate((a) => Module.ccall("vostrel_http_probe", null, ["string"], [a]), address);
+    const result = await waitFor(page, () => Module.ccall("vostrel_http_probe_result", "string", [], []),
+                                 `the answer from ${address}`);
+    if (!expected.test(result)) throw new Error(`${address}: ${result}`);
+  }
+  console.log("the HTTP client answers, refuses redirects, and keeps its body limit");
   if (errors.length) throw new Error(`errors on the page: ${errors.join("; ")}`);
 } catch (e) {
   failed = true;

@@ -12,11 +12,16 @@ const types = {
   ".data": "application/octet-stream", ".png": "image/png",
 };
 
-// A static server for `root` on a free port of 127.0.0.1 only.
-export function serve(root) {
+// A static server for `root` on a free port of 127.0.0.1 only. `routes`
+// answers further paths: path -> (request, response) => void.
+export function serve(root, routes = {}) {
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
+    if (routes[url.pathname]) {
+      routes[url.pathname](req, res);
+      return;
+    }
     const file = path.resolve(base, "." + decodeURIComponent(url.pathname === "/" ? "/index.html" : url.pathname));
     if (!file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404).end();
