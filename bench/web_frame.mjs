@@ -23,7 +23,7 @@ if (!fs.existsSync(path.join(buildDir, "index.html"))) {
 const puppeteer = loadPuppeteer(nodeDir);
 const { server, url } = await serve(buildDir);
 
-for (const [width, height] of [[390, 844], [1280, 720]]) {
+for (const [width, height] of (process.env.VOSTREL_BENCH_SIZES || "390x844,1280x720").split(",").map((s) => s.split("x").map(Number))) {
   const profile = freshProfile();
   // Frames as fast as the browser can make them, so the interval is the
   // frame's whole cost rather than the display's refresh.
