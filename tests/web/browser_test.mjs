@@ -1,6 +1,6 @@
 // The web build in headless Chromium, in a phone-sized window: the page
-// loads, the consent dialog is drawn, a click accepts it and the menu
-// follows; the canvas fills the page turned either way; a reload goes
+// loads, the consent dialog is drawn, a click accepts it, the menu follows
+// and the sound runs; the canvas fills the page turned either way; a reload goes
 // straight to the menu (the acceptance came back from IndexedDB); a tap on
 // the start button opens the rooms, the analytics events are stored, and
 // the HTTP client keeps the desktop client's rules.
@@ -73,10 +73,18 @@ try {
     throw new Error(`the consent dialog is not drawn (${JSON.stringify(seen)})`);
   console.log(`consent dialog drawn: ${(seen.unlike * 100).toFixed(0)}% of the picture, ${seen.colours} colours`);
 
+  // The game's sound has its audio context in the page. (Headless Chromium
+  // lets it play before any tap, so the hold until the first tap that
+  // browsers put on it is not seen here; after the tap it must run.)
+  const audio = await page.evaluate(() => !!(Module.SDL2 && Module.SDL2.audioContext));
+  if (!audio) throw new Error("the page has no audio context: the game's sound did not open");
+
   // The mouse accepts.
   const accept = await pointOf(page, "ConsentDialog/AcceptButton");
   await page.mouse.click(accept.x, accept.y);
   await waitForScene(page, "Menu", 30000);
+  await waitFor(page, () => Module.SDL2.audioContext.state === "running", "the sound to start after the tap");
+  console.log("the sound runs after the first tap");
   await frames(page, 30);
   const menu = await shot(page);
   const change = differing(consent, menu);
