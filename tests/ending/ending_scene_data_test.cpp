@@ -41,7 +41,7 @@ protected:
         const std::string text = R"({"objects":[
           {"name":"Rooms","children":[{"name":"Start","scripts":[{"kind":"Room"}]}]},
           {"name":"Never","id":"never","active":false},
-          {"name":"Label","id":"label","parts":{"text":{}}},{"name":"Buy","id":"buy"},
+          {"name":"Label","id":"label","parts":{"text":{}}},{"name":"Buy","id":"buy","parts":{"sprite":{},"clickArea":{"size":[4,4]}},"scripts":[{"kind":"BuyHintBtn"}]},
           {"name":"Hints","scripts":[{"kind":"HintsSystem","settings":{"totalCoinsInGame":)" +
                                  std::to_string(total) + R"(,
              "hintsTxt":"label","availableCoinsTxt":"label","foundCoinsTxt":"label","buyHintTxt":"label","buyHintBtn":"buy",
