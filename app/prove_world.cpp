@@ -356,8 +356,11 @@ bool Session::quiet() const {
         if (!finite) break;
         auto o = weak.lock();
         if (!o || o->isDestroyed()) continue;
-        ambientMoves += size_t(e.tweens().countFor(TweenTarget::of(*o).key));
-        if (const Sprite* sprite = o->sprite()) ambientMoves += size_t(e.tweens().countFor(TweenTarget::of(*sprite).key));
+        // Only their moves that end count against the finite ones: an endless
+        // swing must not hide another object's move that is still running.
+        ambientMoves += size_t(e.tweens().finiteCountFor(TweenTarget::of(*o).key));
+        if (const Sprite* sprite = o->sprite())
+            ambientMoves += size_t(e.tweens().finiteCountFor(TweenTarget::of(*sprite).key));
     }
     if (finite > ambientMoves) return false;
     const double wake = nextWake();

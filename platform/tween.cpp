@@ -863,6 +863,13 @@ int TweenManager::countFor(const void* targetKey) const {
     return count;
 }
 
+int TweenManager::finiteCountFor(const void* targetKey) const {
+    int count = 0;
+    for (const auto& t : impl_->running)
+        if (impl_->counts(*t) && finiteLoops(stateOf(*t)) && stateOf(*t).target.key == targetKey) ++count;
+    return count;
+}
+
 size_t TweenManager::runningCount() const {
     size_t count = 0;
     for (const auto& t : impl_->running)

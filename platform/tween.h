@@ -166,6 +166,8 @@ public:
     int kill(const void* targetKey, bool complete = false);
     int complete(const void* targetKey) { return kill(targetKey, true); }
     int countFor(const void* targetKey) const;
+    // Those of them that end by themselves (endless loops left out).
+    int finiteCountFor(const void* targetKey) const;
     size_t runningCount() const;
     // Running tweens and sequences that end by themselves (endless loops left out).
     size_t runningFiniteCount() const;

@@ -172,6 +172,19 @@ TEST_F(PlainTweenTest, EndlessLoopsAreNotCountedAmongTheTweensThatEnd) {
     EXPECT_EQ(tweens.runningFiniteCount(), 0u);
 }
 
+TEST_F(PlainTweenTest, FiniteCountOfATargetLeavesItsEndlessLoopsOut) {
+    Value a, b;
+    tweenTo(a, 1, 0.5f).setLoops(-1, LoopType::Yoyo);
+    tweenTo(a, 2, 1.0f);
+    tweenTo(b, 1, 0.5f).setLoops(-1);
+    EXPECT_EQ(tweens.countFor(a.owner.get()), 2);
+    EXPECT_EQ(tweens.finiteCountFor(a.owner.get()), 1);
+    EXPECT_EQ(tweens.finiteCountFor(b.owner.get()), 0);
+    run(1.5);
+    EXPECT_EQ(tweens.countFor(a.owner.get()), 1);
+    EXPECT_EQ(tweens.finiteCountFor(a.owner.get()), 0);
+}
+
 TEST_F(PlainTweenTest, SnappingRoundsEveryValueWritten) {
     Value v;
     tweenTo(v, 10, 1).setEase(Ease::Linear).setSnapping(true);
