@@ -455,8 +455,9 @@ void Search::analyse() {
     // Hint stages. The game polls them in order, so a step done early just
     // passes its stage at once; what is wrong is a pair of stages whose steps
     // can only be made the other way round: the later one holds without the
-    // earlier somewhere, and the earlier never holds without the later. And
-    // the last completes only with the ending.
+    // earlier somewhere, and the earlier never holds without the later (known
+    // only once the search is complete). And the last completes only with
+    // the ending.
     const auto& stages = game_.facts.stages;
     std::set<std::string> named;
     std::set<std::pair<size_t, size_t>> inOrder;  // (i, j): i held somewhere without j
@@ -470,7 +471,7 @@ void Search::analyse() {
         const auto& holds = r_.states[s].stages;
         for (size_t j = 1; j < holds.size(); ++j) {
             for (size_t i = 0; i < j; ++i) {
-                if (!holds[j] || holds[i] || inOrder.count({i, j})) continue;
+                if (!holds[j] || holds[i] || inOrder.count({i, j}) || !r_.complete) continue;
                 const std::string what = "hint stage " + stages[j].name + " completes before stage " + stages[i].name;
                 if (!named.insert(what).second) continue;
                 ProveFinding f;
