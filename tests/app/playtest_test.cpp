@@ -82,6 +82,14 @@ TEST(PlaytestParser, EachMalformedLineIsReportedWithItsLine) {
         {"expect events", "expected: expect events NAME..."},
         {"expect quit now", "expected: expect quit"},
         {"screenshot", "expected: screenshot FILE"},
+        {"store set Key 1e39", "\"1e39\" is too large for a float"},
+        {"store set Key -4e38", "\"-4e38\" is too large for a float"},
+        {"key Esc", "\"Esc\" is not a key name"},
+        {"key escape", "\"escape\" is spelled \"Escape\" as a key name"},
+        {"key q", "\"q\" is spelled \"Q\" as a key name"},
+        {"expect position A 1 2 -0.5", "the tolerance \"-0.5\" is negative"},
+        {"expect color A 1 0 0 1 -1", "the tolerance \"-1\" is negative"},
+        {"expect camera-size 40 -1", "the tolerance \"-1\" is negative"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
