@@ -61,6 +61,17 @@ bool splitPlaytestWords(const std::string& line, std::vector<std::string>& words
     return true;
 }
 
+std::string playtestWord(const std::string& word) {
+    if (!word.empty() && word.find_first_of(" \t\r\n\"\\") == std::string::npos && word[0] != '"') return word;
+    std::string out = "\"";
+    for (char c : word) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out + "\"";
+}
+
 bool parsePlaytestNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
     const char* begin = s.data();

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/playtest.h"
 #include "app/prove.h"
 
 namespace vostrel {
@@ -311,11 +312,11 @@ std::string routePlaytest(const ProveResult& r, const std::vector<int>& route, c
             if (old != a.end() && old->second == value) continue;
             const int* flag = std::get_if<int>(&value);
             if (!flag) continue;
-            out << "expect active " << path << (*flag == 1 ? " true" : " false") << "\n";
+            out << "expect active " << playtestWord(path) << (*flag == 1 ? " true" : " false") << "\n";
             ++shown;
         }
     }
-    if (!goalPath.empty()) out << "expect effective " << goalPath << " true\n";
+    if (!goalPath.empty()) out << "expect effective " << playtestWord(goalPath) << " true\n";
     return out.str();
 }
 

@@ -65,8 +65,8 @@ std::string Action::label() const {
 
 std::vector<std::string> Action::playLines() const {
     switch (kind) {
-        case Kind::Tap: return {"tap " + target};
-        case Kind::Use: return {"tap " + item, "tap " + target};
+        case Kind::Tap: return {"tap " + playtestWord(target)};
+        case Kind::Use: return {"tap " + playtestWord(item), "tap " + playtestWord(target)};
         case Kind::Key: return {"key " + target};
         case Kind::Wait: {
             std::ostringstream s;

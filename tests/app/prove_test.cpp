@@ -225,6 +225,16 @@ TEST(Prove, ShortestRouteToTheEndingHasTheSixActionsAndReplays) {
     EXPECT_TRUE(replayed.passed) << replayed.message;
 }
 
+TEST(Prove, ARouteThroughNamesWithBlanksAndQuotesReplays) {
+    const std::string goal = "Rooms/Front Hall/Door Open";
+    const ProveResult r = proveFixture("named", goal);
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    const std::string play = routePlaytest(r, r.goalRoute, fixture("named"), goal);
+    EXPECT_THAT(play, HasSubstr("tap \"Rooms/Front Hall/Old \\\"Brass\\\" Lever #1\"\n"));
+    const PlaytestResult replayed = replay("named", play);
+    EXPECT_TRUE(replayed.passed) << replayed.message << "\n" << play;
+}
+
 TEST(Prove, CoinsThatCanNeverBeFoundOrCanBeMissedAreNamed) {
     const ProveResult r = proveFixture("coins", "Rooms/Hall/WindowOpen");
     EXPECT_EQ(r.coinsInGame, 2);
