@@ -6,11 +6,14 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "app/playtest.h"
 #include "core/state_saver.h"
+#include "interaction/frames_animator.h"
+#include "interaction/toggle_objects_on_color_change.h"
 #include "interaction/item.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -282,6 +285,21 @@ void Session::frame(bool pressed, bool held, float x, float y, const char* key) 
     ++frames_;
 }
 
+namespace {
+// The rooms' endless motions: their routines wake for ever and their moves
+// end only to start again, and none of them touches the puzzle's state (a
+// looping animation, a colour that swings back and forth, a chest's shakes,
+// a cloud's crossings, a bobbing, a flickering fire).
+bool isAmbient(std::string_view kind) {
+    return kind == "Chest" || kind == "Cloud" || kind == "UpDown" || kind == "DancingFire";
+}
+bool isAmbient(const ObjectScript& script) {
+    if (auto* animator = dynamic_cast<const FramesAnimator*>(&script)) return !animator->oneTime;
+    if (auto* tint = dynamic_cast<const ToggleObjectsOnColorChange*>(&script)) return tint->_isLoop;
+    return isAmbient(script.kindName());
+}
+}  // namespace
+
 double Session::nextWake() const {
     double next = -1;
     for (const auto& wait : engine_->routineWaits()) {
@@ -289,6 +307,7 @@ double Session::nextWake() const {
         // The periodic save request wakes every few seconds for ever and
         // changes nothing that a forced save has not already written.
         if (wait.owner->kindName() == "StateSaver") continue;
+        if (isAmbient(*wait.owner)) continue;
         const double in = std::max(0.0, wait.dueAt - engine_->time());
         if (next < 0 || in < next) next = in;
     }
@@ -300,7 +319,16 @@ bool Session::quiet() const {
     Engine& e = *engine_;
     if (CameraManager* camera = CameraManager::Instance(e); camera && !camera->IsMovementEnabled()) return false;
     if (StateSaver::SaveNeeded(e)) return false;
-    if (e.tweens().runningFiniteCount() > 0) return false;
+    size_t ambientMoves = 0;  // a chest's shake, a cloud's crossing
+    e.scene()->forEach([&](SceneObject& o) {
+        for (ObjectScript* script : o.scripts())
+            if (script && isAmbient(*script)) {
+                ambientMoves += size_t(e.tweens().countFor(TweenTarget::of(o).key));
+                if (const Sprite* sprite = o.sprite()) ambientMoves += size_t(e.tweens().countFor(TweenTarget::of(*sprite).key));
+                break;
+            }
+    });
+    if (e.tweens().runningFiniteCount() > ambientMoves) return false;
     const double wake = nextWake();
     return !(wake >= 0 && wake < kSettleHorizon);
 }
