@@ -256,7 +256,8 @@ bool parsePlaytest(const std::string& text, const std::string& fileLabel, Playte
     out.screen.clear();
     out.mobile = false;
     const size_t before = errors.size();
-    std::istringstream in(text);
+    // Some editors start a UTF-8 file with a byte-order mark.
+    std::istringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {

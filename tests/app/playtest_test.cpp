@@ -121,6 +121,9 @@ TEST(PlaytestParser, HeaderLinesSetTheScreenAndTheDevice) {
         {"# A note first.\n# screen: 800x600\n#mobile\nframes 1\n", "800x600", true, nullptr},
         {"frames 1\n# screen: 800x600\n# mobile\n", "", false, nullptr},  // after a command: comments
         {"# screen: 800\nframes 1\n", "", false, "t.play:1: # screen: expected WIDTHxHEIGHT such as 1280x720, got \"800\""},
+        // An editor's byte-order mark before the first line is no part of it.
+        {"\xEF\xBB\xBF# screen: 800x600\r\nframes 1\r\n", "800x600", false, nullptr},
+        {"\xEF\xBB\xBF" "frames 1\n", "", false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/game_driver.h"
 #include "app/playtest.h"
 #include "app/prove.h"
+#include "app/prove_world.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
@@ -263,6 +265,23 @@ TEST(Prove, CameraHeldForeverDoesNotComeToRestAndSaysAfterWhat) {
     EXPECT_THAT(labels(r, r.restFaults[0].route), ElementsAre("tap Rooms/Hall/Switch"));
     EXPECT_FALSE(r.passed());
     EXPECT_THAT(summaryText(r), HasSubstr("does not come to rest within 20 s after tap Rooms/Hall/Switch"));
+}
+
+TEST(Prove, AGestureSavedWithAByteOrderMarkAndCrLfIsReadAsWritten) {
+    const fs::path dir = fs::temp_directory_path() / ("vostrel-gesture-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::copy(fixture("gesture"), dir, fs::copy_options::recursive);
+    std::ofstream(dir / "prove/slide-bolt.play", std::ios::binary | std::ios::trunc)
+        << "\xEF\xBB\xBF# when: Rooms/Hall/Bolt\r\npress 0 0\r\nmove 12 0\r\nrelease\r\n";
+    std::vector<std::string> faults;
+    auto content = Content::read(dir, faults);
+    ASSERT_TRUE(faults.empty()) << faults.front();
+    const GameFacts facts = readGameFacts(*content, "Rooms/Hall/DoorOpen");
+    fs::remove_all(dir);
+    EXPECT_TRUE(facts.errors.empty()) << ::testing::PrintToString(facts.errors);
+    ASSERT_EQ(facts.snippets.size(), 1u);
+    EXPECT_EQ(facts.snippets[0].when, "Rooms/Hall/Bolt");
+    EXPECT_THAT(facts.snippets[0].lines, ElementsAre("press 0 0", "move 12 0", "release"));
 }
 
 TEST(Prove, ContentGestureIsAnActionWhereItAppliesAndItsRouteReplays) {
