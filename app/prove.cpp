@@ -406,10 +406,10 @@ void Search::analyse() {
     if (int(found.size()) < r_.coinsInGame) {
         ProveFinding f;
         f.what = std::to_string(r_.coinsInGame - int(found.size())) + " of " + std::to_string(r_.coinsInGame) +
-                 " coins cannot be found";
+                 (r_.complete ? " coins cannot be found" : " coins not found within the states searched");
         f.routed = false;
         for (const auto& c : game_.facts.coinObjects)
-            if (!found.count(c)) f.lines.push_back("never found: " + c);
+            if (!found.count(c)) f.lines.push_back((r_.complete ? "never found: " : "not found: ") + c);
         if (int(game_.facts.coinObjects.size()) < r_.coinsInGame)
             f.lines.push_back("the game counts " + std::to_string(r_.coinsInGame) + " coins (totalCoinsInGame) and " +
                               std::to_string(game_.facts.coinObjects.size()) + " taps reveal one");

@@ -80,6 +80,8 @@ std::string summaryText(const ProveResult& r) {
     if (r.endingReachable)
         out << "ending: reachable (" << r.goalDescription << ") in " << plural(r.goalRoute.size(), "action", "actions")
             << ": " << routeText(r, r.goalRoute) << "\n";
+    else if (!r.complete)
+        out << "ending: not reached within the states searched (" << r.goalDescription << ")\n";
     else
         out << "ending: NOT reachable (" << r.goalDescription << ")\n";
     if (!r.complete) out << "soft-locks: not known (the search is incomplete)\n";

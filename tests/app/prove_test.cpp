@@ -364,6 +364,16 @@ TEST(Prove, BoundedSearchIsIncompleteAndNeverAPass) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(code, 0);
     EXPECT_THAT(out, HasSubstr("incomplete: NOT proved"));
+
+    // What lies past the limit is not known: an ending or a coin not met yet
+    // is not called out of reach.
+    const ProveResult cut = proveFixture("coins", "Rooms/Hall/WindowOpen", 2, 1);
+    ASSERT_FALSE(cut.complete);
+    const std::string summary = summaryText(cut);
+    EXPECT_THAT(summary, HasSubstr("ending: not reached within the states searched"));
+    EXPECT_THAT(summary, Not(HasSubstr("NOT reachable")));
+    EXPECT_THAT(summary, HasSubstr("2 of 2 coins not found within the states searched"));
+    EXPECT_THAT(summary, Not(HasSubstr("cannot be found")));
 }
 
 TEST(Prove, ResultDoesNotDependOnTheNumberOfJobs) {
