@@ -1,6 +1,8 @@
 // The proof on small content folders that each plant one fault (or its
 // mended twin): what it finds, the routes it names, and that those routes
 // replay.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -374,6 +376,33 @@ TEST(Prove, BoundedSearchIsIncompleteAndNeverAPass) {
     EXPECT_THAT(summary, Not(HasSubstr("NOT reachable")));
     EXPECT_THAT(summary, HasSubstr("2 of 2 coins not found within the states searched"));
     EXPECT_THAT(summary, Not(HasSubstr("cannot be found")));
+}
+
+// More jobs than the system lets the process start threads for: the proof
+// goes on with the threads it has (the calling one at least) instead of
+// aborting.
+TEST(Prove, JobsBeyondTheThreadsTheSystemAllowsStillProve) {
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Alone in a user of its own, allowed no process besides itself.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        const rlimit one{1, 1};
+        if (setrlimit(RLIMIT_NPROC, &one) != 0) _exit(3);
+        try {
+            const ProveResult r = proveFixture("coins", "Rooms/Hall/WindowOpen", 64);
+            _exit(r.coinsFound.size() == 1 && r.endingReachable ? 0 : 1);
+        } catch (...) {
+            _exit(2);  // where the command would abort
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the proof died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_NE(WEXITSTATUS(status), 3) << "could not limit the threads";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the proof threw: it could not start a thread";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(Prove, ResultDoesNotDependOnTheNumberOfJobs) {
