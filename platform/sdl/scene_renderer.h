@@ -67,7 +67,8 @@ private:
     void drawLight(Engine& engine, SceneObject& object);
     void drawPointer(Engine& engine, Vec2 pointer);
     // As the public one, and `surface` (when given) is set to the pixels behind the texture.
-    SDL_Texture* textureOf(const Picture& picture, const SDL_Surface** surface);
+    // `opaque`, when given, tells whether every pixel of the picture is opaque.
+    SDL_Texture* textureOf(const Picture& picture, const SDL_Surface** surface, bool* opaque = nullptr);
     // The decoded pixels behind a picture (read by name from the content
     // folder when it came without), and who keeps them alive.
     const SdlPictureData* pixelsOf(const Picture& picture, std::shared_ptr<void>* owner);
@@ -82,6 +83,7 @@ private:
     struct CachedTexture {
         std::weak_ptr<void> owner;
         SDL_Texture* texture = nullptr;
+        bool opaque = false;  // drawn without blending when its sprite is opaque too
     };
     SDL_Renderer* renderer_;
     std::filesystem::path contentDir_;
