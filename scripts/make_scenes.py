@@ -593,7 +593,7 @@ STAGES = [
         "Open the chest and take the brass key inside.",
         "Tap the key in your bar to hold it, then tap the door."]),
     ("Kettle", "windowWriting", True, [
-        "The kitchen is cold. A steaming kettle would fog up that window.",
+        "The kitchen window is cold as ice. A steaming kettle would fog it up.",
         "Take the kettle from the shelf and put it on the stove.",
         "Watch the window while the kettle steams: Ilse wrote something on the glass."]),
     ("Mirror", "topMirror", True, [
