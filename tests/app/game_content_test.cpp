@@ -106,7 +106,9 @@ TEST(GameContent, EveryFileShippedIsNamedAndEveryFileNamedIsThere) {
 class EveryRoomDraws : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(EveryRoomDraws, WithItsUiWholeOnScreen) {
-    const auto [width, height] = GetParam();
+    // Plain copies, not structured bindings: the checks below capture them.
+    const int width = GetParam().first;
+    const int height = GetParam().second;
     std::string error;
     auto backend = testing_sdl::openBackend(width, height, error);
     ASSERT_TRUE(backend) << error;
@@ -211,12 +213,15 @@ std::vector<std::string> linesWithoutMarkup(const std::string& text) {
 class SmallScenesDraw : public ::testing::TestWithParam<std::tuple<const char*, int, int>> {};
 
 TEST_P(SmallScenesDraw, WithTheirUiWholeOnScreen) {
-    const auto& [scene, width, height] = GetParam();
+    // Plain copies, not structured bindings: the checks below capture them.
+    const std::string scene = std::get<0>(GetParam());
+    const int width = std::get<1>(GetParam());
+    const int height = std::get<2>(GetParam());
     std::string error;
     auto backend = testing_sdl::openBackend(width, height, error);
     ASSERT_TRUE(backend) << error;
     const fs::path data = fs::temp_directory_path() /
-                          ("vostrel-small-" + std::to_string(getpid()) + "-" + std::string(scene) + std::to_string(width));
+                          ("vostrel-small-" + std::to_string(getpid()) + "-" + scene + std::to_string(width));
     fs::remove_all(data);
     fs::create_directories(data);
     ScriptRegistry registry;
