@@ -6,10 +6,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <utility>
 
 #include "app/commands.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace vostrel {
 
@@ -59,6 +61,17 @@ bool splitPlaytestWords(const std::string& line, std::vector<std::string>& words
     return true;
 }
 
+std::string playtestWord(const std::string& word) {
+    if (!word.empty() && word.find_first_of(" \t\r\n\"\\") == std::string::npos && word[0] != '"') return word;
+    std::string out = "\"";
+    for (char c : word) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out + "\"";
+}
+
 bool parsePlaytestNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
     const char* begin = s.data();
@@ -101,6 +114,14 @@ std::string checkStep(const PlayStep& step) {
         if (auto e = count(lo, hi, form); !e.empty()) return e;
         return numbersFrom(first, form);
     };
+    // A negative tolerance could never hold, whatever the game showed.
+    auto withTolerance = [&](size_t lo, size_t hi, size_t first, size_t at, const std::string& form) -> std::string {
+        if (auto e = countAndNumbers(lo, hi, first, form); !e.empty()) return e;
+        double d = 0;
+        if (a.size() > at && parsePlaytestNumber(a[at], d) && d < 0)
+            return "the tolerance \"" + a[at] + "\" is negative (" + form + ")";
+        return "";
+    };
     auto flag = [&](const std::string& form) -> std::string {
         if (auto e = count(3, 3, form); !e.empty()) return e;
         if (a[2] != "true" && a[2] != "false") return "\"" + a[2] + "\" is not true or false";
@@ -111,7 +132,14 @@ std::string checkStep(const PlayStep& step) {
     if (v == "tap") return count(1, 1, "tap PATH or tap #ID");
     if (v == "tap-at" || v == "press" || v == "move") return countAndNumbers(2, 2, 0, v + " X Y");
     if (v == "release" || v == "restart") return count(0, 0, v);
-    if (v == "key") return count(1, 1, "key NAME");
+    if (v == "key") {
+        if (auto e = count(1, 1, "key NAME"); !e.empty()) return e;
+        // A key the game can never see would make the line a silent no-op.
+        const std::string known = windowKeyName(a[0]);
+        if (known.empty()) return "\"" + a[0] + "\" is not a key name (Escape, Space, Return, A..Z, F1..F12, ...)";
+        if (known != a[0]) return "\"" + a[0] + "\" is spelled \"" + known + "\" as a key name";
+        return "";
+    }
     if (v == "screenshot") return count(1, 1, "screenshot FILE");
     if (v == "wait") {
         if (auto e = count(1, 1, "wait SECONDS"); !e.empty()) return e;
@@ -139,7 +167,12 @@ std::string checkStep(const PlayStep& step) {
             if (whole < INT_MIN || whole > INT_MAX) return "\"" + a[2] + "\" is too large for an int";
             return "";
         }
-        if (parsePlaytestNumber(a[2], number)) return "";
+        if (parsePlaytestNumber(a[2], number)) {
+            // The store keeps floats; a larger number would be kept as infinity.
+            if (std::abs(number) > double(std::numeric_limits<float>::max()))
+                return "\"" + a[2] + "\" is too large for a float";
+            return "";
+        }
         return "\"" + a[2] + "\" is not an int, a float or a \"quoted string\"";
     }
     if (v == "expect") {
@@ -168,14 +201,14 @@ std::string checkStep(const PlayStep& step) {
             return "";
         }
         if (k == "no-sound") return count(2, 2, "expect no-sound FILE");
-        if (k == "volume") return countAndNumbers(3, 4, 2, "expect volume PATH VOLUME [TOLERANCE]");
+        if (k == "volume") return withTolerance(3, 4, 2, 3, "expect volume PATH VOLUME [TOLERANCE]");
         if (k == "scene") return count(2, 2, "expect scene NAME");
-        if (k == "position") return countAndNumbers(4, 5, 2, "expect position PATH X Y [TOLERANCE]");
-        if (k == "scale") return countAndNumbers(4, 5, 2, "expect scale PATH X Y [TOLERANCE]");
-        if (k == "camera-size") return countAndNumbers(2, 3, 1, "expect camera-size SIZE [TOLERANCE]");
-        if (k == "color") return countAndNumbers(5, 7, 2, "expect color PATH R G B [A] [TOLERANCE]");
+        if (k == "position") return withTolerance(4, 5, 2, 4, "expect position PATH X Y [TOLERANCE]");
+        if (k == "scale") return withTolerance(4, 5, 2, 4, "expect scale PATH X Y [TOLERANCE]");
+        if (k == "camera-size") return withTolerance(2, 3, 1, 2, "expect camera-size SIZE [TOLERANCE]");
+        if (k == "color") return withTolerance(5, 7, 2, 6, "expect color PATH R G B [A] [TOLERANCE]");
         if (k == "picture") return count(3, 3, "expect picture PATH FILE");
-        if (k == "light") return countAndNumbers(3, 4, 2, "expect light PATH INTENSITY [TOLERANCE]");
+        if (k == "light") return withTolerance(3, 4, 2, 3, "expect light PATH INTENSITY [TOLERANCE]");
         if (k == "log") return count(2, 2, "expect log \"TEXT\"");
         if (k == "opened") return count(2, 2, "expect opened ADDRESS");
         if (k == "quit") return count(1, 1, "expect quit");
@@ -223,7 +256,8 @@ bool parsePlaytest(const std::string& text, const std::string& fileLabel, Playte
     out.screen.clear();
     out.mobile = false;
     const size_t before = errors.size();
-    std::istringstream in(text);
+    // Some editors start a UTF-8 file with a byte-order mark.
+    std::istringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {

@@ -59,6 +59,10 @@ bool readPlaytest(const std::string& path, Playtest& out, std::vector<std::strin
 // Why a path cannot be read as a playtest, or "" when it can.
 std::string playtestFileProblem(const std::string& path);
 
+// A word as a playtest line writes it: as it is, or in "double quotes" (with
+// \n, \" and \\) when it holds a blank, a quote or a backslash, so that
+// splitPlaytestWords reads it back whole.
+std::string playtestWord(const std::string& word);
 // The parser's pieces, shared with the runner.
 bool splitPlaytestWords(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted,
                         std::string& error);

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -41,13 +42,25 @@ void parallelFor(size_t count, unsigned jobs, const std::function<void(size_t)>&
     std::atomic<size_t> next{0}, done{0};
     std::vector<std::thread> workers;
     const unsigned n = unsigned(std::min<size_t>(jobs, count));
-    for (unsigned w = 0; w < n; ++w)
-        workers.emplace_back([&] {
-            for (size_t i = next++; i < count; i = next++) {
-                fn(i);
-                ++done;
-            }
-        });
+    auto work = [&] {
+        for (size_t i = next++; i < count; i = next++) {
+            fn(i);
+            ++done;
+        }
+    };
+    for (unsigned w = 0; w < n; ++w) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // The system lets this process start no more threads: the jobs
+            // asked for are more than it allows. The ones started do the work.
+            break;
+        }
+    }
+    if (workers.empty()) {
+        work();
+        return;
+    }
     // The calling thread only reports how far the others are, a few times a second.
     auto last = std::chrono::steady_clock::now();
     while (tick && done < count) {
@@ -406,10 +419,10 @@ void Search::analyse() {
     if (int(found.size()) < r_.coinsInGame) {
         ProveFinding f;
         f.what = std::to_string(r_.coinsInGame - int(found.size())) + " of " + std::to_string(r_.coinsInGame) +
-                 " coins cannot be found";
+                 (r_.complete ? " coins cannot be found" : " coins not found within the states searched");
         f.routed = false;
         for (const auto& c : game_.facts.coinObjects)
-            if (!found.count(c)) f.lines.push_back("never found: " + c);
+            if (!found.count(c)) f.lines.push_back((r_.complete ? "never found: " : "not found: ") + c);
         if (int(game_.facts.coinObjects.size()) < r_.coinsInGame)
             f.lines.push_back("the game counts " + std::to_string(r_.coinsInGame) + " coins (totalCoinsInGame) and " +
                               std::to_string(game_.facts.coinObjects.size()) + " taps reveal one");

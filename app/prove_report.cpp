@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/playtest.h"
 #include "app/prove.h"
 
 namespace vostrel {
@@ -79,6 +80,8 @@ std::string summaryText(const ProveResult& r) {
     if (r.endingReachable)
         out << "ending: reachable (" << r.goalDescription << ") in " << plural(r.goalRoute.size(), "action", "actions")
             << ": " << routeText(r, r.goalRoute) << "\n";
+    else if (!r.complete)
+        out << "ending: not reached within the states searched (" << r.goalDescription << ")\n";
     else
         out << "ending: NOT reachable (" << r.goalDescription << ")\n";
     if (!r.complete) out << "soft-locks: not known (the search is incomplete)\n";
@@ -311,11 +314,11 @@ std::string routePlaytest(const ProveResult& r, const std::vector<int>& route, c
             if (old != a.end() && old->second == value) continue;
             const int* flag = std::get_if<int>(&value);
             if (!flag) continue;
-            out << "expect active " << path << (*flag == 1 ? " true" : " false") << "\n";
+            out << "expect active " << playtestWord(path) << (*flag == 1 ? " true" : " false") << "\n";
             ++shown;
         }
     }
-    if (!goalPath.empty()) out << "expect effective " << goalPath << " true\n";
+    if (!goalPath.empty()) out << "expect effective " << playtestWord(goalPath) << " true\n";
     return out.str();
 }
 

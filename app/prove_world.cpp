@@ -68,8 +68,8 @@ std::string Action::label() const {
 
 std::vector<std::string> Action::playLines() const {
     switch (kind) {
-        case Kind::Tap: return {"tap " + target};
-        case Kind::Use: return {"tap " + item, "tap " + target};
+        case Kind::Tap: return {"tap " + playtestWord(target)};
+        case Kind::Use: return {"tap " + playtestWord(item), "tap " + playtestWord(target)};
         case Kind::Key: return {"key " + target};
         case Kind::Wait: {
             std::ostringstream s;
@@ -205,6 +205,8 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
         std::string line, text;
         while (std::getline(play, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
+            // Some editors start a UTF-8 file with a byte-order mark.
+            if (text.empty() && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
             text += line + "\n";
             const auto at = line.find("# when:");
             if (at == 0) {

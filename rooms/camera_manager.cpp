@@ -24,6 +24,12 @@ constexpr float kMaxSavedCoordinate = 1e6f;
 constexpr float kHalfVisibleWidth = 72;
 }  // namespace
 
+void CameraManager::checkContent(const CameraManager& camera, ContentCheck& check) {
+    if (!(camera.MoveSpeed > 0) || !std::isfinite(camera.MoveSpeed))
+        check.fault("MoveSpeed", "must be greater than 0 (is " + std::to_string(camera.MoveSpeed) +
+                                     "): glides would become jumps");
+}
+
 void CameraManager::AfterAwake() {
     if (!(MoveSpeed > 0) || !std::isfinite(MoveSpeed))
         logError("CameraManager on '" + object().name() + "': setting MoveSpeed must be greater than 0 (is " +

@@ -68,6 +68,7 @@ public:
     static void declareSettings(SettingsDecl<CameraManager>& d) {
         d.add("MoveSpeed", &CameraManager::MoveSpeed, "glide speed in world units per second; above 0");
     }
+    static void checkContent(const CameraManager& camera, ContentCheck& check);
 
 protected:
     void AfterAwake() override;

@@ -6,11 +6,10 @@ The island is laid out here room by room; positions, ids and the long
 lists (lamps, books, coin slots) are easier to keep right in code than by
 hand. The JSON it writes is the scene data the game loads.
 
-A kind the engine does not know yet is left out of content/ (the game must
-always load), and then the whole game is also written to content-draft/:
     python3 scripts/make_scenes.py
-The kinds the engine knows are read from the registration lines in the
-sources (registry.add<...>("Kind", ...)).
+A kind the engine does not know is left out (the game must always load) and
+named at the end. The kinds the engine knows are read from the registration
+lines in the sources (registry.add<...>("Kind", ...)).
 """
 import copy
 import json
@@ -594,7 +593,7 @@ STAGES = [
         "Open the chest and take the brass key inside.",
         "Tap the key in your bar to hold it, then tap the door."]),
     ("Kettle", "windowWriting", True, [
-        "The kitchen is cold. A steaming kettle would fog up that window.",
+        "The kitchen window is cold as ice. A steaming kettle would fog it up.",
         "Take the kettle from the shelf and put it on the stove.",
         "Watch the window while the kettle steams: Ilse wrote something on the glass."]),
     ("Mirror", "topMirror", True, [
@@ -844,8 +843,6 @@ def main():
                     "TabletMiniGame", "TabletButton", "KnotRope", "KnotRopePart", "MouseHole", "RainbowStone", "Drum",
                     "NoAir", "End", "ScoreBoard", "Consts", "ShareBtn", "ShareScoreButton", "EndGameShare")}
     missing = sorted(everything - kinds)
-    if missing:
-        build(everything, "content-draft")
     build(kinds, "content")
     print("waiting for:", ", ".join(missing) if missing else "nothing")
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -73,7 +74,13 @@ void MediaCache::preloadPictures(const std::vector<std::string>& names) {
     };
     const size_t threads = std::min<size_t>(wanted.size(), std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the system allows no more threads; this one and those started do the rest
+        }
+    }
     work();
     for (auto& t : pool) t.join();
     for (size_t i = 0; i < wanted.size(); ++i)

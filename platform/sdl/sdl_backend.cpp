@@ -36,6 +36,16 @@ std::string keyName(SDL_Keycode key) {
     return name ? name : "";
 }
 
+}  // namespace
+
+std::string windowKeyName(const std::string& name) {
+    if (name == "Escape") return name;  // also the phone's back button
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    return key == SDLK_UNKNOWN ? "" : keyName(key);
+}
+
+namespace {
+
 class SdlBackendImpl final : public SdlBackend {
 public:
     ~SdlBackendImpl() override {

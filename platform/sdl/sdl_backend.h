@@ -43,6 +43,11 @@ struct BackendOptions {
 // past an edge (SDL refuses hot spots off the picture).
 Vec2 cursorHotSpot(Vec2 wanted, int width, int height);
 
+// How the window spells the key that `name` names, which is how the game
+// sees it in InputState::keysDown ("escape" -> "Escape", "q" -> "Q"); "" when
+// no key has that name.
+std::string windowKeyName(const std::string& name);
+
 class SdlBackend {
 public:
     static std::unique_ptr<SdlBackend> open(const BackendOptions& options, std::string& error);

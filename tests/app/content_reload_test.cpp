@@ -28,11 +28,13 @@ using nlohmann::json;
 
 class ContentReloadTest : public ::testing::Test {
 protected:
+    // The content folder the game is copied from, under tests/fixtures/.
+    virtual const char* fixture() const { return "spine"; }
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("vostrel-reload-" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        fs::copy(fs::path(VOSTREL_SOURCE_DIR) / "tests/fixtures/spine", dir_ / "content", fs::copy_options::recursive);
+        fs::copy(fs::path(VOSTREL_SOURCE_DIR) / "tests/fixtures" / fixture(), dir_ / "content", fs::copy_options::recursive);
         fs::create_directories(dir_ / "data");
         registerGameScripts(registry_);
         std::vector<std::string> faults;
@@ -140,6 +142,24 @@ TEST_F(ContentReloadTest, DataWithFaultsIsRefusedAndTheGameGoesOnWithWhatItHad) 
     EXPECT_TRUE(find("Rooms/Kitchen/DrawerOpen")->activeSelf());
     EXPECT_FLOAT_EQ(find("Rooms/Kitchen/DoorOpen")->localPosition().x, find("Rooms/Kitchen/DoorLocked")->localPosition().x)
         << "the scene in play is the one built from the last good data";
+}
+
+class HintsReloadTest : public ContentReloadTest {
+protected:
+    const char* fixture() const override { return "hints"; }
+};
+
+TEST_F(HintsReloadTest, ACoinInFlightIsCountedOnceWhenTheDataIsReloaded) {
+    tap("drawer-closed");
+    frames(30);
+    ASSERT_EQ(engine_->store().getInt("Coin-Rooms:Start:DrawerClosed", 0), 1);
+    ASSERT_EQ(engine_->store().getInt("SaveSate-Hints-CoinsFound", 0), 0) << "still in flight";
+    std::vector<std::string> faults;
+    ASSERT_TRUE(driver_->reloadContent(*engine_, faults)) << ::testing::PrintToString(faults);
+    frames(180);
+    EXPECT_EQ(engine_->store().getInt("SaveSate-Hints-CoinsFound", -1), 1);
+    EXPECT_EQ(engine_->store().getInt("SaveSate-Hints-AvailableCoins", -1), 1);
+    EXPECT_EQ(find("Rooms/HintRoom/Coins")->textLabel()->text, "1");
 }
 
 TEST(ContentWatch, SeesFilesThatChangeAppearOrGo) {

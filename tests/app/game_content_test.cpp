@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -105,7 +106,9 @@ TEST(GameContent, EveryFileShippedIsNamedAndEveryFileNamedIsThere) {
 class EveryRoomDraws : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(EveryRoomDraws, WithItsUiWholeOnScreen) {
-    const auto [width, height] = GetParam();
+    // Plain copies, not structured bindings: the checks below capture them.
+    const int width = GetParam().first;
+    const int height = GetParam().second;
     std::string error;
     auto backend = testing_sdl::openBackend(width, height, error);
     ASSERT_TRUE(backend) << error;
@@ -180,6 +183,99 @@ INSTANTIATE_TEST_SUITE_P(Screens, EveryRoomDraws,
                          ::testing::Values(std::make_pair(1280, 720), std::make_pair(1080, 1920)),
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+}  // namespace
+}  // namespace vostrel
+
+namespace vostrel {
+namespace {
+
+// The smallest width a line of text can take: no letter of the game's font
+// is narrower on average than this part of the line's height.
+constexpr float kNarrowestLetter = 0.45f;
+
+std::vector<std::string> linesWithoutMarkup(const std::string& text) {
+    std::vector<std::string> lines{""};
+    bool inTag = false;
+    for (char c : text) {
+        if (c == '<') inTag = true;
+        else if (c == '>') inTag = false;
+        else if (c == '\n') lines.emplace_back();
+        else if (!inTag) lines.back() += c;
+    }
+    return lines;
+}
+
+// The menu and the love scene, drawn on a landscape and a portrait screen:
+// every tap area and line of text, and every picture of their UI, lies on
+// the screen.
+class SmallScenesDraw : public ::testing::TestWithParam<std::tuple<const char*, int, int>> {};
+
+TEST_P(SmallScenesDraw, WithTheirUiWholeOnScreen) {
+    // Plain copies, not structured bindings: the checks below capture them.
+    const std::string scene = std::get<0>(GetParam());
+    const int width = std::get<1>(GetParam());
+    const int height = std::get<2>(GetParam());
+    std::string error;
+    auto backend = testing_sdl::openBackend(width, height, error);
+    ASSERT_TRUE(backend) << error;
+    const fs::path data = fs::temp_directory_path() /
+                          ("vostrel-small-" + std::to_string(getpid()) + "-" + scene + std::to_string(width));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    ScriptRegistry registry;
+    registerGameScripts(registry);
+    std::vector<std::string> faults;
+    auto content = Content::read(contentDir(), faults);
+    ASSERT_TRUE(faults.empty()) << faults.front();
+    RunOptions options;
+    options.dataDir = data;
+    options.openBrowser = false;
+    options.screen = {width, height};
+    GameDriver driver(content, registry, options, backend.get());
+    auto engine = driver.startEngine();
+    engine->loadScene(scene);
+    for (int i = 0; i < 30; ++i) driver.frame(*engine, 1.0 / 60, {});
+    ASSERT_EQ(engine->activeSceneName(), scene);
+    int checked = 0;
+    auto expectWhole = [&](const SceneObject& o, const char* what, Vec2 size) {
+        const Vec3 p = o.position();
+        const Vec3 s = o.worldScale();
+        const Vec2 a = engine->worldToScreen({p.x - std::abs(size.x * s.x) / 2, p.y + std::abs(size.y * s.y) / 2, 0});
+        const Vec2 b = engine->worldToScreen({p.x + std::abs(size.x * s.x) / 2, p.y - std::abs(size.y * s.y) / 2, 0});
+        const bool whole = a.x >= -1 && a.y >= -1 && b.x <= float(width) + 1 && b.y <= float(height) + 1;
+        EXPECT_TRUE(whole) << o.path() << "'s " << what << " falls off the screen: " << a.x << "," << a.y << " .. "
+                           << b.x << "," << b.y;
+        ++checked;
+    };
+    engine->scene()->forEach([&](SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        // The backdrop and the fade to black are meant to reach past every
+        // edge; every other picture lies in the UI.
+        if (o.uiRoot() && o.name() != "Black" && o.sprite() && o.sprite()->visible)
+            expectWhole(o, "picture", o.sprite()->size);
+        if (o.clickArea()) expectWhole(o, "tap area", o.clickArea()->size);
+        if (const TextLabel* label = o.textLabel(); label && label->visible && !label->text.empty()) {
+            const auto lines = linesWithoutMarkup(label->text);
+            size_t longest = 0;
+            for (const auto& line : lines) longest = std::max(longest, line.size());
+            float lineWidth = float(longest) * label->fontSize * kNarrowestLetter;
+            if (label->wrapWidth > 0) lineWidth = std::min(lineWidth, label->wrapWidth);
+            expectWhole(o, "text", {lineWidth, float(lines.size()) * label->fontSize});
+        }
+    });
+    EXPECT_GT(checked, 0);
+    driver.stopEngine(*engine);
+    fs::remove_all(data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SmallScenesDraw,
+                         ::testing::Values(std::make_tuple("Menu", 1280, 720), std::make_tuple("Menu", 1080, 1920),
+                                           std::make_tuple("Love", 1280, 720), std::make_tuple("Love", 1080, 1920)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param)) + "x" +
+                                    std::to_string(std::get<2>(info.param));
                          });
 
 }  // namespace

@@ -82,6 +82,14 @@ TEST(PlaytestParser, EachMalformedLineIsReportedWithItsLine) {
         {"expect events", "expected: expect events NAME..."},
         {"expect quit now", "expected: expect quit"},
         {"screenshot", "expected: screenshot FILE"},
+        {"store set Key 1e39", "\"1e39\" is too large for a float"},
+        {"store set Key -4e38", "\"-4e38\" is too large for a float"},
+        {"key Esc", "\"Esc\" is not a key name"},
+        {"key escape", "\"escape\" is spelled \"Escape\" as a key name"},
+        {"key q", "\"q\" is spelled \"Q\" as a key name"},
+        {"expect position A 1 2 -0.5", "the tolerance \"-0.5\" is negative"},
+        {"expect color A 1 0 0 1 -1", "the tolerance \"-1\" is negative"},
+        {"expect camera-size 40 -1", "the tolerance \"-1\" is negative"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -113,6 +121,9 @@ TEST(PlaytestParser, HeaderLinesSetTheScreenAndTheDevice) {
         {"# A note first.\n# screen: 800x600\n#mobile\nframes 1\n", "800x600", true, nullptr},
         {"frames 1\n# screen: 800x600\n# mobile\n", "", false, nullptr},  // after a command: comments
         {"# screen: 800\nframes 1\n", "", false, "t.play:1: # screen: expected WIDTHxHEIGHT such as 1280x720, got \"800\""},
+        // An editor's byte-order mark before the first line is no part of it.
+        {"\xEF\xBB\xBF# screen: 800x600\r\nframes 1\r\n", "800x600", false, nullptr},
+        {"\xEF\xBB\xBF" "frames 1\n", "", false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,9 +1,12 @@
 // The proof on small content folders that each plant one fault (or its
 // mended twin): what it finds, the routes it names, and that those routes
 // replay.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "app/game_driver.h"
 #include "app/playtest.h"
 #include "app/prove.h"
+#include "app/prove_world.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
@@ -210,6 +214,16 @@ TEST(Prove, ShortestRouteToTheEndingHasTheSixActionsAndReplays) {
     EXPECT_TRUE(replayed.passed) << replayed.message;
 }
 
+TEST(Prove, ARouteThroughNamesWithBlanksAndQuotesReplays) {
+    const std::string goal = "Rooms/Front Hall/Door Open";
+    const ProveResult r = proveFixture("named", goal);
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    const std::string play = routePlaytest(r, r.goalRoute, fixture("named"), goal);
+    EXPECT_THAT(play, HasSubstr("tap \"Rooms/Front Hall/Old \\\"Brass\\\" Lever #1\"\n"));
+    const PlaytestResult replayed = replay("named", play);
+    EXPECT_TRUE(replayed.passed) << replayed.message << "\n" << play;
+}
+
 TEST(Prove, CoinsThatCanNeverBeFoundOrCanBeMissedAreNamed) {
     const ProveResult r = proveFixture("coins", "Rooms/Hall/WindowOpen");
     EXPECT_EQ(r.coinsInGame, 2);
@@ -238,6 +252,23 @@ TEST(Prove, CameraHeldForeverDoesNotComeToRestAndSaysAfterWhat) {
     EXPECT_THAT(labels(r, r.restFaults[0].route), ElementsAre("tap Rooms/Hall/Switch"));
     EXPECT_FALSE(r.passed());
     EXPECT_THAT(summaryText(r), HasSubstr("does not come to rest within 20 s after tap Rooms/Hall/Switch"));
+}
+
+TEST(Prove, AGestureSavedWithAByteOrderMarkAndCrLfIsReadAsWritten) {
+    const fs::path dir = fs::temp_directory_path() / ("vostrel-gesture-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::copy(fixture("gesture"), dir, fs::copy_options::recursive);
+    std::ofstream(dir / "prove/slide-bolt.play", std::ios::binary | std::ios::trunc)
+        << "\xEF\xBB\xBF# when: Rooms/Hall/Bolt\r\npress 0 0\r\nmove 12 0\r\nrelease\r\n";
+    std::vector<std::string> faults;
+    auto content = Content::read(dir, faults);
+    ASSERT_TRUE(faults.empty()) << faults.front();
+    const GameFacts facts = readGameFacts(*content, "Rooms/Hall/DoorOpen");
+    fs::remove_all(dir);
+    EXPECT_TRUE(facts.errors.empty()) << ::testing::PrintToString(facts.errors);
+    ASSERT_EQ(facts.snippets.size(), 1u);
+    EXPECT_EQ(facts.snippets[0].when, "Rooms/Hall/Bolt");
+    EXPECT_THAT(facts.snippets[0].lines, ElementsAre("press 0 0", "move 12 0", "release"));
 }
 
 TEST(Prove, ContentGestureIsAnActionWhereItAppliesAndItsRouteReplays) {
@@ -327,6 +358,43 @@ TEST(Prove, BoundedSearchIsIncompleteAndNeverAPass) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(code, 0);
     EXPECT_THAT(out, HasSubstr("incomplete: NOT proved"));
+
+    // What lies past the limit is not known: an ending or a coin not met yet
+    // is not called out of reach.
+    const ProveResult cut = proveFixture("coins", "Rooms/Hall/WindowOpen", 2, 1);
+    ASSERT_FALSE(cut.complete);
+    const std::string summary = summaryText(cut);
+    EXPECT_THAT(summary, HasSubstr("ending: not reached within the states searched"));
+    EXPECT_THAT(summary, Not(HasSubstr("NOT reachable")));
+    EXPECT_THAT(summary, HasSubstr("2 of 2 coins not found within the states searched"));
+    EXPECT_THAT(summary, Not(HasSubstr("cannot be found")));
+}
+
+// More jobs than the system lets the process start threads for: the proof
+// goes on with the threads it has (the calling one at least) instead of
+// aborting.
+TEST(Prove, JobsBeyondTheThreadsTheSystemAllowsStillProve) {
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Alone in a user of its own, allowed no process besides itself.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        const rlimit one{1, 1};
+        if (setrlimit(RLIMIT_NPROC, &one) != 0) _exit(3);
+        try {
+            const ProveResult r = proveFixture("coins", "Rooms/Hall/WindowOpen", 64);
+            _exit(r.coinsFound.size() == 1 && r.endingReachable ? 0 : 1);
+        } catch (...) {
+            _exit(2);  // where the command would abort
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the proof died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_NE(WEXITSTATUS(status), 3) << "could not limit the threads";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the proof threw: it could not start a thread";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(Prove, ResultDoesNotDependOnTheNumberOfJobs) {

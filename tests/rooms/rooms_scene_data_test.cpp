@@ -99,5 +99,18 @@ TEST_F(RoomsSceneDataTest, ADoorWithoutItsRoomIsAFault) {
                 ElementsAre(AllOf(HasSubstr("scenes/Game.json"), HasSubstr("Rooms/Door"), HasSubstr("targetRoom"))));
 }
 
+// A camera that cannot glide is seen before play.
+TEST_F(RoomsSceneDataTest, ACameraSpeedOfZeroOrLessIsAFault) {
+    for (const char* speed : {"0", "-200"}) {
+        SCOPED_TRACE(speed);
+        Scene scene(engine_, "Game");
+        EXPECT_THAT(build(std::string(R"({"objects":[{"name":"CameraRig","scripts":[{"kind":"CameraManager",
+                                         "settings":{"MoveSpeed":)") + speed + "}}]}]}",
+                          scene),
+                    ElementsAre(AllOf(HasSubstr("scenes/Game.json"), HasSubstr("object CameraRig"),
+                                      HasSubstr("MoveSpeed: must be greater than 0"))));
+    }
+}
+
 }  // namespace
 }  // namespace vostrel

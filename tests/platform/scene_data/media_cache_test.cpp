@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -72,6 +74,36 @@ TEST_F(MediaCacheTest, PreloadLoadsEachNamedPictureOnceAndLeavesFailuresToTheBui
     EXPECT_FALSE(cache.picture("pictures/broken.png", error));
     EXPECT_NE(error.find("broken.png"), std::string::npos);
     EXPECT_EQ(loader.loads["pictures/broken.png"], 2);
+}
+
+// Where the system lets the game start no more threads, the pictures are
+// still loaded, on the thread that asked.
+TEST_F(MediaCacheTest, PreloadWithoutThreadsToSpareLoadsOnTheCallingThread) {
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        const rlimit one{1, 1};
+        if (setrlimit(RLIMIT_NPROC, &one) != 0) _exit(3);
+        try {
+            CountingLoader loader(true);
+            MediaCache cache(dir_, loader);
+            cache.preloadPictures({"pictures/a.png", "pictures/b.svg", "pictures/c.svg"});
+            _exit(loader.loads == std::map<std::string, int>{{"pictures/a.png", 1}, {"pictures/b.svg", 1},
+                                                             {"pictures/c.svg", 1}}
+                      ? 0
+                      : 1);
+        } catch (...) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 3) << "could not limit the threads";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the preload threw: it could not start a thread";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(MediaCacheTest, ALoaderForOneThreadIsNotPreloaded) {
