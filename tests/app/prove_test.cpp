@@ -254,6 +254,16 @@ TEST(Prove, CameraHeldForeverDoesNotComeToRestAndSaysAfterWhat) {
     EXPECT_THAT(summaryText(r), HasSubstr("does not come to rest within 20 s after tap Rooms/Hall/Switch"));
 }
 
+TEST(Prove, EndlessSwimmingDoesNotHideTheEyesStillOpening) {
+    // The fish's endless bobbing must not count against the eyelids' moves:
+    // the new game is at rest only once the eyes are open and the bell can
+    // be rung.
+    const ProveResult r = proveFixture("waking", "Rooms/Hall/Rung");
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    EXPECT_THAT(labels(r, r.goalRoute), ElementsAre("tap Rooms/Hall/Bell"));
+    EXPECT_GE(r.startFrames, 3.5 / kPlaytestFrameTime);
+}
+
 TEST(Prove, AGestureSavedWithAByteOrderMarkAndCrLfIsReadAsWritten) {
     const fs::path dir = fs::temp_directory_path() / ("vostrel-gesture-" + std::to_string(getpid()));
     fs::remove_all(dir);
