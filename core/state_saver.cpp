@@ -49,15 +49,31 @@ struct SaveKeys {
     // The objects of the last save in walk order, beside their keys, and the
     // tree they were taken from: while the engine's tree version stays the
     // same, a save runs down this list alone.
-    std::vector<std::pair<const SceneObject*, KeyNode*>> objects;
+    struct Saved {
+        const SceneObject* object;
+        uint32_t slot;  // the node's, kept here so the list is all a save reads
+        const KeyNode* node;
+    };
+    std::vector<Saved> objects;
     const Scene* objectsScene = nullptr;
     uint64_t objectsVersion = 0;
+    // The engine's count of own-flag changes when the last save had written
+    // every flag: while it and the tree stay the same, nothing differs from
+    // the cache. Only while no two objects share a key, since two objects of
+    // one key with different flags write both at every save.
+    uint64_t flagsVersion = 0;
+    bool sharedSlots = false;
+    // For each slot, the last full walk that wrote it (to find slots shared).
+    std::vector<uint32_t> slotWalk;
+    uint32_t walkNumber = 0;
 
     SaveKeys() { root.key = kMarkerKey; }
 
     void clear() {
         objects.clear();
         objectsScene = nullptr;
+        sharedSlots = false;
+        slotWalk.clear();
         walk.clear();
         byKey.clear();
         nameWithColon = false;
@@ -130,7 +146,11 @@ public:
                 keys_.walk.push_back(node);
         }
         ++at_;
-        keys_.objects.emplace_back(&object, node);
+        keys_.objects.push_back({&object, node->slot, node});
+        if (keys_.slotWalk.size() < keys_.written.size()) keys_.slotWalk.resize(keys_.written.size(), 0);
+        uint32_t& lastWalk = keys_.slotWalk[node->slot];
+        if (lastWalk == keys_.walkNumber) keys_.sharedSlots = true;
+        lastWalk = keys_.walkNumber;
         const int8_t flag = object.activeSelf() ? 1 : 0;
         int8_t& cached = keys_.written[node->slot];
         if (cached != flag) {
@@ -223,24 +243,30 @@ void StateSaver::DoSave(Engine& engine, const Scene& scene) {
     store.setInt(kMarkerKey, 1);
     SaveKeys& keys = state.cache;
     if (keys.objectsScene == &scene && keys.objectsVersion == engine.treeVersion()) {
-        // The same objects under the same names as at the last save.
-        for (const auto& [object, node] : keys.objects) {
-            const int8_t flag = object->activeSelf() ? 1 : 0;
-            int8_t& cached = keys.written[node->slot];
+        // The same objects under the same names as at the last save; when no
+        // own flag changed either, every one of them is as written.
+        if (keys.flagsVersion == engine.activeFlagsVersion() && !keys.sharedSlots) return;
+        for (const SaveKeys::Saved& saved : keys.objects) {
+            const int8_t flag = saved.object->activeSelf() ? 1 : 0;
+            int8_t& cached = keys.written[saved.slot];
             if (cached != flag) {
-                store.setInt(node->key, flag);
+                store.setInt(saved.node->key, flag);
                 cached = flag;
             }
         }
+        keys.flagsVersion = engine.activeFlagsVersion();
         return;
     }
     keys.objects.clear();
+    keys.sharedSlots = false;
+    ++keys.walkNumber;
     SaveWalk walk(keys, store);
     for (size_t i = 0; i < scene.roots().size(); ++i)
         if (const SceneObject* root = scene.roots()[i].get()) walk.visit(keys.root, *root);
     walk.finish();
     keys.objectsScene = &scene;
     keys.objectsVersion = engine.treeVersion();
+    keys.flagsVersion = engine.activeFlagsVersion();
 }
 
 void StateSaver::SavePendingOnLeave(Engine& engine, const CameraManager* camera) {
