@@ -72,7 +72,12 @@ bool PreferenceStore::flush() {
         std::sort(changed.begin(), changed.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
     }
     if (!writeChanges(changed, removed_, clearedAll_)) return false;
-    dirty_.clear();
+    // A set that once held every key (a first save) keeps its buckets through
+    // clear(), and every later clear would wipe them all: let them go.
+    if (dirty_.bucket_count() > 1024)
+        std::unordered_set<const Entry*>().swap(dirty_);
+    else
+        dirty_.clear();
     removed_.clear();
     clearedAll_ = false;
     ++writeCount_;
