@@ -17,6 +17,9 @@ namespace {
 constexpr int kGlowSize = 128;
 constexpr float kGlowStrength = 0.75f;  // how much one unit of intensity adds at the centre
 constexpr int kMaxGlowPasses = 4;
+// How far a label's size may move from the size its text was rendered at
+// before it is rendered again while its scale is still moving.
+constexpr float kLabelDrift = 1.25f;
 
 Uint8 byte(float v) {
     if (!(v > 0)) return 0;  // also NaN
@@ -396,7 +399,35 @@ void SceneRenderer::drawLabel(Engine& engine, SceneObject& object) {
     // Very large text is rendered at the renderer's largest size and stretched.
     int line = int(std::lround(std::min(linePixels, 1024.0f)));
     float stretch = linePixels / float(line);
-    auto rendered = text_.render(label.text, line, label.color, int(std::lround(wrapPixels / stretch)), label.align);
+    int wrap = int(std::lround(wrapPixels / stretch));
+    // While only the label's scale moves (a pulse, a pop-in), the text drawn
+    // in the last frame is stretched to the new size rather than rendered at
+    // every step; once the scale rests, or it has drifted far, the text is
+    // rendered at its own size again.
+    LabelShown& shown = labelsShown_[&label];
+    const bool sameLabel = shown.frame == frame_ && shown.text == label.text &&
+                           shown.fontSize == label.fontSize && shown.wrapWidth == label.wrapWidth &&
+                           shown.align == label.align && shown.color.r == label.color.r &&
+                           shown.color.g == label.color.g && shown.color.b == label.color.b;
+    const float drift = shown.line > 0 ? linePixels / float(shown.line) : 0;
+    if (sameLabel && linePixels != shown.linePixels && drift > 1 / kLabelDrift && drift < kLabelDrift) {
+        line = shown.line;
+        wrap = shown.wrap;
+        stretch = drift;
+    } else {
+        shown.line = line;
+        shown.wrap = wrap;
+        if (!sameLabel) {
+            shown.text = label.text;
+            shown.fontSize = label.fontSize;
+            shown.wrapWidth = label.wrapWidth;
+            shown.align = label.align;
+            shown.color = label.color;
+        }
+    }
+    shown.linePixels = linePixels;
+    shown.frame = frame_ + 1;
+    auto rendered = text_.render(label.text, line, label.color, wrap, label.align);
     if (!rendered.texture) return;
     // The label's box is centred on the object and wrapWidth wide (or as wide
     // as the text); the lines are aligned inside it.
@@ -448,6 +479,8 @@ void SceneRenderer::drawPointer(Engine& engine, Vec2 pointer) {
 }
 
 void SceneRenderer::sweep() {
+    for (auto it = labelsShown_.begin(); it != labelsShown_.end();)
+        it = it->second.frame < frame_ ? labelsShown_.erase(it) : std::next(it);
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.expired()) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);

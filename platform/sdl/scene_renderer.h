@@ -51,6 +51,7 @@ public:
     }
 
     TextRenderer& text() { return text_; }
+    const TextRenderer& text() const { return text_; }
     // The pixel format of the frame drawn into; pictures are kept in it.
     void setTextureFormat(Uint32 format) { textureFormat_ = format; }
     // Statistics of the last draw, for tests and benchmarks.
@@ -94,6 +95,17 @@ private:
     // again by name from the content folder, once.
     std::unordered_map<std::string, Picture> byName_;
     std::unordered_set<std::string> reported_;
+    // For each label drawn in the last frame: what it showed, the sizes its
+    // text was rendered at, and its size on screen.
+    struct LabelShown {
+        std::string text;
+        Color color;
+        float fontSize = 0, wrapWidth = 0, linePixels = 0;
+        TextLabel::Align align{};
+        int line = 0, wrap = 0;
+        uint64_t frame = 0;  // the drawn frame's number, plus one
+    };
+    std::unordered_map<const TextLabel*, LabelShown> labelsShown_;
     uint64_t frame_ = 0;
     Uint32 textureFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     // What the last drawn frame showed, field by field, and this frame's.
