@@ -63,9 +63,15 @@ bool onScreen(const SDL_FRect& r, const Screen& screen) {
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir)
     : renderer_(renderer), contentDir_(std::move(contentDir)), text_(renderer, findFont(contentDir_)) {}
 
+void SceneRenderer::CachedTexture::release() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (raster) SDL_FreeSurface(raster);
+    texture = nullptr;
+    raster = nullptr;
+}
+
 SceneRenderer::~SceneRenderer() {
-    for (auto& [key, cached] : textures_)
-        if (cached.texture) SDL_DestroyTexture(cached.texture);
+    for (auto& [key, cached] : textures_) cached.release();
     if (glow_) SDL_DestroyTexture(glow_);
     if (glowPixels_) SDL_FreeSurface(glowPixels_);
 }
@@ -102,19 +108,52 @@ SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface) {
     return texture;
 }
 
-SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface** surface) {
+SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface** surface, int drawnWidth,
+                                      int drawnHeight) {
     std::shared_ptr<void> owner;
     const SdlPictureData* pixels = pixelsOf(picture, &owner);
     if (!pixels) return nullptr;
-    if (surface) *surface = pixels->surface;
     CachedTexture& cached = textures_[pixels];
     if (cached.texture && cached.owner.expired()) {
         // Another picture's texture, left at an address that was reused.
-        SDL_DestroyTexture(cached.texture);
-        cached.texture = nullptr;
+        cached.release();
     }
+    // A whole vector picture is rasterised at the size it is first drawn; a
+    // cell of one is cut from the picture at its own size.
+    if (pixels->isVector() && picture->region.empty()) {
+        const int w = drawnWidth > 0 ? drawnWidth : picture->width, h = drawnHeight > 0 ? drawnHeight : picture->height;
+        const bool muchLarger = cached.raster && (w * 4 > cached.raster->w * 5 || h * 4 > cached.raster->h * 5);
+        if (!cached.texture || muchLarger) {
+            SDL_Surface* raster = pixels->rasterise(w, h);  // a failure is logged by the picture
+            SDL_Texture* texture = raster ? makeTexture(raster) : nullptr;
+            if (!texture) {
+                if (raster) SDL_FreeSurface(raster);
+                if (cached.texture) {
+                    if (surface) *surface = cached.raster;
+                    return cached.texture;  // the smaller one still shows
+                }
+                if (raster && reported_.insert(picture->name).second)
+                    logError("picture \"" + picture->name + "\": cannot make a texture: " + SDL_GetError());
+                textures_.erase(pixels);
+                return nullptr;
+            }
+            cached.release();
+            cached.texture = texture;
+            cached.raster = raster;
+            cached.owner = owner;
+            SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+        }
+        if (surface) *surface = cached.raster;
+        return cached.texture;
+    }
+    SDL_Surface* full = pixels->surface();
+    if (!full) {
+        textures_.erase(pixels);
+        return nullptr;  // a vector picture that could not be drawn, logged
+    }
+    if (surface) *surface = full;
     if (!cached.texture) {
-        cached.texture = makeTexture(pixels->surface);
+        cached.texture = makeTexture(full);
         cached.owner = owner;
         if (!cached.texture) {
             if (reported_.insert(picture->name).second)
@@ -352,7 +391,14 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     SDL_FRect box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
     if (sizeKnown && !onScreen(box, engine.screen())) return;
     if (sprite.picture) {
-        texture = textureOf(sprite.picture, &pixels);
+        // The pixels a vector picture is rasterised at: its box, within reason.
+        const Screen& screen = engine.screen();
+        auto drawnPixels = [](float extent, int screenExtent) {
+            return int(std::clamp(std::ceil(extent), 1.0f, float(std::clamp(2 * screenExtent, 1, 4096))));
+        };
+        texture = sizeKnown ? textureOf(sprite.picture, &pixels, drawnPixels(box.w, screen.width),
+                                        drawnPixels(box.h, screen.height))
+                            : textureOf(sprite.picture, &pixels);
         if (!texture) return;  // reported when it failed to load
         if (!sizeKnown) {
             int w = 0, h = 0;
@@ -470,8 +516,10 @@ void SceneRenderer::drawPointer(Engine& engine, Vec2 pointer) {
     if (!pointerPicture || !pointerPicture->picture) return;
     SDL_Texture* texture = textureOf(pointerPicture->picture);
     if (!texture) return;
-    int w = 0, h = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    // A vector picture's texture may have been rasterised larger for a sprite.
+    const PictureData& picture = *pointerPicture->picture;
+    int w = picture.width, h = picture.height;
+    if (w <= 0 || h <= 0 || !picture.region.empty()) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     SDL_FRect box{pointer.x - pointerPicture->hotspot.x, pointer.y - pointerPicture->hotspot.y, float(w), float(h)};
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
@@ -483,7 +531,7 @@ void SceneRenderer::sweep() {
         it = it->second.frame < frame_ ? labelsShown_.erase(it) : std::next(it);
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.expired()) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it->second.release();
             it = textures_.erase(it);
         } else {
             ++it;

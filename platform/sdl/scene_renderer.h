@@ -47,7 +47,7 @@ public:
     // came without); null when there are none. Kept alive by the picture.
     const SDL_Surface* surfaceOf(const Picture& picture) {
         const SdlPictureData* pixels = pixelsOf(picture, nullptr);
-        return pixels ? pixels->surface : nullptr;
+        return pixels ? pixels->surface() : nullptr;
     }
 
     TextRenderer& text() { return text_; }
@@ -67,8 +67,12 @@ private:
     void drawLabel(Engine& engine, SceneObject& object);
     void drawLight(Engine& engine, SceneObject& object);
     void drawPointer(Engine& engine, Vec2 pointer);
-    // As the public one, and `surface` (when given) is set to the pixels behind the texture.
-    SDL_Texture* textureOf(const Picture& picture, const SDL_Surface** surface);
+    // As the public one, and `surface` (when given) is set to the pixels behind
+    // the texture. A vector picture is rasterised about `drawnWidth` x
+    // `drawnHeight` pixels (0: its own size), once; again only when it is
+    // later drawn more than a quarter larger.
+    SDL_Texture* textureOf(const Picture& picture, const SDL_Surface** surface, int drawnWidth = 0,
+                           int drawnHeight = 0);
     // The decoded pixels behind a picture (read by name from the content
     // folder when it came without), and who keeps them alive.
     const SdlPictureData* pixelsOf(const Picture& picture, std::shared_ptr<void>* owner);
@@ -83,6 +87,9 @@ private:
     struct CachedTexture {
         std::weak_ptr<void> owner;
         SDL_Texture* texture = nullptr;
+        // A vector picture's pixels at the size they were rasterised, owned.
+        SDL_Surface* raster = nullptr;
+        void release();
     };
     SDL_Renderer* renderer_;
     std::filesystem::path contentDir_;
