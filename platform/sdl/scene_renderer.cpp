@@ -121,7 +121,11 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
     // A whole vector picture is rasterised at the size it is first drawn; a
     // cell of one is cut from the picture at its own size.
     if (pixels->isVector() && picture->region.empty()) {
-        const int w = drawnWidth > 0 ? drawnWidth : picture->width, h = drawnHeight > 0 ? drawnHeight : picture->height;
+        // Never above its own size: a picture drawn larger is stretched, as
+        // any other picture (a shade of a few pixels across the screen).
+        const int ownW = pixels->vectorWidth(), ownH = pixels->vectorHeight();
+        const int w = drawnWidth > 0 ? std::min(drawnWidth, ownW) : ownW;
+        const int h = drawnHeight > 0 ? std::min(drawnHeight, ownH) : ownH;
         const bool muchLarger = cached.raster && (w * 4 > cached.raster->w * 5 || h * 4 > cached.raster->h * 5);
         if (!cached.texture || muchLarger) {
             SDL_Surface* raster = pixels->rasterise(w, h);  // a failure is logged by the picture

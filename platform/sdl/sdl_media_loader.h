@@ -34,6 +34,9 @@ public:
     // logged with the file once.
     SDL_Surface* surface() const;
     bool isVector() const { return !svgText_.empty(); }
+    // A vector picture's own size in pixels (0 for others).
+    int vectorWidth() const { return width_; }
+    int vectorHeight() const { return height_; }
     // A vector picture rasterised at about `width` x `height` pixels (its
     // shape kept); RGBA, the caller owns it. Null, logged once, on failure,
     // and for pictures that are not vectors.
