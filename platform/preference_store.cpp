@@ -63,8 +63,11 @@ bool PreferenceStore::flush() {
     if (!hasChanges()) return true;
     Changes changed;
     changed.reserve(dirty_.size());
-    if (dirty_.size() * 8 >= values_.size()) {
-        // Most keys changed (a first save): the values are in key order already.
+    if (dirty_.size() == values_.size()) {
+        // Every key changed (a first save into a fresh store).
+        for (const Entry& entry : values_) changed.push_back(&entry);
+    } else if (dirty_.size() * 8 >= values_.size()) {
+        // Most keys changed: the values are in key order already.
         for (const Entry& entry : values_)
             if (dirty_.count(&entry)) changed.push_back(&entry);
     } else {

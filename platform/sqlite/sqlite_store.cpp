@@ -263,6 +263,12 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
     // The first save of a run writes every key in one transaction: with the
     // default cache of 2 MB its pages would spill to the log before the commit.
     sqlite3_exec(db_, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    // The log is copied back into the file when it passes this many pages
+    // (64 MB) and when the store closes, rather than at 1000 pages: a first
+    // save of a large game would otherwise copy every page it wrote inside
+    // the very frame it commits. The saves after it touch the same few pages
+    // again and again, so the log grows slowly.
+    sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=16384", nullptr, nullptr, nullptr);
 
     // A fresh file gets the table, a file from before the mark the mark; in
     // one transaction, so a file is never left marked without the table.
