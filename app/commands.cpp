@@ -12,6 +12,7 @@
 #include "app/game_driver.h"
 #include "app/kinds_reference.h"
 #include "app/playtest.h"
+#include "app/prove.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
@@ -159,15 +160,21 @@ int runPlay(const PlayOptions& play, const ScriptRegistry& registry) {
 int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
     Playtest test;
     std::vector<std::string> errors;
-    if (!readPlaytest(given.script, test, errors)) {
-        // A malformed line fails the playtest at that line, like an expectation.
+    bool unreadable = false;
+    if (!readPlaytest(given.script, test, errors, &unreadable)) {
+        // A malformed line fails the playtest at that line, like an expectation;
+        // a file that is no playtest at all is a mistake in the command.
         for (const auto& e : errors) std::cerr << e << "\n";
-        return 1;
+        return unreadable ? 2 : 1;
     }
     RunOptions options;
-    if (!parseScreenSize(given.screen, options.screen.width, options.screen.height)) {
-        std::cerr << "--screen: expected WIDTHxHEIGHT such as 1280x720, got \"" << given.screen << "\"\n";
-        return 2;
+    if (!given.screen.empty()) {
+        if (!parseScreenSize(given.screen, options.screen.width, options.screen.height)) {
+            std::cerr << "--screen: expected WIDTHxHEIGHT such as 1280x720, got \"" << given.screen << "\"\n";
+            return 2;
+        }
+    } else if (!test.screen.empty()) {
+        parseScreenSize(test.screen, options.screen.width, options.screen.height);
     }
     if (!given.seed.empty()) {
         uint64_t seed = 0;
@@ -192,7 +199,7 @@ int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
         }
         options.eventsFile = given.eventsFile;
     }
-    options.mobile = given.mobile;
+    options.mobile = given.mobile || test.mobile;
     options.openBrowser = false;
 
     BackendOptions backendOptions;
@@ -259,7 +266,7 @@ int runVostrel(int argc, char** argv) {
     rep->add_option("--content", replayContent, "The content folder");
     rep->add_option("--data-dir", replayData, "The data folder, created if missing (default: a fresh temporary one)");
     rep->add_option("--seed", replay.seed, "Seed of the game's random numbers");
-    rep->add_option("--screen", replay.screen, "Screen size as WIDTHxHEIGHT (default 1280x720)");
+    rep->add_option("--screen", replay.screen, "Screen size as WIDTHxHEIGHT (default: the playtest's \"# screen:\" line, else 1280x720)");
     rep->add_option("--events", events, "Write every analytics event to this file, one JSON line each");
     rep->add_option("--screenshot", screenshot, "Write the last frame to this PNG file");
     rep->add_flag("--mobile", replay.mobile, "Run as on a phone or tablet");
@@ -271,6 +278,23 @@ int runVostrel(int argc, char** argv) {
     chk->add_option("--content", checkContent, "The content folder");
     chk->footer("Each fault is FILE:LINE:COLUMN: POINTER: object PATH: setting NAME: what is wrong.\n"
                 "Example:\n  vostrel check --content my-rooms");
+
+    ProveOptions proveOptions;
+    std::string proveContent, proveRoute, proveGraph, proveReport;
+    auto* prv = app.add_subcommand(
+        "prove", "Search every state a player can reach in the game scene and prove the game can be finished.");
+    prv->add_option("--content", proveContent, "The content folder");
+    prv->add_option("--goal", proveOptions.goal,
+                    "The object whose being active is the ending (default: the object with End)");
+    prv->add_option("--max-states", proveOptions.maxStates, "Stop after this many states (the proof is then incomplete)");
+    prv->add_option("--jobs", proveOptions.jobs, "Engines run side by side (default: one per processor)");
+    prv->add_flag("--interrupts", proveOptions.interrupts,
+                  "Also quit, and leave for the menu, at every frame of every transition");
+    prv->add_option("--route", proveRoute, "Write the shortest route to the ending as a playtest");
+    prv->add_option("--graph", proveGraph, "Write the puzzle's dependency graph as DOT (and SVG, with graphviz)");
+    prv->add_option("--report", proveReport, "Write everything found as JSON");
+    prv->footer("Exits 0 only when every check holds and the search was complete. See docs/prove.md.\n"
+                "Example:\n  vostrel prove --route route.play --graph puzzle.dot");
 
     bool markdown = false;
     auto* kinds = app.add_subcommand("kinds", "List every script kind that scene data can name, with its settings.");
@@ -317,6 +341,13 @@ int runVostrel(int argc, char** argv) {
         return runReplay(replay, registry);
     }
     std::filesystem::path content;
+    if (*prv) {
+        if (!contentOr(proveContent, proveOptions.contentDir)) return 2;
+        proveOptions.route = proveRoute;
+        proveOptions.graph = proveGraph;
+        proveOptions.report = proveReport;
+        return runProve(proveOptions, registry);
+    }
     if (*chk) {
         if (!contentOr(checkContent, content)) return 2;
         return runCheck(content, registry);

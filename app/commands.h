@@ -1,5 +1,5 @@
 #pragma once
-// The `vostrel` command: play (the default), replay and check.
+// The `vostrel` command: play (the default), replay, check, kinds and prove.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@ struct ReplayOptions {
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;  // empty: a fresh temporary folder, removed afterwards
     std::string seed;               // "" for none
-    std::string screen = "1280x720";
+    std::string screen;             // "" for the playtest's own or 1280x720
     std::filesystem::path eventsFile;
     std::filesystem::path screenshot;
     bool mobile = false;

@@ -85,6 +85,12 @@ void GameDriver::frame(Engine& engine, double dt, const InputState& input) {
     else engine.step(dt, input);
 }
 
+std::string GameDriver::screenshot(Engine& engine, const std::filesystem::path& file) {
+    if (!backend_) return PlaytestDriver::screenshot(engine, file);
+    if (!backend_->capture(file)) return "cannot write the picture";
+    return "";
+}
+
 void GameDriver::stopEngine(Engine& engine) {
     engine.shutdown();
     if (backend_) backend_->detach(engine);

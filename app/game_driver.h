@@ -46,6 +46,7 @@ public:
     void frame(Engine& engine, double dt, const InputState& input) override;
     void stopEngine(Engine& engine) override;
     AnalyticsLog* analytics() override { return log_.get(); }
+    std::string screenshot(Engine& engine, const std::filesystem::path& file) override;
 
     // Reads the content folder again and, when it has no faults, makes the
     // running engine build its scenes and templates from the new data: the

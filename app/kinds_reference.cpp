@@ -83,11 +83,12 @@ std::string kindsMarkdown(const ScriptRegistry& registry) {
         "so); change the declarations, then run `scripts/make_kinds_doc.sh`. The forms\n"
         "are those of docs/content.md. A field of a record setting is written\n"
         "`setting.Field`, of a list of records `setting[].Field`.\n\n";
-    for (const auto& [name, kind] : registry.kinds()) out += "- [" + name + "](#" + [&] {
+    for (const auto& entry : registry.kinds()) {
+        const std::string& name = entry.first;
         std::string anchor;
         for (char c : name) anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return anchor;
-    }() + ")\n";
+        out += "- [" + name + "](#" + anchor + ")\n";
+    }
     out += "\n";
     for (const auto& [name, kind] : registry.kinds()) {
         out += "## " + name + "\n\n";

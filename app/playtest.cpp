@@ -1,23 +1,21 @@
+// Playtests: reading and parsing. The runner is in playtest_run.cpp.
 #include "app/playtest.h"
 
-#include <cmath>
 #include <charconv>
+#include <climits>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
 
-#include "platform/engine.h"
-#include "platform/services/jsonl_analytics.h"
+#include "app/commands.h"
 
 namespace vostrel {
 
-namespace {
-
-// --- parsing -------------------------------------------------------------------
-
-// Splits a line into words; "double quoted" words may hold spaces, \" and \\,
-// and \n for a line break.
-bool splitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
+// Splits a line into words; "double quoted" words may hold spaces, \n, \" and \\.
+bool splitPlaytestWords(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted,
+                        std::string& error) {
     size_t i = 0;
     while (i < line.size()) {
         char c = line[i];
@@ -30,7 +28,8 @@ bool splitWords(const std::string& line, std::vector<std::string>& words, std::s
         if (c == '#' && (words.empty() || i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t'))
             break;
         std::string word;
-        if (c == '"') {
+        const bool inQuotes = c == '"';
+        if (inQuotes) {
             ++i;
             bool closed = false;
             while (i < line.size()) {
@@ -55,11 +54,12 @@ bool splitWords(const std::string& line, std::vector<std::string>& words, std::s
             while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
         }
         words.push_back(std::move(word));
+        quoted.push_back(inQuotes);
     }
     return true;
 }
 
-bool parseNumber(const std::string& s, double& out) {
+bool parsePlaytestNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
     const char* begin = s.data();
     if (*begin == '+') ++begin;
@@ -67,74 +67,151 @@ bool parseNumber(const std::string& s, double& out) {
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
-bool parseWhole(const std::string& s, long long& out) {
+bool parsePlaytestWhole(const std::string& s, long long& out) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return !s.empty() && ec == std::errc() && end == s.data() + s.size();
 }
 
+long long playtestWaitFrames(double seconds) {
+    return std::llround(std::ceil(seconds / kPlaytestFrameTime - 1e-6));
+}
+
+namespace {
+
+const char* const kExpectations =
+    "active, effective, exists, visible, clickable, untappable, pref, pref-kind, no-pref, text, event, events, "
+    "no-event, sound, no-sound, volume, scene, position, scale, camera-size, color, picture, light, log, opened, "
+    "quit";
+
 // What a step needs; "" when it is well formed.
 std::string checkStep(const PlayStep& step) {
     const auto& a = step.args;
-    auto count = [&](size_t lo, size_t hi, const char* form) -> std::string {
-        if (a.size() < lo || a.size() > hi) return std::string("expected: ") + form;
+    auto count = [&](size_t lo, size_t hi, const std::string& form) -> std::string {
+        if (a.size() < lo || a.size() > hi) return "expected: " + form;
         return "";
     };
-    auto numbersFrom = [&](size_t first, const char* form) -> std::string {
+    auto numbersFrom = [&](size_t first, const std::string& form) -> std::string {
         for (size_t i = first; i < a.size(); ++i) {
             double d;
-            if (!parseNumber(a[i], d)) return "\"" + a[i] + "\" is not a number (" + form + ")";
+            if (!parsePlaytestNumber(a[i], d)) return "\"" + a[i] + "\" is not a number (" + form + ")";
         }
+        return "";
+    };
+    auto countAndNumbers = [&](size_t lo, size_t hi, size_t first, const std::string& form) -> std::string {
+        if (auto e = count(lo, hi, form); !e.empty()) return e;
+        return numbersFrom(first, form);
+    };
+    auto flag = [&](const std::string& form) -> std::string {
+        if (auto e = count(3, 3, form); !e.empty()) return e;
+        if (a[2] != "true" && a[2] != "false") return "\"" + a[2] + "\" is not true or false";
         return "";
     };
     const std::string& v = step.verb;
     if (v == "start") return count(1, 1, "start SCENE");
     if (v == "tap") return count(1, 1, "tap PATH or tap #ID");
-    if (v == "tap-at" || v == "press" || v == "move") {
-        std::string form = v + " X Y";
-        if (auto e = count(2, 2, form.c_str()); !e.empty()) return e;
-        return numbersFrom(0, form.c_str());
-    }
-    if (v == "release" || v == "restart") return count(0, 0, v.c_str());
+    if (v == "tap-at" || v == "press" || v == "move") return countAndNumbers(2, 2, 0, v + " X Y");
+    if (v == "release" || v == "restart") return count(0, 0, v);
     if (v == "key") return count(1, 1, "key NAME");
+    if (v == "screenshot") return count(1, 1, "screenshot FILE");
     if (v == "wait") {
         if (auto e = count(1, 1, "wait SECONDS"); !e.empty()) return e;
         double d;
-        if (!parseNumber(a[0], d) || d < 0) return "\"" + a[0] + "\" is not a number of seconds";
-        // Beyond this the count of frames no longer fits a whole number.
-        if (d / kPlaytestFrameTime > 9.0e15) return "\"" + a[0] + "\" seconds is longer than a playtest can wait";
+        if (!parsePlaytestNumber(a[0], d) || d < 0) return "\"" + a[0] + "\" is not a number of seconds";
+        if (d / kPlaytestFrameTime > double(kPlaytestMaxFrames) + 0.5)
+            return "\"" + a[0] + "\" seconds is longer than a playtest can wait (an hour of game time)";
         return "";
     }
     if (v == "frames") {
         if (auto e = count(1, 1, "frames N"); !e.empty()) return e;
         long long n;
-        if (!parseWhole(a[0], n) || n < 0) return "\"" + a[0] + "\" is not a number of frames";
+        if (!parsePlaytestWhole(a[0], n) || n < 0) return "\"" + a[0] + "\" is not a number of frames";
+        if (n > kPlaytestMaxFrames)
+            return "\"" + a[0] + "\" frames is longer than a playtest can wait (an hour of game time)";
         return "";
     }
-    if (v == "expect") {
-        if (a.empty()) return "expect what? (active, effective, pref, no-pref, text, event, no-event, scene, position)";
-        const std::string& k = a[0];
-        if (k == "active" || k == "effective") {
-            std::string form = "expect " + k + " PATH true|false";
-            if (auto e = count(3, 3, form.c_str()); !e.empty()) return e;
-            if (a[2] != "true" && a[2] != "false") return "\"" + a[2] + "\" is not true or false";
+    if (v == "store") {
+        if (a.empty() || a[0] != "set") return "expected: store set KEY VALUE";
+        if (auto e = count(3, 3, "store set KEY VALUE"); !e.empty()) return e;
+        long long whole;
+        double number;
+        if (step.quoted.size() > 2 && step.quoted[2]) return "";
+        if (parsePlaytestWhole(a[2], whole)) {
+            if (whole < INT_MIN || whole > INT_MAX) return "\"" + a[2] + "\" is too large for an int";
             return "";
         }
+        if (parsePlaytestNumber(a[2], number)) return "";
+        return "\"" + a[2] + "\" is not an int, a float or a \"quoted string\"";
+    }
+    if (v == "expect") {
+        if (a.empty()) return std::string("expect what? (") + kExpectations + ")";
+        const std::string& k = a[0];
+        if (k == "active" || k == "effective" || k == "exists" || k == "visible" || k == "clickable")
+            return flag("expect " + k + " PATH true|false");
+        if (k == "untappable") return count(2, 2, "expect untappable PATH");
         if (k == "pref") return count(3, 3, "expect pref KEY VALUE");
+        if (k == "pref-kind") {
+            if (auto e = count(3, 3, "expect pref-kind KEY int|float|string"); !e.empty()) return e;
+            if (a[2] != "int" && a[2] != "float" && a[2] != "string")
+                return "\"" + a[2] + "\" is not int, float or string";
+            return "";
+        }
         if (k == "no-pref") return count(2, 2, "expect no-pref KEY");
         if (k == "text") return count(3, 3, "expect text PATH \"TEXT\"");
         if (k == "event") return count(2, 2, "expect event NAME");
+        if (k == "events") return count(2, SIZE_MAX, "expect events NAME...");
         if (k == "no-event") return count(2, 2, "expect no-event NAME");
-        if (k == "scene") return count(2, 2, "expect scene NAME");
-        if (k == "position") {
-            const char* form = "expect position PATH X Y [TOLERANCE]";
-            if (auto e = count(4, 5, form); !e.empty()) return e;
-            return numbersFrom(2, form);
+        if (k == "sound") {
+            if (auto e = count(2, 3, "expect sound FILE [xN]"); !e.empty()) return e;
+            long long n;
+            if (a.size() == 3 && (a[2].size() < 2 || a[2][0] != 'x' || !parsePlaytestWhole(a[2].substr(1), n) || n < 0))
+                return "\"" + a[2] + "\" is not a number of times such as x2";
+            return "";
         }
-        return "unknown expectation \"" + k +
-               "\" (active, effective, pref, no-pref, text, event, no-event, scene, position)";
+        if (k == "no-sound") return count(2, 2, "expect no-sound FILE");
+        if (k == "volume") return countAndNumbers(3, 4, 2, "expect volume PATH VOLUME [TOLERANCE]");
+        if (k == "scene") return count(2, 2, "expect scene NAME");
+        if (k == "position") return countAndNumbers(4, 5, 2, "expect position PATH X Y [TOLERANCE]");
+        if (k == "scale") return countAndNumbers(4, 5, 2, "expect scale PATH X Y [TOLERANCE]");
+        if (k == "camera-size") return countAndNumbers(2, 3, 1, "expect camera-size SIZE [TOLERANCE]");
+        if (k == "color") return countAndNumbers(5, 7, 2, "expect color PATH R G B [A] [TOLERANCE]");
+        if (k == "picture") return count(3, 3, "expect picture PATH FILE");
+        if (k == "light") return countAndNumbers(3, 4, 2, "expect light PATH INTENSITY [TOLERANCE]");
+        if (k == "log") return count(2, 2, "expect log \"TEXT\"");
+        if (k == "opened") return count(2, 2, "expect opened ADDRESS");
+        if (k == "quit") return count(1, 1, "expect quit");
+        return "unknown expectation \"" + k + "\" (" + kExpectations + ")";
     }
     return "unknown command \"" + v +
-           "\" (start, tap, tap-at, press, move, release, key, wait, frames, restart, expect)";
+           "\" (start, tap, tap-at, press, move, release, key, wait, frames, restart, store, screenshot, expect)";
+}
+
+// A header line ("# screen: WxH", "# mobile") among the comments before the
+// first command; false when the line is no header line.
+bool readHeader(const std::string& line, Playtest& out, std::string& error) {
+    size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    };
+    skipBlanks();
+    if (i >= line.size() || line[i] != '#') return false;
+    ++i;
+    skipBlanks();
+    std::string rest = line.substr(i);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
+    if (rest == "mobile") {
+        out.mobile = true;
+        return true;
+    }
+    if (rest.rfind("screen:", 0) != 0) return false;
+    std::string size = rest.substr(7);
+    size.erase(0, size.find_first_not_of(" \t"));
+    int width = 0, height = 0;
+    if (!parseScreenSize(size, width, height)) {
+        error = "# screen: expected WIDTHxHEIGHT such as 1280x720, got \"" + size + "\"";
+        return true;
+    }
+    out.screen = size;
+    return true;
 }
 
 }  // namespace
@@ -143,16 +220,26 @@ bool parsePlaytest(const std::string& text, const std::string& fileLabel, Playte
                    std::vector<std::string>& errors) {
     out.file = fileLabel;
     out.steps.clear();
+    out.screen.clear();
+    out.mobile = false;
     const size_t before = errors.size();
     std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        std::vector<std::string> words;
-        std::string why;
-        if (!splitWords(line, words, why)) {
+        auto report = [&](const std::string& why) {
             errors.push_back(fileLabel + ":" + std::to_string(number) + ": " + why);
+        };
+        std::string why;
+        if (out.steps.empty() && readHeader(line, out, why)) {
+            if (!why.empty()) report(why);
+            continue;
+        }
+        std::vector<std::string> words;
+        std::vector<bool> quoted;
+        if (!splitPlaytestWords(line, words, quoted, why)) {
+            report(why);
             continue;
         }
         if (words.empty()) continue;
@@ -160,10 +247,11 @@ bool parsePlaytest(const std::string& text, const std::string& fileLabel, Playte
         step.line = number;
         step.verb = words[0];
         step.args.assign(words.begin() + 1, words.end());
+        step.quoted.assign(quoted.begin() + 1, quoted.end());
         step.text = line;
         while (!step.text.empty() && (step.text.back() == '\r' || step.text.back() == ' ')) step.text.pop_back();
         if (auto problem = checkStep(step); !problem.empty()) {
-            errors.push_back(fileLabel + ":" + std::to_string(number) + ": " + problem);
+            report(problem);
             continue;
         }
         out.steps.push_back(std::move(step));
@@ -171,333 +259,41 @@ bool parsePlaytest(const std::string& text, const std::string& fileLabel, Playte
     return errors.size() == before;
 }
 
-bool readPlaytest(const std::string& path, Playtest& out, std::vector<std::string>& errors) {
+std::string playtestFileProblem(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return path + ": no such playtest";
+    if (!std::filesystem::is_regular_file(status))
+        return path + ": not a playtest file (" +
+               (std::filesystem::is_directory(status) ? std::string("a folder") : std::string("not a regular file")) +
+               ")";
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return path + ": cannot read the playtest";
+    if (size > kPlaytestMaxFileSize)
+        return path + ": the playtest is larger than " + std::to_string(kPlaytestMaxFileSize >> 20) + " MiB";
+    return "";
+}
+
+bool readPlaytest(const std::string& path, Playtest& out, std::vector<std::string>& errors, bool* unreadable) {
+    auto refuse = [&](std::string problem) {
+        errors.push_back(std::move(problem));
+        if (unreadable) *unreadable = true;
+        return false;
+    };
+    if (unreadable) *unreadable = false;
+    if (std::string problem = playtestFileProblem(path); !problem.empty()) return refuse(problem);
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path + ": cannot read the playtest");
-        return false;
+    if (!in) return refuse(path + ": cannot read the playtest");
+    // No more than the limit, even if the file grew since it was looked at.
+    std::string text;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, size_t(in.gcount()));
+        if (text.size() > kPlaytestMaxFileSize)
+            return refuse(path + ": the playtest is larger than " + std::to_string(kPlaytestMaxFileSize >> 20) + " MiB");
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return parsePlaytest(s.str(), path, out, errors);
-}
-
-// --- running -------------------------------------------------------------------
-
-namespace {
-
-// Whether two weak references name the same object, even after it is gone
-// (a tap may destroy what it tapped).
-bool sameTarget(const std::weak_ptr<SceneObject>& a, const std::weak_ptr<SceneObject>& b) {
-    return !a.owner_before(b) && !b.owner_before(a);
-}
-
-std::string formatNumber(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
-
-std::string describeValue(const PreferenceStore::Value& value) {
-    if (auto* i = std::get_if<int>(&value)) return std::to_string(*i) + " (int)";
-    if (auto* f = std::get_if<float>(&value)) return formatNumber(*f) + " (float)";
-    return "\"" + std::get<std::string>(value) + "\" (string)";
-}
-
-class Run {
-public:
-    Run(const Playtest& test, PlaytestDriver& driver) : test_(test), driver_(driver) {}
-
-    PlaytestResult go(const std::function<void(Engine&)>& finished) {
-        if (AnalyticsLog* log = driver_.analytics())
-            listener_ = log->addListener([this](const std::string& name, const nlohmann::json&) {
-                events_.push_back(name);
-            });
-        engine_ = driver_.startEngine();
-        for (const PlayStep& step : test_.steps) {
-            step_ = &step;
-            if (!engine_) {
-                fail("the game could not start");
-                break;
-            }
-            if (!perform(step)) break;
-        }
-        if (engine_) {
-            if (finished) finished(*engine_);
-            driver_.stopEngine(*engine_);
-            engine_.reset();
-        }
-        if (AnalyticsLog* log = driver_.analytics(); log && listener_) log->removeListener(listener_);
-        return result_;
-    }
-
-private:
-    bool fail(const std::string& message) {
-        result_.passed = false;
-        result_.line = step_ ? step_->line : 0;
-        result_.message = test_.file + ":" + std::to_string(result_.line) + ": " + message;
-        return false;
-    }
-
-    void frame(const InputState& input) {
-        driver_.frame(*engine_, kPlaytestFrameTime, input);
-        ++result_.framesRun;
-        fresh_ = false;
-    }
-    // The input of a frame with no new presses, keys or releases: the
-    // pointer stays where and as it is.
-    InputState steady() const {
-        InputState input;
-        input.pointerHeld = held_;
-        input.pointerPosition = pointer_;
-        return input;
-    }
-    void idleFrame() { frame(steady()); }
-    // A frame with the pointer held down at `at` (newly pressed or not); it stays there.
-    void pointerDown(Vec2 at, bool pressed) {
-        held_ = true;
-        pointer_ = at;
-        InputState input = steady();
-        input.pointerPressed = pressed;
-        frame(input);
-    }
-    // A frame that lets the pointer go where it is; a release only when it was held.
-    void pointerUp() {
-        InputState input = steady();
-        input.pointerHeld = false;
-        input.pointerReleased = std::exchange(held_, false);
-        frame(input);
-    }
-
-    bool screenPoint(Vec3 world, Vec2& pixel, const std::string& what) {
-        if (!engine_->mainCamera()) return fail(what + ": there is no camera to look through");
-        pixel = engine_->worldToScreen(world);
-        const Screen s = engine_->screen();
-        if (!(pixel.x >= 0 && pixel.y >= 0 && pixel.x < float(s.width) && pixel.y < float(s.height)))
-            return fail(what + ": the point (" + formatNumber(world.x) + ", " + formatNumber(world.y) +
-                        ") is off the screen (at pixel " + formatNumber(pixel.x) + ", " +
-                        formatNumber(pixel.y) + " of " + std::to_string(s.width) + "x" +
-                        std::to_string(s.height) + ")");
-        return true;
-    }
-
-    SceneObject* find(const std::string& path) {
-        Scene* scene = engine_->scene();
-        if (!scene) return nullptr;
-        if (!path.empty() && path[0] == '#') return scene->findById(std::string_view(path).substr(1));
-        return scene->findByPath(path);
-    }
-
-    bool needObject(const std::string& path, SceneObject*& object) {
-        if (!engine_->scene()) return fail("no scene is running, so there is no " + path);
-        object = find(path);
-        if (!object || object->isDestroyed())
-            return fail("no object " + path + " in scene " + engine_->activeSceneName());
-        return true;
-    }
-
-    bool tap(const std::string& path) {
-        SceneObject* object = nullptr;
-        if (!needObject(path, object)) return false;
-        const std::string what = "tap " + path;
-        if (!object->activeInHierarchy()) return fail(what + ": the object is not active");
-        ClickArea* area = object->clickArea();
-        if (!area) return fail(what + ": the object has no click area");
-        if (!area->enabled) return fail(what + ": its click area is disabled");
-        const Vec3 p = object->position(), s = object->worldScale();
-        const Vec3 centre{p.x + area->offset.x * s.x, p.y + area->offset.y * s.y, p.z};
-        Vec2 pixel;
-        if (!screenPoint(centre, pixel, what)) return false;
-
-        const std::weak_ptr<SceneObject> intended = object->weak_from_this();
-        pointerDown(pixel, true);
-        const std::weak_ptr<SceneObject> took = engine_->clickTarget().weak();
-        const bool reached = sameTarget(took, intended);
-        std::string others;
-        if (!reached) {
-            if (SceneObject* other = took.lock().get()) others = other->path();
-        }
-        pointerUp();
-        if (!reached) {
-            if (!others.empty())
-                return fail(what + ": expected the click to reach it, saw it go to " + others +
-                            ", whose click area lies over it");
-            return fail(what + ": expected the click to reach it, saw it reach nothing");
-        }
-        return true;
-    }
-
-    bool worldArgs(const PlayStep& step, Vec2& pixel) {
-        double x = 0, y = 0;
-        parseNumber(step.args[0], x);
-        parseNumber(step.args[1], y);
-        return screenPoint(Vec3{float(x), float(y), 0}, pixel, step.verb + " " + step.args[0] + " " + step.args[1]);
-    }
-
-    bool perform(const PlayStep& step) {
-        const std::string& v = step.verb;
-        const auto& a = step.args;
-        // A new run shows its first scene before the player can do anything:
-        // its first frame runs before the first step that looks at the game
-        // or touches it. Steps that run frames of their own build it in
-        // their first frame, and "start" builds another scene instead.
-        if (fresh_ && v != "start" && v != "frames" && v != "wait") idleFrame();
-        if (v == "start") {
-            if (!engine_->hasScene(a[0])) return fail("no scene \"" + a[0] + "\" in the content");
-            engine_->loadScene(a[0]);
-            idleFrame();
-            if (engine_->activeSceneName() != a[0])
-                return fail("expected scene " + a[0] + " to start, saw " +
-                            (engine_->activeSceneName().empty() ? std::string("no scene (its data has faults; see above)")
-                                                                : engine_->activeSceneName()));
-            return true;
-        }
-        if (v == "tap") return tap(a[0]);
-        if (v == "tap-at") {
-            Vec2 pixel;
-            if (!worldArgs(step, pixel)) return false;
-            pointerDown(pixel, true);
-            pointerUp();
-            return true;
-        }
-        if (v == "press" || v == "move") {
-            Vec2 pixel;
-            if (!worldArgs(step, pixel)) return false;
-            pointerDown(pixel, v == "press");
-            return true;
-        }
-        if (v == "release") {
-            pointerUp();
-            return true;
-        }
-        if (v == "key") {
-            InputState input = steady();
-            input.keysDown = {a[0]};
-            frame(input);
-            return true;
-        }
-        if (v == "wait") {
-            double seconds = 0;
-            parseNumber(a[0], seconds);
-            const long long frames = std::llround(std::ceil(seconds / kPlaytestFrameTime - 1e-6));
-            for (long long i = 0; i < frames; ++i) idleFrame();
-            return true;
-        }
-        if (v == "frames") {
-            long long n = 0;
-            parseWhole(a[0], n);
-            for (long long i = 0; i < n; ++i) idleFrame();
-            return true;
-        }
-        if (v == "restart") {
-            driver_.stopEngine(*engine_);
-            engine_.reset();
-            held_ = false;
-            engine_ = driver_.startEngine();
-            if (!engine_) return fail("the game could not start again");
-            fresh_ = true;
-            return true;
-        }
-        return expect(step);
-    }
-
-    bool expect(const PlayStep& step) {
-        const auto& a = step.args;
-        const std::string& k = a[0];
-        if (k == "active" || k == "effective") {
-            SceneObject* object = nullptr;
-            if (!needObject(a[1], object)) return false;
-            const bool want = a[2] == "true";
-            const bool saw = k == "active" ? object->activeSelf() : object->activeInHierarchy();
-            if (saw != want)
-                return fail("expected " + a[1] + (k == "active" ? " own flag " : " effectively ") +
-                            (want ? "active" : "inactive") + ", saw " + (saw ? "active" : "inactive"));
-            return true;
-        }
-        if (k == "pref" || k == "no-pref") {
-            const auto& values = engine_->store().values();
-            auto it = values.find(a[1]);
-            if (k == "no-pref") {
-                if (it != values.end())
-                    return fail("expected no pref " + a[1] + ", saw " + describeValue(it->second));
-                return true;
-            }
-            if (it == values.end()) return fail("expected pref " + a[1] + " = " + a[2] + ", saw no such key");
-            bool same = false;
-            if (auto* i = std::get_if<int>(&it->second)) {
-                long long want;
-                same = parseWhole(a[2], want) && want == *i;
-            } else if (auto* f = std::get_if<float>(&it->second)) {
-                double want;
-                same = parseNumber(a[2], want) && std::abs(want - *f) <= 1e-4 * std::max(1.0, std::abs(want));
-            } else {
-                same = std::get<std::string>(it->second) == a[2];
-            }
-            if (!same) return fail("expected pref " + a[1] + " = " + a[2] + ", saw " + describeValue(it->second));
-            return true;
-        }
-        if (k == "text") {
-            SceneObject* object = nullptr;
-            if (!needObject(a[1], object)) return false;
-            TextLabel* label = object->textLabel();
-            if (!label) return fail("expected text \"" + a[2] + "\" on " + a[1] + ", saw no text label");
-            if (label->text != a[2]) return fail("expected text \"" + a[2] + "\" on " + a[1] + ", saw \"" + label->text + "\"");
-            return true;
-        }
-        if (k == "event" || k == "no-event") {
-            if (!driver_.analytics()) return fail("no analytics log to listen to");
-            bool seen = false;
-            for (const auto& name : events_) seen = seen || name == a[1];
-            std::string recent;
-            for (const auto& name : events_) recent += (recent.empty() ? "" : ", ") + name;
-            if (recent.empty()) recent = "none";
-            if (k == "event") {
-                if (!seen) return fail("expected event " + a[1] + ", saw " + recent);
-                events_.clear();  // the next `expect event` looks from here on
-                return true;
-            }
-            if (seen) return fail("expected no event " + a[1] + ", saw " + recent);
-            return true;
-        }
-        if (k == "scene") {
-            const std::string& saw = engine_->activeSceneName();
-            if (saw != a[1]) return fail("expected scene " + a[1] + ", saw " + (saw.empty() ? "none" : saw));
-            return true;
-        }
-        if (k == "position") {
-            SceneObject* object = nullptr;
-            if (!needObject(a[1], object)) return false;
-            double x = 0, y = 0, tolerance = 0.01;
-            parseNumber(a[2], x);
-            parseNumber(a[3], y);
-            if (a.size() > 4) parseNumber(a[4], tolerance);
-            const Vec3 p = object->position();
-            if (std::abs(p.x - x) > tolerance || std::abs(p.y - y) > tolerance)
-                return fail("expected " + a[1] + " at (" + a[2] + ", " + a[3] + "), saw (" + formatNumber(p.x) +
-                            ", " + formatNumber(p.y) + ")");
-            return true;
-        }
-        return fail("unknown expectation " + k);
-    }
-
-    const Playtest& test_;
-    PlaytestDriver& driver_;
-    std::unique_ptr<Engine> engine_;
-    const PlayStep* step_ = nullptr;
-    PlaytestResult result_;
-    std::vector<std::string> events_;
-    int listener_ = 0;
-    bool fresh_ = true;  // no frame has run on this engine yet
-    bool held_ = false;
-    Vec2 pointer_;
-};
-
-}  // namespace
-
-PlaytestResult runPlaytest(const Playtest& test, PlaytestDriver& driver,
-                           const std::function<void(Engine&)>& finished) {
-    Run run(test, driver);
-    return run.go(finished);
+    if (in.bad()) return refuse(path + ": cannot read the playtest");
+    return parsePlaytest(text, path, out, errors);
 }
 
 }  // namespace vostrel

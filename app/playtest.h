@@ -7,10 +7,13 @@
 //   wait 0.5
 //   expect active Rooms/Kitchen/OpenDoor true
 //   expect event Click:Kitchen-Door
+//   expect sound sounds/door.wav
 //
 // Every frame is 1/60 s of game time. Positions in commands are world units;
 // the runner turns them into screen pixels through the main camera, so a
 // script does not depend on the screen size.
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,19 +30,42 @@ struct PlayStep {
     int line = 0;
     std::string verb;               // "tap", "expect", ...
     std::vector<std::string> args;  // for "expect": the kind first ("active", "pref", ...)
+    std::vector<bool> quoted;       // for each of args: whether it was written in "double quotes"
     std::string text;               // the line as written (for messages)
 };
 
 struct Playtest {
     std::string file;  // as named in messages
     std::vector<PlayStep> steps;
+    // From the header comments: "# screen: WxH" ("" when not given) and "# mobile".
+    std::string screen;
+    bool mobile = false;
 };
+
+inline constexpr double kPlaytestFrameTime = 1.0 / 60.0;
+// The longest `wait` or `frames`: an hour of game time.
+inline constexpr long long kPlaytestMaxFrames = 60LL * 60 * 60;
+// The largest playtest file that is read.
+inline constexpr uintmax_t kPlaytestMaxFileSize = uintmax_t(64) << 20;
 
 // Parses a playtest; every fault is "FILE:LINE: message". False when there was any.
 bool parsePlaytest(const std::string& text, const std::string& fileLabel, Playtest& out,
                    std::vector<std::string>& errors);
-// Reads a playtest file. A fault names the file.
-bool readPlaytest(const std::string& path, Playtest& out, std::vector<std::string>& errors);
+// Reads a playtest file. A fault names the file. `unreadable` (if given) says
+// whether the file itself was refused (missing, not a regular file, too
+// large) rather than a line of it.
+bool readPlaytest(const std::string& path, Playtest& out, std::vector<std::string>& errors,
+                  bool* unreadable = nullptr);
+// Why a path cannot be read as a playtest, or "" when it can.
+std::string playtestFileProblem(const std::string& path);
+
+// The parser's pieces, shared with the runner.
+bool splitPlaytestWords(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted,
+                        std::string& error);
+bool parsePlaytestNumber(const std::string& s, double& out);  // finite numbers only
+bool parsePlaytestWhole(const std::string& s, long long& out);
+// The frames a `wait` of that many seconds runs (rounded up).
+long long playtestWaitFrames(double seconds);
 
 // What the runner needs from whoever owns the engines.
 class PlaytestDriver {
@@ -54,13 +80,15 @@ public:
     virtual void stopEngine(Engine& engine) = 0;
     // Where analytics events are heard; null: event expectations fail.
     virtual AnalyticsLog* analytics() = 0;
+    // Writes the frame last drawn to a PNG file; "" when written, else why not.
+    virtual std::string screenshot(Engine& engine, const std::filesystem::path& file);
 };
 
 struct PlaytestResult {
     bool passed = true;
     int line = 0;           // the failing step's line
     std::string message;    // "FILE:LINE: expected ..., saw ..."
-    int framesRun = 0;
+    long long framesRun = 0;
 };
 
 // Runs every step in order and stops at the first failure. `finished` (if
@@ -68,7 +96,5 @@ struct PlaytestResult {
 // screenshot).
 PlaytestResult runPlaytest(const Playtest& test, PlaytestDriver& driver,
                            const std::function<void(Engine&)>& finished = {});
-
-inline constexpr double kPlaytestFrameTime = 1.0 / 60.0;
 
 }  // namespace vostrel

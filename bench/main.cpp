@@ -79,6 +79,15 @@ void printTable() {
     }
     if (const double draw = figure("BM_DrawRoom"); known(draw))
         row("drawing one room, 1280x720 off-screen", format("%.2f ms", draw * 1e3), draw <= 0.004, "<= 4 ms");
+    if (const double restore = figure("BM_RestoreGameState"); known(restore))
+        row("restoring a state of the game scene (prove)", format("%.2f ms", restore * 1e3), restore <= 0.001,
+            "<= 1 ms");
+    if (const double one = figure("BM_ProveContent/1"); known(one)) {
+        const double eight = figure("BM_ProveContent/8");
+        row("proving content/ (prove)",
+            format("%.2f s, %.0f states (%.2f s with 8 jobs)", one, figure("BM_ProveContent/1:states"), eight),
+            one <= 30, "<= 30 s with one job");
+    }
     for (const char* where : {"consent", "menu"}) {
         const double cpu = figure(std::string("idle:") + where);
         if (!known(cpu)) continue;

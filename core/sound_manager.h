@@ -4,6 +4,8 @@
 // The player is the SoundManager created last in this run; each new one takes
 // over, whether or not an earlier one still exists. While there is none (or
 // its object has been destroyed), sounds are skipped silently.
+#include <memory>
+
 #include "platform/media.h"
 #include "platform/object_script.h"
 #include "platform/ref.h"
@@ -26,12 +28,15 @@ public:
     // Takes over as the player and adds (or takes) its object's audio source.
     void created() override;
 
-    AudioSource* source() const { return source_.get(); }
+    // The player's own audio source: the object's when it had none before,
+    // else one that belongs to the player alone.
+    AudioSource* source() const;
 
     static void declareSettings(SettingsDecl<SoundManager>&) {}
 
 private:
     Ref<AudioSource> source_;
+    std::shared_ptr<AudioSource> own_;
 };
 
 }  // namespace vostrel

@@ -25,6 +25,7 @@ void EndGameShare::declareSettings(SettingsDecl<EndGameShare>& d) {
 void EndGameShare::checkContent(const EndGameShare& counter, ContentCheck& check) {
     if (!counter.object().findScriptInParents<Room>())
         check.fault("", "the share counter must stand in a room (an object with a Room at or above it)");
+    share::checkClickable(counter.object(), check);
 }
 
 std::string EndGameShare::newShareId(Engine& engine) {
@@ -54,7 +55,9 @@ int EndGameShare::readCount(std::string_view body) {
 }
 
 std::string EndGameShare::shareText() const {
-    return std::string(kText) + " " + engine().setting("ShareLandingPageAddress") + "#" + _endGameShareId;
+    const std::string landing = share::settingFor(engine(), "ShareLandingPageAddress",
+                                                  "EndGameShare on object '" + object().name() + "'");
+    return std::string(kText) + " " + landing + "#" + _endGameShareId;
 }
 
 void EndGameShare::firstFrame() {

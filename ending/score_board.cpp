@@ -111,6 +111,12 @@ void End::declareSettings(SettingsDecl<End>& d) {
 
 void End::checkContent(const End& end, ContentCheck& check) {
     if (!end.object().textLabel()) check.fault("", "the ending's object needs a text label for its caption");
+    // The ending and the count must read the same marker, or a finished game
+    // would open at once and then count again with sounds (or the reverse).
+    if (const ScoreBoard* board = end.scoreBoard.get();
+        board && board->_scoreBoardFinishInsurance != end._scoreBoardFinishInsurance)
+        check.fault("_scoreBoardFinishInsurance", "must be the same object as the score board's "
+                                                  "_scoreBoardFinishInsurance");
 }
 
 void End::firstFrame() {

@@ -71,6 +71,10 @@ std::string settingFor(Engine& engine, const char* name, const std::string& who)
     return value;
 }
 
+void checkClickable(const SceneObject& button, ContentCheck& check) {
+    if (!button.clickArea()) check.fault("", "the share button needs a click area to be pressed");
+}
+
 }  // namespace share
 
 namespace {
@@ -140,9 +144,15 @@ void ShareScoreButton::ShareScreenshotWithText(const std::string& text) {
     Engine& e = engine();
     swapForCapture(true);
     const std::filesystem::path path = share::picturePath(e, ScreenshotName);
-    if (!path.empty() && share::removeOldPicture(path)) e.requestCapture(path);
-    // Even without a capture the routine runs: it gives up in time and puts
-    // the scene back.
+    // A refused name has nowhere to capture to; an earlier picture that stays
+    // would be shared in place of the capture. Either way nothing is shared.
+    if (path.empty() || !share::removeOldPicture(path)) {
+        swapForCapture(false);
+        return;
+    }
+    e.requestCapture(path);
+    // The routine gives up in time if the capture never shows up, and puts
+    // the scene back however it ends.
     startRoutine(shareCapture(path, text));
 }
 

@@ -48,6 +48,8 @@ Routine waitAndShare(Engine& engine, std::filesystem::path path, std::string tex
 void sendShareEvent(Engine& engine);
 // A build setting (an address), or "" (reported, naming `who`) when it is not set.
 std::string settingFor(Engine& engine, const char* name, const std::string& who);
+// A share button is pressed: its object needs a click area.
+void checkClickable(const SceneObject& button, ContentCheck& check);
 
 }  // namespace share
 
@@ -59,6 +61,9 @@ public:
     std::string ScreenshotName = share::kDefaultFileName;
 
     static void declareSettings(SettingsDecl<ShareBtn>& d);
+    static void checkContent(const ShareBtn& button, ContentCheck& check) {
+        share::checkClickable(button.object(), check);
+    }
     void clicked() override;
     // Writes SpriteToShare to the picture file and shares it with `text`.
     void ShareScreenshotWithText(const std::string& text);
@@ -78,6 +83,9 @@ public:
     Ref<SceneObject> _LogoToShow;
 
     static void declareSettings(SettingsDecl<ShareScoreButton>& d);
+    static void checkContent(const ShareScoreButton& button, ContentCheck& check) {
+        share::checkClickable(button.object(), check);
+    }
     void clicked() override;
     // Swaps the capture objects, captures the screen into the picture file
     // at the end of this frame and shares it with `text`. The objects are

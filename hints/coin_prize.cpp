@@ -15,6 +15,21 @@ SceneObject* rig(Engine& engine) {
     CameraManager* camera = CameraManager::Instance(engine);
     return camera ? &camera->object() : nullptr;
 }
+bool carriesCoin(const SceneObject& object) {
+    if (object.getScript<CoinPrize>()) return true;
+    for (const auto& child : object.children())
+        if (carriesCoin(*child)) return true;
+    return false;
+}
+
+void countCoin(Engine& engine) {
+    // While the scene is being left the hint system's object is already on
+    // its way out; it still takes the coin and writes its record.
+    if (HintsSystem* hints = HintsSystem::LastRegistered(engine))
+        hints->CoinCollected();
+    else
+        HintsSystem::CountCoinInStore(engine);
+}
 }  // namespace
 
 void CoinPrize::declareSettings(SettingsDecl<CoinPrize>& d) {
@@ -44,7 +59,14 @@ void CoinPrize::checkContent(const CoinPrize& coin, ContentCheck& check) {
 }
 
 void CoinPrize::ShowAt(Engine& engine, SceneObject& t) {
-    engine.instantiate(TemplateName, t.position(), rig(engine));
+    SceneObject* copy = engine.instantiate(TemplateName, t.position(), rig(engine));
+    if (copy && carriesCoin(*copy)) return;
+    // The tap has marked the coin found for good; a copy that cannot fly it
+    // in must not lose it: it counts at once.
+    logError("CoinPrize: the template \"" + std::string(TemplateName) + "\" " +
+             (copy ? "carries no CoinPrize" : "could not be copied") + "; the coin found at '" + t.path() +
+             "' is counted at once");
+    countCoin(engine);
 }
 
 void CoinPrize::created() { owed_ = true; }
@@ -57,12 +79,7 @@ void CoinPrize::destroyed() {
 
 void CoinPrize::count() {
     owed_ = false;
-    // While the scene is being left the hint system's object is already on
-    // its way out; it still takes the coin and writes its record.
-    if (HintsSystem* hints = HintsSystem::LastRegistered(engine()))
-        hints->CoinCollected();
-    else
-        HintsSystem::CountCoinInStore(engine());
+    countCoin(engine());
 }
 
 Routine CoinPrize::Flight() {

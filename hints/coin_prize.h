@@ -43,7 +43,8 @@ public:
 
     // Shows a found coin at `t`'s world position: a copy of the template,
     // riding on the camera rig. Everything after, the counting included, runs
-    // on its own.
+    // on its own. A template that cannot be copied, or whose copy carries no
+    // CoinPrize, has the coin counted at once instead.
     static void ShowAt(Engine& engine, SceneObject& t);
 
     void created() override;

@@ -5,6 +5,7 @@
 
 #include "core/analytics.h"
 #include "core/state_saver.h"
+#include "hints/buy_hint_btn.h"
 #include "hints/coin_prize.h"
 #include "hints/hint_button.h"
 #include "hints/hint_room_link.h"
@@ -92,6 +93,9 @@ void HintsSystem::checkContent(const HintsSystem& system, ContentCheck& check) {
             check.fault("hintStages", "stage " + std::to_string(i) + " (\"" + stage.Name +
                                           "\") has no condition object (CompleteConditions.Object)");
     }
+    if (const SceneObject* button = system.buyHintBtn.get(); button && !button->getScript<BuyHintBtn>())
+        check.fault("buyHintBtn", "the unlock button \"" + button->name() +
+                                      "\" carries no BuyHintBtn, so pressing it would unlock nothing");
     bool hasStart = false;
     for (const SceneObject* top : check.tops()) hasStart = hasStart || holdsObjectNamed(*top, kDefaultReturnTo);
     if (!hasStart)

@@ -48,8 +48,9 @@ public:
     std::string ReturnTo;
 
     static void declareSettings(SettingsDecl<HintsSystem>& d);
-    // At least one stage, each with a condition object, and a room named
-    // "Start" for Return to fall back on.
+    // At least one stage, each with a condition object, an unlock button
+    // that carries its BuyHintBtn, and a room named "Start" for Return to
+    // fall back on.
     static void checkContent(const HintsSystem& system, ContentCheck& check);
 
     // --- run-time values ----------------------------------------------------

@@ -153,6 +153,7 @@ std::string animatorNeverAdvances(const SceneObject& object, const std::string& 
     const FramesAnimation& animation = animator->framesAnimation;
     if (animation.frames.empty()) return "the FramesAnimator of its object has no frames: " + what + " never comes";
     if (animation.FPS == 0) return "the FramesAnimator of its object has an FPS of 0: " + what + " never comes";
+    if (!object.sprite()) return "its object has no sprite for the FramesAnimator to play on: " + what + " never comes";
     return {};
 }
 

@@ -136,7 +136,8 @@ private:
 
 // For the checks of the scripts that wait on the animator of `object`: why
 // `what` (their loop end, their frame) would never come, as the data shows
-// it (no animator, no frames, a rate of 0); empty when it can come.
+// it (no animator, no frames, a rate of 0, no sprite to play on); empty when
+// it can come.
 std::string animatorNeverAdvances(const SceneObject& object, const std::string& what);
 
 }  // namespace vostrel

@@ -77,6 +77,8 @@ void Item::flyIn(Items& bar) {
     // item or the bar is deactivated meanwhile.
     Ref<Sprite> icon = refTo(object().sprite());
     Ref<SceneObject> flyingRef = bar.FlyingItem;
+    std::weak_ptr<ObjectScript> barRef = bar.weak_from_this();
+    ++bar.flightsRunning;
     TweenManager& tweens = engine().tweens();
     Sequence& sequence = tweens.sequence();
     sequence.appendCallback([icon] {
@@ -84,7 +86,8 @@ void Item::flyIn(Items& bar) {
     });
     sequence.join(tweens.move(*flying, object().position(), AppearTime).setEase(Ease::InQuad));
     sequence.join(tweens.scale(*flying, {0, 0, 0}, AppearTime).setEase(Ease::InQuint));
-    sequence.appendCallback([icon, flyingRef] {
+    sequence.appendCallback([icon, flyingRef, barRef] {
+        if (auto b = barRef.lock()) --static_cast<Items&>(*b).flightsRunning;
         if (SceneObject* f = flyingRef.get()) f->setActive(false);
         if (Sprite* s = icon.get()) s->visible = true;
     });

@@ -98,6 +98,10 @@ void Items::firstFrame() {
     // new-item effect.
     for (const auto& child : object().children())
         if (child->activeSelf() && !isCollected(*child)) collectedObjects.push_back(refTo(child.get()));
+    // A game saved in the middle of a flight restores the flying picture as
+    // shown; the flight itself is over, so the picture goes.
+    if (SceneObject* flying = FlyingItem.get(); flying && flightsRunning == 0 && flying->activeSelf())
+        flying->setActive(false);
 }
 
 void Items::everyFrame() {

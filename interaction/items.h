@@ -44,6 +44,8 @@ public:
     bool justSelected = false;
     // Every bar child seen active during this run; only grows.
     std::vector<Ref<SceneObject>> collectedObjects;
+    // Pictures flying into the bar now (Item::flyIn).
+    int flightsRunning = 0;
 
     // Makes `item` the selection and starts the selection cooldown.
     void SetSelected(SceneObject* item);

@@ -45,8 +45,16 @@ void ToggleObjectsOnAnimationEnd::enabled() {
 
 void ToggleObjectsOnAnimationEnd::disabled() {
     if (!waiting) return;
-    waiting = false;
+    // The loop end came this frame, but the routine's wait is tested only in
+    // the next: the toggle is owed, not given up.
+    const bool ended = waiter_ && waiter_->ended;
     stopAllRoutines();
+    if (ended) {
+        loopEnded();
+        return;
+    }
+    waiting = false;
+    waiter_.reset();
     if (blockCamera)
         if (CameraManager* camera = CameraManager::Instance(engine())) camera->EnableMovement();
 }
@@ -55,8 +63,14 @@ Routine ToggleObjectsOnAnimationEnd::WaitForAnimEnd() {
     if (blockCamera)
         if (CameraManager* camera = CameraManager::Instance(engine())) camera->DisableMovement(true);
     waiting = true;
-    co_await waitOn(framesAnimator->WaitForLoopEnd());
+    waiter_ = framesAnimator->WaitForLoopEnd();
+    co_await waitOn(waiter_);
+    loopEnded();
+}
+
+void ToggleObjectsOnAnimationEnd::loopEnded() {
     waiting = false;
+    waiter_.reset();
     if (blockCamera)
         if (CameraManager* camera = CameraManager::Instance(engine())) camera->EnableMovement();
     toggleLists(toDisable, toEnable);

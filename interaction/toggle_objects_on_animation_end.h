@@ -2,6 +2,7 @@
 // A toggle that follows the frame animation on its own object instead of a
 // tap: when the animation ends a loop (a lid has finished opening) it runs
 // the list toggle of the click toggles, plays a sound and asks for a save.
+#include <memory>
 #include <vector>
 
 #include "interaction/frames_animator.h"
@@ -17,7 +18,10 @@ namespace vostrel {
 // Each activation waits for the animator's next loop end. With blockCamera
 // the camera is locked, with the hourglass showing, from the activation until
 // that loop end. Deactivated while it waits, it gives up the wait (no toggle,
-// no sound) and releases its lock.
+// no sound) and releases its lock; but when the loop end has already come
+// and only its routine has not yet resumed (an animation that destroys its
+// object at its end takes the object away in that same frame), the toggle is
+// made there and then.
 class ToggleObjectsOnAnimationEnd : public ObjectScript {
 public:
     std::vector<Ref<SceneObject>> toDisable;
@@ -37,9 +41,12 @@ public:
 
 private:
     Routine WaitForAnimEnd();
+    // The toggle after the loop end: release, lists, sound, save.
+    void loopEnded();
 
     Ref<FramesAnimator> framesAnimator;
     bool waiting = false;
+    std::shared_ptr<WaitForLoopEndYield> waiter_;
 };
 
 }  // namespace vostrel

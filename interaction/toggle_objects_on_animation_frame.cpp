@@ -20,8 +20,15 @@ void ToggleObjectsOnAnimationFrame::declareSettings(SettingsDecl<ToggleObjectsOn
 
 void ToggleObjectsOnAnimationFrame::checkContent(const ToggleObjectsOnAnimationFrame& script,
                                                  ContentCheck& check) {
-    if (std::string fault = animatorNeverAdvances(script.object(), "the frame it waits for"); !fault.empty())
+    if (std::string fault = animatorNeverAdvances(script.object(), "the frame it waits for"); !fault.empty()) {
         check.fault("", fault);
+        return;
+    }
+    const size_t count = script.object().getScript<FramesAnimator>()->framesAnimation.frames.size();
+    if (script.frameDisplayed < 0 || size_t(script.frameDisplayed) >= count)
+        check.fault("frameDisplayed", "frame " + std::to_string(script.frameDisplayed) +
+                                          " is not among the animation's frames (0 to " + std::to_string(count - 1) +
+                                          "), so the toggle never fires");
 }
 
 void ToggleObjectsOnAnimationFrame::created() {

@@ -26,7 +26,8 @@ public:
     SoundClip sound;
 
     static void declareSettings(SettingsDecl<ToggleObjectsOnAnimationFrame>& d);
-    // The object carries a FramesAnimator that shows frames.
+    // The object carries a FramesAnimator that shows frames, frameDisplayed
+    // among them.
     static void checkContent(const ToggleObjectsOnAnimationFrame& script, ContentCheck& check);
 
     void created() override;

@@ -30,6 +30,14 @@ void Library::checkContent(const Library& library, ContentCheck& check) {
     everyEntrySet(check, "outBooks", library.outBooks);
     everyEntrySet(check, "toDisable", library.toDisable);
     everyEntrySet(check, "toEnable", library.toEnable);
+    // The finish takes the books' toggles from the shelf's direct children
+    // only; toggles anywhere else would keep the solved books clickable.
+    bool anyToggle = false;
+    for (const auto& child : library.object().children())
+        anyToggle = anyToggle || child->getScript<ToggleObjectsOnClick>() != nullptr;
+    if (!anyToggle)
+        check.fault("", "none of the shelf's direct children carries a ToggleObjectsOnClick, "
+                        "so the books cannot be changed (their toggles belong on the shelf's children)");
 }
 
 void Library::everyFrame() {

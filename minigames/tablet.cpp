@@ -75,6 +75,7 @@ void TabletButton::declareSettings(SettingsDecl<TabletButton>& d) {
 }
 
 void TabletButton::checkContent(const TabletButton& button, ContentCheck& check) {
+    if (!button.object().clickArea()) check.fault("", "the lamp button needs a click area to be pressed");
     if (button.toggles.empty()) check.fault("toggles", "the button names no lamps to flip");
     everyEntrySet(check, "toggles", button.toggles);
     for (size_t i = 0; i < button.toggles.size(); ++i)

@@ -48,6 +48,10 @@ void Torch::declareSettings(SettingsDecl<Torch>& d) {
 void Torch::checkContent(const Torch& torch, ContentCheck& check) {
     if (!torch.object().clickArea()) check.fault("", "the torch needs a click area to be picked up");
     if (!torch.object().sprite()) check.fault("", "the torch needs a sprite (it is hidden once the target is lit)");
+    if (const FramesAnimator* lighting = torch.finalFrameAnimator.get(); lighting && lighting->isEnabled())
+        check.fault("finalFrameAnimator",
+                    "the target's animation must start switched off (\"enabled\": false): the torch starts it "
+                    "when the flame reaches the target");
     const bool reported = anyInFile(check, [&](const SceneObject& o) {
         const auto* collider = o.getScript<TorchHitCollider>();
         return collider && collider->_torch.get() == &torch && o.contactArea();

@@ -411,6 +411,7 @@ struct Engine::Impl {
 
     void unloadScene() {
         if (!scene) return;
+        scene->leaving_ = true;
         const auto roots = scene->roots_;
         for (const auto& r : roots) r->destroy();
         flushDestroyed();
@@ -894,6 +895,13 @@ size_t Engine::routineCount() const {
     for (const auto& e : impl_->routines)
         if (e->handle) ++n;
     return n;
+}
+
+std::vector<Engine::RoutineWait> Engine::routineWaits() const {
+    std::vector<RoutineWait> waits;
+    for (const auto& e : impl_->routines)
+        if (e->handle) waits.push_back(RoutineWait{e->owner, e->kind, e->resumeAt});
+    return waits;
 }
 
 void Engine::objectActivated(SceneObject& object) {

@@ -71,6 +71,10 @@ public:
     SceneObject* findById(std::string_view id) const;
     // True once the scene's start (script creation) has run.
     bool started() const { return started_; }
+    // True from the moment the scene begins to unload (a new scene was
+    // loaded, or the run ends): every object of it is on its way out, even
+    // the ones whose disabled steps have not run yet.
+    bool leaving() const { return leaving_; }
 
 private:
     friend class Engine;
@@ -79,6 +83,7 @@ private:
     std::string name_;
     std::vector<std::shared_ptr<SceneObject>> roots_;
     bool started_ = false;
+    bool leaving_ = false;
 };
 
 // Builds a scene's objects. Returns false (after reporting why) when the
@@ -181,6 +186,14 @@ public:
     void startRoutine(ObjectScript& owner, Routine routine);
     void stopRoutines(const ObjectScript& owner);
     size_t routineCount() const;
+    // What each live routine waits for now (its script, the kind of wait and,
+    // for a wait of seconds, the game time it is due), in start order.
+    struct RoutineWait {
+        const ObjectScript* owner = nullptr;
+        WaitSpec::Kind kind = WaitSpec::Kind::NextFrame;
+        double dueAt = 0;
+    };
+    std::vector<RoutineWait> routineWaits() const;
     // Lifecycle dispatch; see object_script.h.
     void objectActivated(SceneObject& object);
     void objectDeactivated(SceneObject& object);

@@ -25,9 +25,17 @@ LogSink& currentSink() {
     return sink;
 }
 
+thread_local ThreadLogCapture* threadCapture = nullptr;
+
 }  // namespace
 
 void log(LogLevel level, std::string_view message) {
+    if (threadCapture) {
+        // Only this thread ever touches its own capture.
+        const LogSink& own = threadCapture->sink();
+        if (own) own(level, message);
+        return;
+    }
     // A copy, so a sink that replaces itself while reporting stays valid.
     LogSink sink;
     {
@@ -39,6 +47,12 @@ void log(LogLevel level, std::string_view message) {
     else
         writeToStderr(level, message);
 }
+
+ThreadLogCapture::ThreadLogCapture(LogSink sink) : sink_(std::move(sink)), outer_(threadCapture) {
+    threadCapture = this;
+}
+
+ThreadLogCapture::~ThreadLogCapture() { threadCapture = outer_; }
 
 LogSink setLogSink(LogSink sink) {
     std::lock_guard<std::mutex> lock(sinkMutex());

@@ -18,4 +18,20 @@ inline void logError(std::string_view m) { log(LogLevel::Error, m); }
 using LogSink = std::function<void(LogLevel, std::string_view)>;
 LogSink setLogSink(LogSink sink);
 
+// While one lives, reports made on its own thread go to its sink instead of
+// the process's, so engines run side by side on worker threads each keep
+// their own reports. Nests: the innermost one on a thread hears them.
+class ThreadLogCapture {
+public:
+    explicit ThreadLogCapture(LogSink sink);
+    ~ThreadLogCapture();
+    ThreadLogCapture(const ThreadLogCapture&) = delete;
+    ThreadLogCapture& operator=(const ThreadLogCapture&) = delete;
+    const LogSink& sink() const { return sink_; }
+
+private:
+    LogSink sink_;
+    ThreadLogCapture* outer_;
+};
+
 }  // namespace vostrel

@@ -25,6 +25,12 @@ public:
         auto it = items_.find(std::type_index(typeid(T)));
         return it == items_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
+    // The object of kind T as shared, or null (to wrap a service in another).
+    template <class T>
+    std::shared_ptr<T> share() const {
+        auto it = items_.find(std::type_index(typeid(T)));
+        return it == items_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+    }
     // The object of kind T, default-constructed on first use.
     template <class T>
     T& getOrCreate() {

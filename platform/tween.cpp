@@ -19,6 +19,11 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
+// Tween time is a sum of frame times, which do not add up exactly (30
+// frames of 1/60 s come to just under half a second): a length reached
+// within this much ends in that frame instead of the next.
+constexpr double kTimeSlack = 1e-6;
+
 float ipow(float base, int exponent) {
     float r = 1;
     for (int i = 0; i < exponent; ++i) r *= base;
@@ -494,11 +499,11 @@ double Tween::advance(double dt) {
     }
     if (finiteLoops(s)) {
         double total = static_cast<double>(s.duration) * s.loops;
-        if (s.elapsed >= total) {
+        if (s.elapsed + kTimeSlack >= total) {
             write(s, finalValue(s));
             s.active = false;
             runCallback(s);
-            return s.elapsed - total;
+            return std::max(0.0, s.elapsed - total);
         }
     }
     write(s, valueAt(s, s.elapsed));
@@ -628,11 +633,11 @@ double Sequence::advance(double dt) {
         bool allDone = true;
         double leftover = remaining;
         Step& step = s.steps[index];
-        bool intervalRunning = step.elapsed < step.interval;
+        bool intervalRunning = step.elapsed + kTimeSlack < step.interval;
         step.elapsed += remaining;
         if (intervalRunning) {
-            if (step.elapsed >= step.interval)
-                leftover = std::min(leftover, step.elapsed - step.interval);
+            if (step.elapsed + kTimeSlack >= step.interval)
+                leftover = std::min(leftover, std::max(0.0, step.elapsed - step.interval));
             else
                 allDone = false;
         }
@@ -862,6 +867,13 @@ size_t TweenManager::runningCount() const {
     size_t count = 0;
     for (const auto& t : impl_->running)
         if (impl_->counts(*t)) ++count;
+    return count;
+}
+
+size_t TweenManager::runningFiniteCount() const {
+    size_t count = 0;
+    for (const auto& t : impl_->running)
+        if (impl_->counts(*t) && finiteLoops(stateOf(*t))) ++count;
     return count;
 }
 

@@ -167,6 +167,8 @@ public:
     int complete(const void* targetKey) { return kill(targetKey, true); }
     int countFor(const void* targetKey) const;
     size_t runningCount() const;
+    // Running tweens and sequences that end by themselves (endless loops left out).
+    size_t runningFiniteCount() const;
     void killAll();
 
     // Step 3 of the frame: advances every running tween by dt; callbacks run

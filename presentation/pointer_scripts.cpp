@@ -17,7 +17,10 @@ void CursorManager::firstFrame() {
 }
 
 void MouseManager::checkContent(const MouseManager& script, ContentCheck& check) {
-    if (script.tapWave.empty()) check.fault("tapWave", "names no template");
+    if (script.tapWave.empty())
+        check.fault("tapWave", "names no template");
+    else if (!check.hasTemplate(script.tapWave))
+        check.fault("tapWave", "there is no template \"" + script.tapWave + "\" in resources/");
 }
 
 void MouseManager::everyFrame() {

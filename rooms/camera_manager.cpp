@@ -18,6 +18,8 @@ constexpr const char* kYKey = "SaveSate-Camera-Y";
 constexpr const char* kZKey = "SaveSate-Camera-Z";
 constexpr const char* kCanMoveKey = "SaveSate-Camera-CanMove";
 constexpr const char* kRoomKey = "SaveSate-Camera-Room";
+// Far beyond any room of a scene, in world units.
+constexpr float kMaxSavedCoordinate = 1e6f;
 // At least this many world units of width are always visible.
 constexpr float kHalfVisibleWidth = 72;
 }  // namespace
@@ -35,6 +37,20 @@ std::string CameraManager::CurrentRoomName() const {
     return room ? room->name() : std::string("Start");
 }
 
+// A position that is no number or lies far beyond any room (a damaged
+// store) would leave the camera looking at nothing, and no tap would reach
+// the game: such a record is not restored.
+bool CameraManager::recordUsable(const PreferenceStore& store) const {
+    for (const char* key : {kXKey, kYKey, kZKey}) {
+        const float v = store.getFloat(key, 0);
+        if (std::isfinite(v) && std::abs(v) <= kMaxSavedCoordinate) continue;
+        logWarning("CameraManager on '" + object().name() + "': the saved camera position " + key + " is " +
+                   std::to_string(v) + ", not a usable number; the camera starts as in a new game");
+        return false;
+    }
+    return true;
+}
+
 void CameraManager::firstFrame() {
     Engine& e = engine();
     if (Camera* camera = object().cameraInSelfOrChildren()) {
@@ -43,7 +59,7 @@ void CameraManager::firstFrame() {
     }
 
     PreferenceStore& store = e.store();
-    if (store.getInt(kRecordKey, 0) == 1) {
+    if (store.getInt(kRecordKey, 0) == 1 && recordUsable(store)) {
         object().setPosition({store.getFloat(kXKey, 0), store.getFloat(kYKey, 0), store.getFloat(kZKey, 0)});
         canMove = store.getInt(kCanMoveKey, 0) == 1;
         if (SceneObject* room = object().scene().findActive(store.getString(kRoomKey, "None"))) {

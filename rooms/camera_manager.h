@@ -12,6 +12,7 @@
 
 #include "core/singleton.h"
 #include "platform/math.h"
+#include "platform/preference_store.h"
 #include "platform/ref.h"
 #include "platform/scene_data/script_registry.h"
 #include "platform/scene_object.h"
@@ -72,6 +73,8 @@ protected:
     void AfterAwake() override;
 
 private:
+    // Whether the stored camera position can be restored; reports when not.
+    bool recordUsable(const PreferenceStore& store) const;
     bool canMove = true;
     bool _isShowHourglass = false;
     Ref<SceneObject> activeRoomTransform;

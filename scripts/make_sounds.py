@@ -127,6 +127,28 @@ def main():
     write("notify.wav", mix(tone(note("A5"), 0.6, 0.4, 0.002, 0.55),
                             tone(note("A6"), 0.4, 0.15, 0.002, 0.35)))
 
+    # The island's own effects.
+    write("drum.wav", mix(tone(90, 0.35, 0.7, 0.002, 0.3, "sine", slide=-40), noise(0.08, 0.3, 0.001, 0.07, smooth=0.6)))
+    write("splash.wav", mix(noise(0.6, 0.5, 0.01, 0.5, smooth=0.7), tone(300, 0.2, 0.2, 0.01, 0.15, "sine", slide=-200)))
+    write("gasp.wav", mix(noise(0.35, 0.4, 0.05, 0.2, smooth=0.5), tone(520, 0.3, 0.15, 0.05, 0.2, "triangle", slide=180)))
+    write("fizz.wav", noise(0.5, 0.4, 0.005, 0.45, smooth=0.2))
+    write("flame.wav", mix(noise(0.7, 0.45, 0.15, 0.4, smooth=0.9), tone(140, 0.6, 0.2, 0.2, 0.3, "triangle", slide=60)))
+    write("book.wav", mix(noise(0.12, 0.4, 0.002, 0.1, smooth=0.8), tone(200, 0.1, 0.3, 0.002, 0.08, "triangle")))
+    write("shelf.wav", mix(tone(70, 0.9, 0.5, 0.05, 0.5, "triangle", slide=-20), noise(0.8, 0.25, 0.05, 0.5, smooth=0.95)))
+    write("chime.wav", mix(*[tone(note(n), 0.5, 0.3, 0.003, 0.45) for n in ("C5", "E5", "G5", "C6")],
+                           offsets=[0, 0.08, 0.16, 0.24]))
+    write("lamp.wav", mix(tone(note("A5"), 0.06, 0.4, 0.001, 0.05, "square"), noise(0.03, 0.2, 0.001, 0.02)))
+    write("rainbow.wav", mix(*[tone(note(n), 0.6, 0.22, 0.01, 0.5) for n in ("C5", "D5", "E5", "G5", "A5", "C6", "E6")],
+                             offsets=[i * 0.09 for i in range(7)]))
+    write("bell.wav", mix(tone(note("E5"), 1.6, 0.4, 0.002, 1.5), tone(note("E6") * 1.01, 1.2, 0.15, 0.002, 1.1),
+                          tone(note("B5"), 1.4, 0.12, 0.002, 1.3)))
+    write("coin_yellow.wav", mix(tone(note("E6"), 0.18, 0.35, 0.002, 0.15, "square")))
+    write("coin_red.wav", mix(tone(note("C4"), 0.22, 0.35, 0.002, 0.18, "square", slide=-60)))
+    write("hint_buy.wav", mix(tone(note("G5"), 0.1, 0.35, 0.002, 0.08), tone(note("D6"), 0.3, 0.35, 0.002, 0.25),
+                              offsets=[0, 0.08]))
+    write("squeak.wav", mix(tone(1800, 0.08, 0.3, 0.005, 0.05, "sine", slide=600), tone(2200, 0.06, 0.2, 0.005, 0.04),
+                            offsets=[0, 0.1]))
+
     # Music loops: a lead line over a held bass, each exactly one loop long.
     beat = 0.375
     lead, length = melody([("E4", 1), ("G4", 1), ("A4", 2), ("G4", 1), ("E4", 1), ("D4", 2),
@@ -140,6 +162,17 @@ def main():
     drops, _ = melody([("D5", 2), (None, 2), ("A4", 2), (None, 4), ("F5", 2), (None, 4)],
                       0.375, "sine", 0.1, 0.3)
     write("game_music.wav", loop([pad, drops], 6.0))
+    # Outdoors: waves (slow swelling noise) under a low drone.
+    waves = mix(*[noise(2.4, 0.18, 1.0, 1.3, smooth=0.98, rng=random.Random(11 + k)) for k in range(3)],
+                offsets=[0, 2.5, 5.0])
+    drone = mix(tone(note("G2"), 7.5, 0.1, 1.5, 1.5), tone(note("D3"), 7.5, 0.06, 2.0, 2.0))
+    write("sea_music.wav", loop([waves, drone], 7.5))
+    # The voyage home: a brighter tune in a major key.
+    tune, _ = melody([("C5", 1), ("E5", 1), ("G5", 2), ("E5", 1), ("D5", 1), ("C5", 2),
+                      ("D5", 1), ("E5", 1), ("F5", 1), ("A5", 1), ("G5", 4)], 0.3, "triangle", 0.25, 0.15)
+    low = mix(*[tone(note(n), 4 * 0.3, 0.18, 0.05, 0.3) for n in ("C3", "F3", "G3", "C3")],
+              offsets=[0, 1.2, 2.4, 3.6])
+    write("end_music.wav", loop([tune, low], 4.8))
 
 
 if __name__ == "__main__":

@@ -216,8 +216,8 @@ void logFaults(const LoadContext& ctx) {
 
 void Content::registerWith(Engine& engine, const ScriptRegistry& registry, MediaLoader& media) const {
     auto state = std::make_shared<BuildState>(*this, registry, media);
-    for (const auto& [name, file] : scenes_) {
-        engine.registerScene(name, [state, file](Scene& scene) {
+    for (const auto& [name, sceneFile] : scenes_) {
+        engine.registerScene(name, [state, file = sceneFile](Scene& scene) {
             // The scene's pictures decode side by side first; the build then
             // finds them loaded.
             std::vector<std::string> pictures;
@@ -229,8 +229,8 @@ void Content::registerWith(Engine& engine, const ScriptRegistry& registry, Media
             return !ctx.failed();
         });
     }
-    for (const auto& [name, file] : templates_) {
-        engine.registerTemplate(name, [state, file](Scene& scene, SceneObject* parent) -> SceneObject* {
+    for (const auto& [name, templateFile] : templates_) {
+        engine.registerTemplate(name, [state, file = templateFile](Scene& scene, SceneObject* parent) -> SceneObject* {
             LoadContext ctx(file.label, state->env);
             auto tops = buildObjects(*file.data, scene, parent, ctx, scene.started());
             logFaults(ctx);

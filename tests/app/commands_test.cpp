@@ -350,6 +350,53 @@ TEST_F(ReplayCommandTest, TheScreenshotIsTheLastFrameAsTheScreenShowedIt) {
     EXPECT_THAT(unwritable.out, HasSubstr("cannot write the screenshot"));
 }
 
+TEST_F(ReplayCommandTest, APlaytestMustBeAReadableFileOfBoundedSize) {
+    const fs::path big = dir_ / "big.play";
+    write(big, "frames 1\n");
+    fs::resize_file(big, (uintmax_t(64) << 20) + 1);  // sparse: nothing is written
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dir_.string(), "not a playtest file (a folder)"},
+        {"/dev/zero", "not a playtest file (not a regular file)"},
+        {(dir_ / "none.play").string(), "no such playtest"},
+        {big.string(), "the playtest is larger than 64 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Outcome o = vostrel({"replay", c.path, "--content", content_.string()});
+        EXPECT_EQ(o.code, 2) << o.out;
+        EXPECT_THAT(o.out, HasSubstr(c.path + ": " + c.message));
+        EXPECT_THAT(o.out, Not(HasSubstr("passed")));
+    }
+}
+
+TEST_F(ReplayCommandTest, AHeaderSetsTheScreenAndAScreenshotKeepsAnyMoment) {
+    // As on the square screen above, unless the command line says otherwise.
+    const Outcome square = replay("# screen: 720x720\ntap Rooms/Lamp[2]\n");
+    EXPECT_EQ(square.code, 1) << square.out;
+    EXPECT_THAT(square.out, HasSubstr("of 720x720"));
+    EXPECT_EQ(replay("# screen: 720x720\ntap Rooms/Lamp[2]\n", {"--screen", "1280x720"}).code, 0);
+
+    const fs::path shot = dir_ / "moment.png";
+    const Outcome o = replay("# screen: 640x360\nframes 1\nscreenshot " + shot.string() + "\nframes 1\n");
+    ASSERT_EQ(o.code, 0) << o.out;
+    testing_sdl::Frame frame(shot);
+    ASSERT_TRUE(frame.ok());
+    EXPECT_EQ(frame.width(), 640);
+    EXPECT_EQ(frame.height(), 360);
+    const float unit = 360.0f / 81.0f;
+    EXPECT_TRUE(testing_sdl::near(frame.at(320 - 30 * unit, 180), {255, 0, 0, 255}))
+        << testing_sdl::str(frame.at(320 - 30 * unit, 180));
+
+    const Outcome unwritable = replay("screenshot " + (dir_ / "no/such/folder/shot.png").string() + "\n");
+    EXPECT_EQ(unwritable.code, 1) << unwritable.out;
+    EXPECT_THAT(unwritable.out, HasSubstr("test.play:1: screenshot "));
+    EXPECT_THAT(unwritable.out, HasSubstr("cannot write the picture"));
+}
+
 TEST_F(ReplayCommandTest, TheAuthorsOverlayOutlinesTheClickAreasInAScreenshot) {
     const fs::path plain = dir_ / "plain.png", marked = dir_ / "marked.png";
     ASSERT_EQ(replay("frames 2\n", {"--screen", "640x360", "--screenshot", plain.string()}).code, 0);

@@ -66,6 +66,22 @@ TEST(PlaytestParser, EachMalformedLineIsReportedWithItsLine) {
         {"expect position A 1", "expected: expect position PATH X Y [TOLERANCE]"},
         {"expect position A 1 two", "\"two\" is not a number"},
         {"expect pref Key", "expected: expect pref KEY VALUE"},
+        {"frames 9223372036854775807", "\"9223372036854775807\" frames is longer than a playtest can wait"},
+        {"frames 216001", "\"216001\" frames is longer than a playtest can wait"},
+        {"wait 3600.1", "\"3600.1\" seconds is longer than a playtest can wait"},
+        {"store put Key 1", "expected: store set KEY VALUE"},
+        {"store set Key", "expected: store set KEY VALUE"},
+        {"store set Key soon", "\"soon\" is not an int, a float or a \"quoted string\""},
+        {"store set Key 3000000000", "\"3000000000\" is too large for an int"},
+        {"expect sound a.wav twice", "\"twice\" is not a number of times such as x2"},
+        {"expect sound a.wav x-1", "\"x-1\" is not a number of times"},
+        {"expect color A 1 0", "expected: expect color PATH R G B [A] [TOLERANCE]"},
+        {"expect color A 1 0 red", "\"red\" is not a number"},
+        {"expect pref-kind Key bool", "\"bool\" is not int, float or string"},
+        {"expect visible A maybe", "\"maybe\" is not true or false"},
+        {"expect events", "expected: expect events NAME..."},
+        {"expect quit now", "expected: expect quit"},
+        {"screenshot", "expected: screenshot FILE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -77,6 +93,41 @@ TEST(PlaytestParser, EachMalformedLineIsReportedWithItsLine) {
     }
 }
 
+TEST(PlaytestParser, QuotedTextsHoldLineBreaksQuotesAndBackslashes) {
+    Playtest test;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(parsePlaytest("expect text A \"one\\ntwo \\\"three\\\" \\\\n\"\n", "t.play", test, errors))
+        << ::testing::PrintToString(errors);
+    ASSERT_EQ(test.steps.size(), 1u);
+    EXPECT_EQ(test.steps[0].args[2], "one\ntwo \"three\" \\n");
+}
+
+TEST(PlaytestParser, HeaderLinesSetTheScreenAndTheDevice) {
+    struct Case {
+        const char* text;
+        const char* screen;
+        bool mobile;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"# A note first.\n# screen: 800x600\n#mobile\nframes 1\n", "800x600", true, nullptr},
+        {"frames 1\n# screen: 800x600\n# mobile\n", "", false, nullptr},  // after a command: comments
+        {"# screen: 800\nframes 1\n", "", false, "t.play:1: # screen: expected WIDTHxHEIGHT such as 1280x720, got \"800\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Playtest test;
+        std::vector<std::string> errors;
+        EXPECT_EQ(parsePlaytest(c.text, "t.play", test, errors), c.error == nullptr);
+        EXPECT_EQ(test.screen, c.screen);
+        EXPECT_EQ(test.mobile, c.mobile);
+        if (c.error) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0], c.error);
+        }
+    }
+}
+
 // Runs playtests against tests/fixtures/basic with the game's scripts, on a
 // fresh data folder per test.
 class PlaytestRunner : public ::testing::Test {
@@ -84,7 +135,7 @@ protected:
     void SetUp() override {
         registerGameScripts(registry_);
         std::vector<std::string> faults;
-        content_ = Content::read(std::filesystem::path(VOSTREL_SOURCE_DIR) / "tests/fixtures/basic", faults);
+        content_ = Content::read(std::filesystem::path(VOSTREL_SOURCE_DIR) / contentFolder(), faults);
         ASSERT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
         // The process id keeps runs of the suite side by side apart.
         dataDir_ = std::filesystem::temp_directory_path() /
@@ -93,6 +144,7 @@ protected:
         std::filesystem::remove_all(dataDir_);
     }
     void TearDown() override { std::filesystem::remove_all(dataDir_); }
+    virtual const char* contentFolder() const { return "tests/fixtures/basic"; }
 
     PlaytestResult run(const std::string& text) {
         Playtest test;
@@ -296,6 +348,179 @@ TEST_F(PlaytestRunner, PointsDragsAndKeysBecomeThePlayersInput) {
         }
         EXPECT_EQ(in.keysDown, w.key ? std::vector<std::string>{w.key} : std::vector<std::string>{});
     }
+}
+
+// The same over tests/fixtures/playtest: a lamp with a picture, a colour, a
+// light and a click sound that puts its glow out; a hidden ghost; a note
+// of two lines at scale (2, 3); a shelf under a curtain; an attic off the
+// screen; a letter that opens an address, a page whose address is not set,
+// and an exit.
+class PlaytestLanguage : public PlaytestRunner {
+protected:
+    const char* contentFolder() const override { return "tests/fixtures/playtest"; }
+};
+
+TEST_F(PlaytestLanguage, EachExpectationHoldsOnWhatItDescribes) {
+    const auto result = run(
+        "store set Visits 3\n"
+        "store set Name \"Ada\"\n"
+        "store set Speed 1.5\n"
+        "expect pref Visits 3\n"
+        "expect pref-kind Visits int\n"
+        "expect pref-kind Speed float\n"
+        "expect pref-kind Name string\n"
+        "expect visible Rooms/Lamp true\n"
+        "expect visible Rooms/Ghost false\n"
+        "expect clickable Rooms/Lamp true\n"
+        "expect clickable Rooms/Curtain true\n"
+        "expect clickable Rooms/Shelf false\n"
+        "expect untappable Rooms/Shelf\n"
+        "expect untappable Rooms/Attic\n"
+        "expect untappable Rooms/Ghost\n"
+        "expect exists Rooms/Lamp true\n"
+        "expect exists Rooms/Nowhere false\n"
+        "expect scale Rooms/Note 2 3\n"
+        "expect camera-size 40.5\n"
+        "expect color Rooms/Lamp 1 0.5 0.25\n"
+        "expect color Rooms/Lamp 1 0.5 0.25 0.8\n"
+        "expect color Rooms/Glow 1 0.93 0.4 0.25 0.01\n"
+        "expect picture Rooms/Lamp pictures/lamp.svg\n"
+        "expect light Rooms/Lamp 0.7\n"
+        "expect volume Music 0.4\n"
+        "expect text Rooms/Note \"Line one\\nLine \\\"two\\\"\"\n"
+        "expect no-sound sounds/click.wav\n"
+        "tap Rooms/Lamp\n"
+        "expect sound sounds/click.wav x1\n"
+        "expect visible Rooms/Glow false\n"
+        "expect exists Rooms/Glow true\n"
+        "expect no-sound sounds/click.wav\n"
+        "tap Rooms/Letter\n"
+        "tap Rooms/Page\n"
+        "expect opened https://vostrel.example/stay-in-touch\n"
+        "expect log \"FacebookPageAddress is not set\"\n"
+        "expect events Game:Click:Lamp Room:StayInTouch Room:Facebook\n"
+        "tap Rooms/Exit\n"
+        "expect quit\n");
+    EXPECT_TRUE(result.passed) << result.message;
+}
+
+TEST_F(PlaytestLanguage, EachExpectationSaysWhatItSaw) {
+    struct Case {
+        const char* step;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"expect visible Rooms/Ghost true", "expected Rooms/Ghost visible, saw it hidden (its part is not visible)"},
+        {"expect visible Rooms/Lamp false", "expected Rooms/Lamp not visible, saw it drawn"},
+        {"expect visible Rooms/Shelf true", "expected Rooms/Shelf to be drawn or not, saw no sprite or text"},
+        {"expect clickable Rooms/Shelf true",
+         "expected a tap to reach Rooms/Shelf, saw that it is covered by Rooms/Curtain, whose click area lies over it"},
+        {"expect clickable Rooms/Attic true", "expected a tap to reach Rooms/Attic, saw that the point (500, 0) is off the screen"},
+        {"expect clickable Rooms/Note true", "expected a tap to reach Rooms/Note, saw that the object has no click area"},
+        {"expect untappable Rooms/Lamp", "expected a tap not to reach Rooms/Lamp, saw a press at its centre (pixel "},
+        {"expect exists Rooms/Lamp false", "expected Rooms/Lamp not to exist, saw it in scene Room"},
+        {"expect exists Rooms/Sofa true", "expected Rooms/Sofa to exist, saw none in scene Room"},
+        {"expect scale Rooms/Note 2 2", "expected Rooms/Note scaled (2, 2), saw (2, 3)"},
+        {"expect camera-size 30", "expected a camera of size 30, saw 40.5"},
+        {"expect color Rooms/Lamp 1 0.5 0.3", "expected Rooms/Lamp coloured (1, 0.5, 0.3), saw (1, 0.5, 0.25, 0.8)"},
+        {"expect color Rooms/Lamp 1 0.5 0.25 1", "expected Rooms/Lamp coloured (1, 0.5, 0.25, 1), saw (1, 0.5, 0.25, 0.8)"},
+        {"expect color Rooms/Shelf 1 1 1", "expected a colour on Rooms/Shelf, saw no sprite or text"},
+        {"expect picture Rooms/Lamp pictures/bell.svg", "expected picture pictures/bell.svg on Rooms/Lamp, saw pictures/lamp.svg"},
+        {"expect picture Rooms/Glow pictures/lamp.svg", "expected picture pictures/lamp.svg on Rooms/Glow, saw no picture"},
+        {"expect light Rooms/Lamp 1", "expected a light of intensity 1 on Rooms/Lamp, saw 0.7"},
+        {"expect light Rooms/Glow 1", "expected a light of intensity 1 on Rooms/Glow, saw no light"},
+        {"expect volume Music 1", "expected volume 1 on Music, saw 0.4"},
+        {"expect volume Rooms/Lamp 1", "expected volume 1 on Rooms/Lamp, saw no audio source"},
+        {"expect text Rooms/Note \"Line one\"", "expected text \"Line one\" on Rooms/Note, saw \"Line one\\nLine \\\"two\\\"\""},
+        {"expect sound sounds/click.wav", "expected sound sounds/click.wav, heard none"},
+        {"expect pref-kind Visits int", "expected pref Visits to be of kind int, saw no such key"},
+        {"expect events Game:Click:Lamp", "expected events Game:Click:Lamp in this order, saw none"},
+        {"expect log \"nothing of the kind\"", "expected a reported fault or warning holding \"nothing of the kind\", saw none"},
+        {"expect opened https://vostrel.example/", "expected the game to open https://vostrel.example/, saw none"},
+        {"expect quit", "expected the game to have asked to quit, saw it still running"},
+        {"store set Visits 3", "store set comes before the first frame of a run"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const auto result = run(std::string("expect scene Room\n") + c.step + "\n");
+        EXPECT_FALSE(result.passed);
+        EXPECT_EQ(result.line, 2);
+        EXPECT_THAT(result.message, HasSubstr(std::string("t.play:2: ") + c.message));
+    }
+}
+
+TEST_F(PlaytestLanguage, SoundsEventsAndLogLinesAreCountedSinceTheirLastExpectation) {
+    struct Case {
+        const char* script;
+        int line;  // 0: passes
+        const char* message;
+    };
+    const Case cases[] = {
+        // Two taps of the lamp play its sound twice.
+        {"tap Rooms/Lamp\ntap Rooms/Lamp\nexpect sound sounds/click.wav x2\n", 0, nullptr},
+        {"tap Rooms/Lamp\ntap Rooms/Lamp\nexpect sound sounds/click.wav x1\n", 3,
+         "expected sound sounds/click.wav 1 times, heard it 2 times (sounds/click.wav, sounds/click.wav)"},
+        {"tap Rooms/Lamp\nexpect sound sounds/click.wav\nexpect sound sounds/click.wav\n", 3,
+         "expected sound sounds/click.wav, heard none"},
+        {"tap Rooms/Lamp\nexpect no-sound sounds/click.wav\n", 2, "expected no sound sounds/click.wav, heard sounds/click.wav"},
+        // In order, others may come between; each line looks from the last.
+        {"tap Rooms/Lamp\ntap Rooms/Letter\ntap Rooms/Page\nexpect events Game:Click:Lamp Room:Facebook\n", 0,
+         nullptr},
+        {"tap Rooms/Lamp\ntap Rooms/Letter\nexpect events Room:StayInTouch Game:Click:Lamp\n", 3,
+         "expected events Room:StayInTouch, Game:Click:Lamp in this order, saw Game:Click:Lamp, "
+         "Game:Click:Lamp, Game:Click:Lamp, Room:StayInTouch"},
+        {"tap Rooms/Lamp\nexpect event Game:Click:Lamp\nexpect events Game:Click:Lamp\n", 3,
+         "in this order, saw none"},
+        {"tap Rooms/Lamp\nexpect events Game:Click:Lamp\nexpect event Game:Click:Lamp\n", 3,
+         "expected event Game:Click:Lamp, saw none"},
+        {"tap Rooms/Page\nexpect log \"is not set\"\nexpect log \"is not set\"\n", 3,
+         "expected a reported fault or warning holding \"is not set\", saw none"},
+        {"tap Rooms/Letter\nexpect opened https://vostrel.example/stay-in-touch\n"
+         "expect opened https://vostrel.example/stay-in-touch\n", 3,
+         "expected the game to open https://vostrel.example/stay-in-touch, saw none"},
+        // A float that reads as a whole number is still a float.
+        {"store set Speed 1.0\nexpect pref Speed 1\nexpect pref-kind Speed int\n", 3,
+         "expected pref Speed to be of kind int, saw 1 (float)"},
+        // An address asked for before a restart is still seen after it.
+        {"tap Rooms/Letter\nrestart\nexpect opened https://vostrel.example/stay-in-touch\n", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto result = run(c.script);
+        if (!c.message) {
+            EXPECT_TRUE(result.passed) << result.message;
+            continue;
+        }
+        EXPECT_FALSE(result.passed);
+        EXPECT_EQ(result.line, c.line);
+        EXPECT_THAT(result.message, HasSubstr(c.message));
+    }
+}
+
+TEST_F(PlaytestLanguage, TheRunEndsWithTheGameAndAStartedRunCanBeginFromAStoredState) {
+    // Nothing but a restart may follow the game's end.
+    const auto ended = run(
+        "tap Rooms/Exit\n"
+        "expect quit\n"
+        "expect scene Room\n");
+    EXPECT_FALSE(ended.passed);
+    EXPECT_THAT(ended.message, HasSubstr("t.play:3: the game has ended"));
+    // The press that quit was the game's last frame: no release follows.
+    EXPECT_EQ(ended.framesRun, 2);
+
+    const auto waited = run("tap Rooms/Exit\nwait 10\nexpect quit\n");
+    EXPECT_FALSE(waited.passed);
+    EXPECT_THAT(waited.message, HasSubstr("t.play:2: the game has ended"));
+
+    const auto again = run(
+        "tap Rooms/Lamp\n"
+        "key Escape\n"
+        "expect quit\n"
+        "restart\n"
+        "store set SaveState:Rooms:Glow 1\n"
+        "expect visible Rooms/Glow true\n"
+        "expect pref SaveState:Rooms:Glow 1\n");
+    EXPECT_TRUE(again.passed) << again.message;
 }
 
 }  // namespace

@@ -93,13 +93,15 @@ TEST_F(MenuTest, StartButtonFadesToBlackAndSilenceBeforeTheGameLoads) {
 
 TEST_F(MenuTest, FadeReachesFullBlackAndZeroVolume) {
     switchTo("Menu");
-    tap(button("StartBtn"));
-    runFor(0.5 - 2 * kFrame - 1e-6);
-    runFor(kFrame);  // the last step of the fade, in the old scene
+    tap(button("StartBtn"));  // two frames
+    runFor(0.5 - 3 * kFrame - 1e-6);
+    runFor(kFrame);  // the last step of the fade (its 30th frame), in the old scene
     Scene* menu = engine().scene();
     ASSERT_EQ(menu->name(), "Menu");
     EXPECT_FLOAT_EQ(find("Black")->sprite()->color.a, 1);
     EXPECT_FLOAT_EQ(find("Music")->audioSource()->volume, 0);
+    step();  // and the game comes in the next
+    EXPECT_EQ(engine().activeSceneName(), "Game");
 }
 
 TEST_F(MenuTest, StartButtonPulses) {

@@ -1,6 +1,7 @@
 // The end-game share counter: its share id, its share, its polls in and out
 // of its room, and the lists it switches by the count that comes back, both
 // from a stand-in client and from a real server on 127.0.0.1.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +21,9 @@ namespace vostrel {
 namespace {
 
 using namespace ending_test;
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::HasSubstr;
 
 class EndGameShareTest : public ShareFixture {
 public:
@@ -177,6 +181,16 @@ TEST_F(EndGameShareTest, TheShareCarriesTheIdInItsLink) {
                   counter().shareId());
     EXPECT_EQ(shares->requests[0].filePath, (dataDir / "screenshot.png").string());
     EXPECT_EQ(readFile(dataDir / "screenshot.png"), "png:pictures/secret.png");
+
+    // A build without the landing page's address still shares, and says what is missing.
+    config.settings.erase("ShareLandingPageAddress");
+    restartWithServices();
+    loadCounter();
+    errors.clear();
+    tap(*find("Rooms/Attic/Counter"));
+    runFor(0.1);
+    ASSERT_EQ(shares->requests.size(), 1u);
+    EXPECT_THAT(errors, Contains(AllOf(HasSubstr("ShareLandingPageAddress"), HasSubstr("Counter"))));
 }
 
 // The whole way through the real client: the counter asks a server on

@@ -41,7 +41,7 @@ protected:
         const std::string text = R"({"objects":[
           {"name":"Rooms","children":[{"name":"Start","scripts":[{"kind":"Room"}]}]},
           {"name":"Never","id":"never","active":false},
-          {"name":"Label","id":"label","parts":{"text":{}}},{"name":"Buy","id":"buy"},
+          {"name":"Label","id":"label","parts":{"text":{}}},{"name":"Buy","id":"buy","parts":{"sprite":{},"clickArea":{"size":[4,4]}},"scripts":[{"kind":"BuyHintBtn"}]},
           {"name":"Hints","scripts":[{"kind":"HintsSystem","settings":{"totalCoinsInGame":)" +
                                  std::to_string(total) + R"(,
              "hintsTxt":"label","availableCoinsTxt":"label","foundCoinsTxt":"label","buyHintTxt":"label","buyHintBtn":"buy",
@@ -80,11 +80,40 @@ TEST_F(EndingSceneDataTest, TheEndingNeedsItsCaption) {
                 ElementsAre(AllOf(HasSubstr("Ending"), HasSubstr("text label"))));
 }
 
+TEST_F(EndingSceneDataTest, TheEndingAndTheBoardReadOneInsurance) {
+    const char* text = R"({"objects":[{"name":"Insurance","id":"insurance"},{"name":"Other","id":"other"},
+        {"name":"Board","id":"board","scripts":[{"kind":"ScoreBoard","settings":{
+          "CoinYellow":"pictures/coin.png","CoinRed":"pictures/coin.png","scoreTxt":"board-text",
+          "_scoreBoardFinishInsurance":"insurance"}}],
+         "children":[{"name":"Text","id":"board-text","parts":{"text":{}}}]},
+        {"name":"Ending","parts":{"text":{}},
+         "scripts":[{"kind":"End","settings":{"scoreBoard":"board","_scoreBoardFinishInsurance":"other"}}]}]})";
+    Scene scene(engine_, "Game");
+    EXPECT_THAT(buildText(text, scene, "scenes/Game.json"),
+                ElementsAre(AllOf(HasSubstr("Ending"), HasSubstr("_scoreBoardFinishInsurance"),
+                                  HasSubstr("same object as the score board's"))));
+}
+
+TEST_F(EndingSceneDataTest, EveryShareButtonNeedsAClickArea) {
+    const char* const buttons[] = {
+        R"({"name":"Button","scripts":[{"kind":"ShareBtn","settings":{"SpriteToShare":"pictures/coin.png"}}]})",
+        R"({"name":"Button","scripts":[{"kind":"ShareScoreButton"}]})",
+        R"({"name":"Attic","scripts":[{"kind":"Room"}],"children":[{"name":"Button",
+             "scripts":[{"kind":"EndGameShare","settings":{"SpriteToShare":"pictures/coin.png"}}]}]})"};
+    for (const char* button : buttons) {
+        SCOPED_TRACE(button);
+        Scene scene(engine_, "Game");
+        EXPECT_THAT(buildText(std::string(R"({"objects":[)") + button + "]}", scene, "scenes/Game.json"),
+                    ElementsAre(AllOf(HasSubstr("Button"), HasSubstr("needs a click area"))));
+    }
+}
+
 TEST_F(EndingSceneDataTest, TheShareCounterMustStandInARoom) {
     const char* text = R"({"objects":[{"name":"Rooms","children":[
         {"name":"Attic","scripts":[{"kind":"Room"}],"children":[
-          {"name":"Counter","scripts":[{"kind":"EndGameShare","settings":{"SpriteToShare":"pictures/coin.png"}}]}]}]},
-        {"name":"Loose","scripts":[{"kind":"EndGameShare","settings":{"SpriteToShare":"pictures/coin.png"}}]}]})";
+          {"name":"Counter","parts":{"clickArea":{}},
+           "scripts":[{"kind":"EndGameShare","settings":{"SpriteToShare":"pictures/coin.png"}}]}]}]},
+        {"name":"Loose","parts":{"clickArea":{}},"scripts":[{"kind":"EndGameShare","settings":{"SpriteToShare":"pictures/coin.png"}}]}]})";
     Scene scene(engine_, "Game");
     EXPECT_THAT(buildText(text, scene, "scenes/Game.json"),
                 ElementsAre(AllOf(HasSubstr("Loose"), HasSubstr("must stand in a room"))));
@@ -93,8 +122,8 @@ TEST_F(EndingSceneDataTest, TheShareCounterMustStandInARoom) {
 TEST_F(EndingSceneDataTest, TheShareButtonsReadTheirSettings) {
     const char* text = R"({"objects":[
         {"name":"Hand","id":"hand"},{"name":"Hook","id":"hook"},{"name":"Cover","id":"cover"},{"name":"Logo","id":"logo"},
-        {"name":"Share","scripts":[{"kind":"ShareBtn","settings":{"SpriteToShare":"pictures/coin.png"}}]},
-        {"name":"Score","scripts":[{"kind":"ShareScoreButton","settings":{"ScreenshotName":"score.png",
+        {"name":"Share","parts":{"clickArea":{}},"scripts":[{"kind":"ShareBtn","settings":{"SpriteToShare":"pictures/coin.png"}}]},
+        {"name":"Score","parts":{"clickArea":{}},"scripts":[{"kind":"ShareScoreButton","settings":{"ScreenshotName":"score.png",
           "_lakeLadyHandToHide":"hand","_HookToHide":"hook","_HoleCoverToShow":"cover","_LogoToShow":"logo"}}]},
         {"name":"Consts","scripts":[{"kind":"Consts"}]}]})";
     Scene scene(engine_, "Game");

@@ -161,5 +161,29 @@ TEST_F(ShareButtonsTest, AScoreShareThatEndsWithoutSharingPutsTheSceneBack) {
     }
 }
 
+TEST_F(ShareButtonsTest, AScoreShareWithNowhereToCaptureToStopsAtOnce) {
+    struct Case {
+        const char* name;
+        const char* fileName;
+        bool folderInThePicturesPlace;  // it cannot be deleted as a file can
+    };
+    const Case cases[] = {
+        {"an earlier picture that cannot be deleted", "screenshot.png", true},
+        {"a name outside the data folder", "../escaped.png", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartWithServices();
+        if (c.folderInThePicturesPlace) std::filesystem::create_directories(picture() / "kept");
+        loadScoreButton();
+        find("ShareScore")->getScript<ShareScoreButton>()->ScreenshotName = c.fileName;
+        tap(*find("ShareScore"));
+        EXPECT_EQ(swapState(), "1100") << "the scene is put back in the click's frame";
+        EXPECT_TRUE(captures.empty());
+        runFor(0.5);
+        EXPECT_TRUE(shares->requests.empty());
+    }
+}
+
 }  // namespace
 }  // namespace vostrel

@@ -182,5 +182,26 @@ TEST_F(CoinTest, ACoinSpentWhileAnotherFliesKeepsBothCounts) {
     EXPECT_EQ(store().getInt("SaveSate-Hints-StageCellar-Count"), 1);
 }
 
+// A broken coin template cannot fly the coin in; the tap has marked the
+// coin found for good, so it counts at once, and only once.
+class BrokenCoinTemplate : public CoinTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BrokenCoinTemplate, StillCountsTheCoinAtOnce) {
+    const bool copies = GetParam();
+    engine().registerTemplate(CoinPrize::TemplateName, [copies](Scene& s, SceneObject* parent) {
+        return copies ? &s.createObject("CoinPrize", parent) : nullptr;
+    });
+    tap(at("Rooms/Kitchen/Drawer"));
+    EXPECT_EQ(hints().CoinsFound, 1);
+    EXPECT_EQ(hints().AvailableCoins, 1);
+    EXPECT_EQ(storedFound(), 1);
+    runFor(kToLanding + 0.5);
+    tap(at("Rooms/Kitchen/Drawer"));
+    EXPECT_EQ(hints().CoinsFound, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hints, BrokenCoinTemplate, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithoutItsScript" : "NotCopied"; });
+
 }  // namespace
 }  // namespace vostrel::hints_test

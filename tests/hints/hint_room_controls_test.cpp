@@ -160,7 +160,9 @@ TEST_P(UnlockPress, ShowsThePressedLookForAQuarterSecondAndUnlocksOneHint) {
     EXPECT_EQ(look(), "down.png");
     // Frame by frame: down for the pressed time (the press frame and the
     // release frame included), then the look that follows, and no flicker.
-    const double pressedAt = engine().time() - kFrame;
+    // The pressed time counts from the start of the press frame: its time
+    // is the first that passes.
+    const double pressedAt = engine().time() - 2 * kFrame;
     for (int frame = 0; frame < 30; ++frame) {
         step();
         const double since = engine().time() - pressedAt;

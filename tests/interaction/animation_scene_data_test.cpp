@@ -199,7 +199,20 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"FrameToggleOnAnAnimationAtRateZero",
                   R"("parts":{"sprite":{}},"scripts":[{"kind":"ToggleObjectsOnAnimationFrame"},
                      {"kind":"FramesAnimator","settings":{"framesAnimation":{"FPS":0,"frames":["pictures/a.png"]}}}])",
-                  "has an FPS of 0: the frame it waits for never comes"}),
+                  "has an FPS of 0: the frame it waits for never comes"},
+        FaultCase{"EndToggleOnAnAnimatorWithoutSprite",
+                  R"("scripts":[{"kind":"FramesAnimator","settings":{"framesAnimation":{"frames":["pictures/a.png"]}}},
+                     {"kind":"ToggleObjectsOnAnimationEnd","settings":{"blockCamera":true}}])",
+                  "has no sprite for the FramesAnimator to play on: the loop end it waits for never comes, and with "
+                  "blockCamera the camera would stay locked for good"},
+        FaultCase{"FrameToggleBeyondTheLastFrame",
+                  R"("parts":{"sprite":{}},"scripts":[{"kind":"ToggleObjectsOnAnimationFrame","settings":{"frameDisplayed":2}},
+                     {"kind":"FramesAnimator","settings":{"framesAnimation":{"frames":["pictures/a.png","pictures/b.png"]}}}])",
+                  "frameDisplayed: frame 2 is not among the animation's frames (0 to 1), so the toggle never fires"},
+        FaultCase{"FrameToggleBeforeTheFirstFrame",
+                  R"("parts":{"sprite":{}},"scripts":[{"kind":"ToggleObjectsOnAnimationFrame","settings":{"frameDisplayed":-1}},
+                     {"kind":"FramesAnimator","settings":{"framesAnimation":{"frames":["pictures/a.png"]}}}])",
+                  "frame -1 is not among the animation's frames (0 to 0)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The same toggles on objects that carry what they need are no fault.

@@ -253,6 +253,10 @@ TEST_F(InventoryTest, TheHintRoomPassageIsSilent) {
 
     EXPECT_TRUE(sounds().played.empty());
     EXPECT_FALSE(at("Flying").activeSelf()) << "the picked-up key does not fly in again";
+    // The readers look at this test's own flags: the engine, which asks them
+    // again as it ends, outlives them.
+    passage.GoingToHints = nullptr;
+    passage.BackFromHints = nullptr;
 }
 
 TEST_F(InventoryTest, ARestoredBarIsSilentAndStill) {

@@ -127,6 +127,21 @@ TEST_P(EndToggle, DeactivatedAfterItsToggleLeavesTheCameraAlone) {
     EXPECT_FALSE(camera().IsMovementEnabled());
 }
 
+// The lid's animation takes its object away at its end: the object goes at
+// the end of that frame, before the toggle's wait is next tested, yet the
+// chest still opens, once.
+TEST_P(EndToggle, AnAnimationThatDestroysItsObjectStillToggles) {
+    build(GetParam(), 0);
+    at("Rooms/Kitchen/Chest").getScript<FramesAnimator>()->_isDestroyedAtAnimationEnd = true;
+    at("Rooms/Kitchen/Chest").setActive(true);
+    step(40);
+    ASSERT_EQ(engine().scene()->findByPath("Rooms/Kitchen/Chest"), nullptr);
+    EXPECT_TRUE(at("Rooms/Kitchen/ChestOpen").activeSelf());
+    EXPECT_EQ(played("lid"), 1);
+    EXPECT_TRUE(saveRequested());
+    EXPECT_TRUE(camera().IsMovementEnabled());
+}
+
 INSTANTIATE_TEST_SUITE_P(Camera, EndToggle, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Blocking" : "Free"; });
 

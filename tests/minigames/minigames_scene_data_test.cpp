@@ -67,7 +67,9 @@ TEST_F(MinigamesSceneDataTest, WholePuzzlesLoadWithoutFaults) {
         R"({"name":"Gem","id":"gem"},{"name":"Set","id":"set","active":false},{"name":"Bridge","id":"bridge"},
            {"name":"Stone","parts":{"clickArea":{}},"scripts":[{"kind":"RainbowStone","settings":{
              "itemStoneGems":[{"ItemGem":"gem","StoneGem":"set"}],"rainbowBridge":"bridge"}}]})",
-        R"({"name":"Book","id":"book"},{"name":"Shelf","scripts":[{"kind":"Library","settings":{"targetBooks":["book"]}}]})",
+        R"({"name":"Shelf","scripts":[{"kind":"Library","settings":{"targetBooks":["book"]}}],
+            "children":[{"name":"Book","id":"book","parts":{"clickArea":{}},
+              "scripts":[{"kind":"ToggleObjectsOnClick","settings":{"toDisable":["book"]}}]}]})",
         R"({"name":"Heart","id":"heart"},{"name":"Shore","id":"shore"},{"name":"Under","scripts":[{"kind":"NoAir",
              "settings":{"underWaterHeart":"heart","returnTo":"shore","airTime":4}}]})",
         R"({"name":"M","id":"m"},{"name":"Hole","scripts":[{"kind":"MouseHole","settings":{
@@ -106,8 +108,19 @@ TEST_F(MinigamesSceneDataTest, WhatAPuzzleNeedsIsCheckedBeforePlay) {
         t.replace(t.find(R"("parts":{"contactArea":{}},)"), 27, "");
         return t;
     }();
+    const std::string torchAlreadyLit = [] {
+        std::string t = kTorch;
+        const std::string off = R"("kind":"FramesAnimator","enabled":false)";
+        t.replace(t.find(off), off.size(), R"("kind":"FramesAnimator")");
+        return t;
+    }();
     const Case cases[] = {
         {"a torch without its contact-area collider", torchNoCollider, "Torch", "TorchHitCollider"},
+        {"a target whose lighting plays from the start", torchAlreadyLit, "finalFrameAnimator", "switched off"},
+        {"a tablet button that cannot be pressed",
+         R"({"name":"Lamp","id":"lamp","scripts":[{"kind":"TabletButton","settings":{"toggles":["lamp"]}}],
+             "children":[{"name":"Dark"},{"name":"Lit"}]})",
+         "Lamp", "needs a click area"},
         {"the collider without a contact area", colliderNoArea, "Flame", "needs a contact area"},
         {"a tablet button that names no lamps",
          R"({"name":"Button","parts":{"clickArea":{}},"scripts":[{"kind":"TabletButton","settings":{"toggles":[]}}]})",
@@ -143,6 +156,10 @@ TEST_F(MinigamesSceneDataTest, WhatAPuzzleNeedsIsCheckedBeforePlay) {
         {"a library list with an empty entry",
          R"({"name":"Book","id":"book"},{"name":"Shelf","scripts":[{"kind":"Library","settings":{"targetBooks":["book"],"inBooks":[null]}}]})",
          "inBooks", "names no object"},
+        {"a shelf whose books have no toggles on its children",
+         R"({"name":"Book","id":"book","scripts":[{"kind":"ToggleObjectsOnClick","settings":{"toDisable":["book"]}}]},
+            {"name":"Shelf","scripts":[{"kind":"Library","settings":{"targetBooks":["book"]}}]})",
+         "Shelf", "direct children carries a ToggleObjectsOnClick"},
         {"an air limit counting backwards",
          R"({"name":"H","id":"h"},{"name":"Under","scripts":[{"kind":"NoAir","settings":{"underWaterHeart":"h","returnTo":"h","airTime":-1}}]})",
          "airTime", "0 or more"},

@@ -51,9 +51,11 @@ public:
     }
     // Flips book i through its toggle as the player does.
     void flip(int i) {
-        auto* toggle = books[i]->parent()->getScript<ToggleObjectsOnClick>();
         tap(*books[i]->parent());
-        if (toggle) std::swap(toggle->toDisable, toggle->toEnable);
+        // Looked up after the tap: a tap that solves the puzzle may take the
+        // toggle away, and a removed script is gone at the end of its frame.
+        if (auto* toggle = books[i]->parent()->getScript<ToggleObjectsOnClick>())
+            std::swap(toggle->toDisable, toggle->toEnable);
     }
 
     Library* library = nullptr;

@@ -59,6 +59,25 @@ TEST_F(RoutineTest, RunsAtOnceUntilItsFirstWait) {
     EXPECT_EQ(engine.routineCount(), 1u);
 }
 
+TEST_F(RoutineTest, SaysWhatEachLiveRoutineWaitsForAndWhenASecondsWaitIsDue) {
+    runner->startRoutine(runner->WaitFor(seconds(0.5), log, "a"));
+    runner->startRoutine(runner->WaitFor(nextFrame(), log, "b"));
+    runner->startRoutine(runner->WaitFor(until([] { return false; }), log, "c"));
+    const double now = engine.time();
+    auto waits = engine.routineWaits();
+    ASSERT_EQ(waits.size(), 3u);
+    EXPECT_EQ(waits[0].owner, runner);
+    EXPECT_EQ(waits[0].kind, WaitSpec::Kind::Seconds);
+    EXPECT_DOUBLE_EQ(waits[0].dueAt, now + 0.5);
+    EXPECT_EQ(waits[1].kind, WaitSpec::Kind::NextFrame);
+    EXPECT_EQ(waits[2].kind, WaitSpec::Kind::Until);
+    frames(1);  // b is done; the others still wait
+    waits = engine.routineWaits();
+    ASSERT_EQ(waits.size(), 2u);
+    EXPECT_EQ(waits[0].kind, WaitSpec::Kind::Seconds);
+    EXPECT_EQ(waits[1].kind, WaitSpec::Kind::Until);
+}
+
 TEST_F(RoutineTest, EachWaitKindResumesInItsFrame) {
     // Started in frame 1 (outside any step, after it); each tag notes the
     // frame in which the routine went on.

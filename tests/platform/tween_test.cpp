@@ -159,6 +159,19 @@ TEST_F(PlainTweenTest, Loops) {
     }
 }
 
+TEST_F(PlainTweenTest, EndlessLoopsAreNotCountedAmongTheTweensThatEnd) {
+    Value a, b, c;
+    tweenTo(a, 1, 0.5f).setLoops(-1, LoopType::Yoyo);
+    tweenTo(b, 1, 0.5f).setLoops(3);
+    Sequence& s = tweens.sequence();
+    s.append(tweenTo(c, 1, 0.2f)).setLoops(-1);
+    EXPECT_EQ(tweens.runningCount(), 3u);
+    EXPECT_EQ(tweens.runningFiniteCount(), 1u);
+    run(1.5);
+    EXPECT_EQ(tweens.runningCount(), 2u);
+    EXPECT_EQ(tweens.runningFiniteCount(), 0u);
+}
+
 TEST_F(PlainTweenTest, SnappingRoundsEveryValueWritten) {
     Value v;
     tweenTo(v, 10, 1).setEase(Ease::Linear).setSnapping(true);
@@ -188,6 +201,43 @@ TEST_F(PlainTweenTest, CompletionCallbackRunsOnceInTheFrameItEnds) {
     EXPECT_EQ(seenInCallback, 4);
     tweens.advance(1);
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(PlainTweenTest, ALengthOfWholeFramesEndsInItsLastFrame) {
+    // Frame times of 1/60 s do not add up exactly: 30 of them come to just
+    // under half a second. Each of these must end in frame `frames`, not later.
+    struct Case {
+        const char* name;
+        float length;
+        int frames;
+        int steps;  // 0: a plain tween; n: a sequence of n equal tweens; -1: an interval
+    };
+    const Case cases[] = {
+        {"a tween of half a second", 0.5f, 30, 0},
+        {"a glide of two seconds", 2.0f, 120, 0},
+        {"a tween of a tenth", 0.1f, 6, 0},
+        {"a tween of 0.3 s", 0.3f, 18, 0},
+        {"a sequence of three tweens", 0.6f, 36, 3},
+        {"a sequence that waits", 0.5f, 30, -1},
+        {"a long wait", 10.0f, 600, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value v;
+        int endedIn = 0, frame = 0;
+        auto done = [&] { endedIn = frame; };
+        if (c.steps == 0) {
+            tweenTo(v, 1, c.length).onComplete(done);
+        } else {
+            Sequence& seq = tweens.sequence();
+            if (c.steps < 0) seq.appendInterval(c.length);
+            for (int i = 0; i < c.steps; ++i) seq.append(tweenTo(v, float(i + 1), c.length / float(c.steps)));
+            seq.onComplete(done);
+        }
+        for (frame = 1; frame <= c.frames + 2 && endedIn == 0; ++frame) tweens.advance(1.0 / 60.0);
+        EXPECT_EQ(endedIn, c.frames);
+        tweens.killAll();
+    }
 }
 
 TEST_F(PlainTweenTest, KillStaysWhereItIsCompleteJumpsToTheEndNeitherCallsBack) {

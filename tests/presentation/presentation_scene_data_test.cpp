@@ -26,7 +26,9 @@ protected:
         makeContentFolder("vostrel-presentation-data-",
                           {{"pictures/pointer.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32"/>)"}});
         registerGameScripts(registry_);
+        env_.templates = &templates_;
     }
+    std::vector<std::string> templates_{"TapWave"};
     std::vector<std::string> build(const std::string& text, Scene& scene) {
         return buildText(text, scene, "scenes/Game.json");
     }
@@ -74,6 +76,8 @@ TEST_F(PresentationSceneDataTest, BrokenLimitsAreFaultsOfTheFile) {
          "", "neither a sprite nor a text"},
         {R"({"name":"Waves","id":"c","parts":{"camera":{}},"scripts":[{"kind":"MouseManager","settings":{"tapWave":"","_camera":"c"}}]})",
          "Waves", "tapWave", "names no template"},
+        {R"({"name":"Waves","id":"c","parts":{"camera":{}},"scripts":[{"kind":"MouseManager","settings":{"tapWave":"TapWav","_camera":"c"}}]})",
+         "Waves", "tapWave", "no template \"TapWav\" in resources/"},
         {R"({"name":"Waves","scripts":[{"kind":"MouseManager","settings":{"tapWave":"TapWave"}}]})", "Waves", "_camera", ""},
         {R"({"name":"Eyes","id":"e","scripts":[{"kind":"Awaking","settings":{"top":"e"}}]})", "Eyes", "bottom", ""},
         {R"({"name":"Room","scripts":[{"kind":"RoomLighter"}]})", "Room", "toLight", ""},

@@ -240,6 +240,43 @@ TEST_F(CameraTest, ASavedRoomThatNoObjectBearsLeavesNoRoomCurrent) {
     EXPECT_EQ(camera().ActiveRoom(), nullptr);
 }
 
+TEST_F(CameraTest, ARecordWithAnUnusablePositionIsIgnoredWithAWarning) {
+    loadRooms();
+    const Vec3 start = rig().position();
+    const bool startMoves = camera().IsMovementEnabled();
+    struct Case {
+        const char* key;
+        float value;
+    };
+    const Case cases[] = {
+        {"SaveSate-Camera-X", NAN},  // what a row without a value reads as
+        {"SaveSate-Camera-Y", INFINITY},  // 1e308 stored, read as a float
+        {"SaveSate-Camera-Z", -1e30f},
+        {"SaveSate-Camera-X", 2e6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + std::string(" = ") + std::to_string(c.value));
+        restart();
+        store().deleteAll();
+        store().setInt("SaveSate-Camera", 1);
+        store().setFloat("SaveSate-Camera-X", 300);
+        store().setFloat("SaveSate-Camera-Y", 0);
+        store().setFloat("SaveSate-Camera-Z", 0);
+        store().setInt("SaveSate-Camera-CanMove", startMoves ? 0 : 1);
+        store().setString("SaveSate-Camera-Room", "Hall");
+        store().setFloat(c.key, c.value);
+        warnings.clear();
+        switchTo("Game");
+        expectNear(rig().position(), start);
+        EXPECT_EQ(camera().CurrentRoomName(), "Start");
+        EXPECT_EQ(camera().IsMovementEnabled(), startMoves);
+        ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+        EXPECT_NE(warnings[0].find(c.key), std::string::npos) << warnings[0];
+        // A tap still reaches the world through the camera.
+        EXPECT_TRUE(std::isfinite(engine().screenToWorld({640, 360}).x));
+    }
+}
+
 // The record's movement flag undoes a lock that a script set while the scene loaded.
 TEST_F(CameraTest, TheRecordSetsTheMovementFlagBack) {
     class LocksOnLoad : public ObjectScript {

@@ -24,8 +24,8 @@ void GameFixture::makeEngine(std::unique_ptr<WriteLogStore> store) {
     sounds_ = std::make_shared<SoundRecorder>();
     engine_->services().set<AudioOutput>(sounds_);
     engine_->services().set<SoundRecorder>(sounds_);
-    for (const auto& [name, build] : scenes_)
-        engine_->registerScene(name, [build](Scene& s) {
+    for (const auto& [name, builder] : scenes_)
+        engine_->registerScene(name, [build = builder](Scene& s) {
             build(s);
             return true;
         });

@@ -1,0 +1,695 @@
+#include "app/prove.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <thread>
+#include <unordered_map>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/engine.h"
+#include "platform/scene_data/content.h"
+
+namespace vostrel {
+
+namespace {
+
+// Runs fn(0) .. fn(count - 1) on `jobs` threads. Each call writes only its
+// own slot of the caller's results, so the outcome is the same for any
+// number of jobs.
+void parallelFor(size_t count, unsigned jobs, const std::function<void(size_t)>& fn,
+                 const std::function<void(size_t)>& tick = {}) {
+    if (jobs <= 1 || count <= 1) {
+        for (size_t i = 0; i < count; ++i) {
+            fn(i);
+            if (tick && i % 256 == 255) tick(i + 1);
+        }
+        return;
+    }
+    std::atomic<size_t> next{0}, done{0};
+    std::vector<std::thread> workers;
+    const unsigned n = unsigned(std::min<size_t>(jobs, count));
+    for (unsigned w = 0; w < n; ++w)
+        workers.emplace_back([&] {
+            for (size_t i = next++; i < count; i = next++) {
+                fn(i);
+                ++done;
+            }
+        });
+    // The calling thread only reports how far the others are, a few times a second.
+    auto last = std::chrono::steady_clock::now();
+    while (tick && done < count) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (std::chrono::steady_clock::now() - last < std::chrono::milliseconds(250)) continue;
+        last = std::chrono::steady_clock::now();
+        tick(done);
+    }
+    for (auto& t : workers) t.join();
+}
+
+StoreValues withoutCoins(const StoreValues& values) {
+    StoreValues out;
+    for (const auto& [k, v] : values)
+        if (!isCoinKey(k)) out.emplace(k, v);
+    return out;
+}
+
+std::vector<std::string> coinsIn(const StoreValues& values) {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : values) {
+        const int* i = std::get_if<int>(&v);
+        if (isCoinKey(k) && (!i || *i != 0)) out.push_back(k);
+    }
+    return out;
+}
+
+int intValue(const StoreValues& values, const std::string& key) {
+    auto it = values.find(key);
+    if (it == values.end()) return 0;
+    const int* i = std::get_if<int>(&it->second);
+    return i ? *i : 0;
+}
+
+// The keys in which two stores differ, as "KEY: A -> B".
+std::vector<std::string> differences(const StoreValues& a, const StoreValues& b) {
+    std::vector<std::string> out;
+    std::set<std::string> keys;
+    for (const auto& kv : a) keys.insert(kv.first);
+    for (const auto& kv : b) keys.insert(kv.first);
+    for (const auto& key : keys) {
+        if (!isIdentityKey(key)) continue;
+        auto ia = a.find(key), ib = b.find(key);
+        const std::string va = ia == a.end() ? "(none)" : describeStoreValue(ia->second);
+        const std::string vb = ib == b.end() ? "(none)" : describeStoreValue(ib->second);
+        if (va != vb) out.push_back(key + ": " + va + " -> " + vb);
+    }
+    return out;
+}
+
+struct Probe {
+    Session::Rest rest = Session::Rest::NoRest;
+    StoreValues values;
+    std::vector<Action> actions;
+    std::vector<std::string> reports;
+};
+
+struct Outcome {
+    bool done = false;  // the action could be taken
+    Session::Rest rest = Session::Rest::NoRest;
+    StoreValues values;
+    int frames = 0;
+    bool goal = false;
+    std::vector<bool> stages;
+    std::vector<std::string> reports;
+};
+
+Probe probeState(const ProveGame& game, const StoreValues& values, bool wantActions) {
+    Probe p;
+    Session s(game, values);
+    p.rest = s.settle(p.values);
+    if (p.rest == Session::Rest::AtRest && wantActions) p.actions = s.actions();
+    p.reports = s.takeReports();
+    return p;
+}
+
+Outcome runTransition(const ProveGame& game, const StoreValues& from, const Action& action) {
+    Outcome o;
+    Session s(game, withoutCoins(from));
+    StoreValues rested;
+    if (s.settle(rested) != Session::Rest::AtRest) {
+        o.reports = s.takeReports();
+        return o;
+    }
+    const int start = s.framesRun();
+    std::string why;
+    o.done = s.perform(action, why);
+    if (o.done) {
+        o.rest = s.inGame() ? s.settle(o.values) : Session::Rest::LeftGame;
+        o.frames = s.framesRun() - start;
+        if (o.rest == Session::Rest::AtRest) {
+            o.goal = s.atGoal();
+            o.stages = s.stages();
+        }
+    }
+    o.reports = s.takeReports();
+    return o;
+}
+
+class Search {
+public:
+    Search(const ProveOptions& options, ProveGame& game, ProveResult& result)
+        : options_(options), game_(game), r_(result) {}
+
+    void run();
+
+private:
+    int addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages);
+    void hear(const std::vector<std::string>& reports);
+    void progress(size_t frontier, bool last, size_t done = 0, size_t total = 0);
+    std::vector<int> routeTo(int state) const;
+    void analyse();
+    void interrupts();
+
+    const ProveOptions& options_;
+    ProveGame& game_;
+    ProveResult& r_;
+    // Keys are views of the states' own identity texts.
+    std::unordered_map<std::string_view, int> byIdentity_;
+    std::set<std::string> heard_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+int Search::addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages) {
+    ProveState s;
+    s.identity = std::make_shared<const std::string>(stateIdentity(values));
+    s.values = std::move(values);
+    s.depth = depth;
+    s.parentEdge = parentEdge;
+    s.goal = goal;
+    s.stages = std::move(stages);
+    const int id = int(r_.states.size());
+    byIdentity_.emplace(std::string_view(*s.identity), id);
+    r_.states.push_back(std::move(s));
+    r_.depth = std::max(r_.depth, depth);
+    return id;
+}
+
+void Search::hear(const std::vector<std::string>& reports) {
+    for (const auto& m : reports)
+        if (heard_.insert(m).second && r_.gameReports.size() < 50) r_.gameReports.push_back(m);
+}
+
+void Search::progress(size_t frontier, bool last, size_t done, size_t total) {
+    if (!options_.progress) return;
+    const bool tty = isatty(2);
+    // Within a level only a terminal gets the count of transitions, on the same line.
+    if (total && !tty) return;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const double rate = seconds > 0 ? double(r_.states.size()) / seconds : 0;
+    char within[64] = "";
+    if (total) std::snprintf(within, sizeof within, ", transitions %zu/%zu", done, total);
+    std::fprintf(stderr, "%sprove: %zu states, frontier %zu%s, %.0f states/s%s", tty ? "\r\033[K" : "",
+                 r_.states.size(), frontier, within, rate, tty && !last ? "" : "\n");
+    std::fflush(stderr);
+}
+
+std::vector<int> Search::routeTo(int state) const {
+    std::vector<int> route;
+    for (int s = state; s >= 0 && r_.states[s].parentEdge >= 0; s = r_.edges[r_.states[s].parentEdge].from)
+        route.push_back(r_.states[s].parentEdge);
+    std::reverse(route.begin(), route.end());
+    return route;
+}
+
+void Search::run() {
+    const unsigned jobs = options_.jobs ? options_.jobs : std::max(1u, std::thread::hardware_concurrency());
+    // A new game: the consent given, nothing else in the store.
+    {
+        StoreValues seed{{"GDPR_Terms", 1}};
+        Session s(game_, seed);
+        if (!s.inGame()) {
+            hear(s.takeReports());
+            r_.setupErrors.push_back("the game scene \"" + game_.facts.scene + "\" does not start (see the reports)");
+            return;
+        }
+        if (!game_.facts.goalPath.empty() && !s.engine().scene()->findByPath(game_.facts.goalPath))
+            r_.setupErrors.push_back("no object " + game_.facts.goalPath + " in the game scene to reach");
+        StoreValues values;
+        const Session::Rest rest = s.settle(values);
+        hear(s.takeReports());
+        if (rest != Session::Rest::AtRest) {
+            r_.setupErrors.push_back("a new game does not come to rest within " + std::to_string(int(kRestLimit)) +
+                                     " s");
+            return;
+        }
+        if (!r_.setupErrors.empty()) return;
+        // The scene was built in the session's first frame, as a playtest's start builds it.
+        r_.startFrames = s.framesRun() - 1;
+        addState(std::move(values), 0, -1, s.atGoal(), s.stages());
+    }
+
+    std::vector<int> frontier{0};
+    while (!frontier.empty()) {
+        progress(frontier.size(), false);
+        std::vector<Probe> probes(frontier.size());
+        parallelFor(frontier.size(), jobs, [&](size_t i) {
+            const ProveState& s = r_.states[frontier[i]];
+            probes[i] = probeState(game_, s.values, !s.goal);
+        });
+        struct Task {
+            size_t probe;
+            size_t action;
+        };
+        std::vector<Task> tasks;
+        for (size_t i = 0; i < probes.size(); ++i) {
+            // Of two actions, the simpler comes first and stays when both lead to the same place.
+            std::stable_sort(probes[i].actions.begin(), probes[i].actions.end(),
+                             [](const Action& a, const Action& b) { return a.cost() < b.cost(); });
+            for (size_t j = 0; j < probes[i].actions.size(); ++j) tasks.push_back(Task{i, j});
+        }
+        std::vector<Outcome> outcomes(tasks.size());
+        parallelFor(
+            tasks.size(), jobs,
+            [&](size_t t) {
+                outcomes[t] = runTransition(game_, r_.states[frontier[tasks[t].probe]].values,
+                                            probes[tasks[t].probe].actions[tasks[t].action]);
+            },
+            [&](size_t done) { progress(frontier.size(), false, done, tasks.size()); });
+
+        std::vector<int> next;
+        size_t t = 0;
+        for (size_t i = 0; i < probes.size(); ++i) {
+            const int from = frontier[i];
+            Probe& probe = probes[i];
+            hear(probe.reports);
+            r_.states[from].expanded = true;
+            if (probe.rest != Session::Rest::AtRest) {
+                ProveFinding f;
+                f.what = "a state restored from its store does not come to rest";
+                f.route = routeTo(from);
+                r_.restFaults.push_back(std::move(f));
+            } else if (stateIdentity(probe.values) != *r_.states[from].identity) {
+                ProveFinding f;
+                f.what = "a state restored from its store comes to rest as another";
+                f.route = routeTo(from);
+                f.lines = differences(r_.states[from].values, probe.values);
+                r_.fidelityFaults.push_back(std::move(f));
+            }
+            std::set<std::string> seenResults;
+            for (size_t j = 0; j < probe.actions.size(); ++j, ++t) {
+                Outcome& o = outcomes[t];
+                hear(o.reports);
+                if (!o.done || o.rest == Session::Rest::LeftGame) continue;
+                const Action& action = probe.actions[j];
+                if (o.rest == Session::Rest::NoRest) {
+                    ProveFinding f;
+                    f.what = "does not come to rest within " + std::to_string(int(kRestLimit)) + " s after " +
+                             action.label();
+                    f.route = routeTo(from);
+                    f.lines.push_back("then: " + action.label());
+                    r_.restFaults.push_back(std::move(f));
+                    ProveEdge e;
+                    e.from = from;
+                    e.to = -1;
+                    e.action = action;
+                    e.frames = o.frames;
+                    r_.edges.push_back(std::move(e));
+                    r_.restFaults.back().route.push_back(int(r_.edges.size()) - 1);
+                    continue;
+                }
+                const std::string identity = stateIdentity(o.values);
+                std::vector<std::string> coins = coinsIn(o.values);
+                if (identity == *r_.states[from].identity && coins.empty()) continue;
+                std::string mergeKey = identity;
+                for (const auto& c : coins) mergeKey += "|" + c;
+                if (!seenResults.insert(mergeKey).second) continue;
+                int to = -1;
+                auto known = byIdentity_.find(identity);
+                if (known != byIdentity_.end()) {
+                    to = known->second;
+                } else if (options_.maxStates && r_.states.size() >= options_.maxStates) {
+                    r_.complete = false;
+                    continue;
+                }
+                ProveEdge e;
+                e.from = from;
+                e.action = action;
+                e.coins = std::move(coins);
+                e.frames = o.frames;
+                r_.edges.push_back(std::move(e));
+                const int edge = int(r_.edges.size()) - 1;
+                if (to < 0) {
+                    to = addState(std::move(o.values), r_.states[from].depth + 1, edge, o.goal, std::move(o.stages));
+                    next.push_back(to);
+                }
+                r_.edges[edge].to = to;
+            }
+        }
+        frontier = std::move(next);
+    }
+    progress(0, true);
+    analyse();
+    if (options_.interrupts) interrupts();
+}
+
+void Search::analyse() {
+    const int n = int(r_.states.size());
+    std::vector<std::vector<int>> incoming(n);
+    for (size_t e = 0; e < r_.edges.size(); ++e)
+        if (r_.edges[e].to >= 0) incoming[r_.edges[e].to].push_back(int(e));
+
+    // The ending, and which states can still reach it.
+    int firstGoal = -1;
+    for (int s = 0; s < n && firstGoal < 0; ++s)
+        if (r_.states[s].goal) firstGoal = s;
+    r_.endingReachable = firstGoal >= 0;
+    if (firstGoal >= 0) r_.goalRoute = routeTo(firstGoal);
+    std::vector<bool> live(n, false);
+    std::deque<int> queue;
+    for (int s = 0; s < n; ++s)
+        if (r_.states[s].goal) live[s] = true, queue.push_back(s);
+    while (!queue.empty()) {
+        const int s = queue.front();
+        queue.pop_front();
+        for (int e : incoming[s])
+            if (!live[r_.edges[e].from]) live[r_.edges[e].from] = true, queue.push_back(r_.edges[e].from);
+    }
+    if (r_.endingReachable && r_.complete) {
+        // A state not yet expanded proves nothing either way.
+        // One finding per way in: the same action making the same changes
+        // from many states is one fault, named by its shortest route.
+        std::set<int> entered;
+        std::map<std::string, size_t> byCause;
+        for (size_t e = 0; e < r_.edges.size(); ++e) {
+            const ProveEdge& edge = r_.edges[e];
+            if (edge.to < 0 || !live[edge.from] || live[edge.to] || !r_.states[edge.to].expanded) continue;
+            if (!entered.insert(edge.to).second) continue;
+            std::vector<std::string> changed;
+            for (const auto& d : differences(r_.states[edge.from].values, r_.states[edge.to].values))
+                changed.push_back("changed: " + d);
+            std::string cause = edge.action.label();
+            for (const auto& c : changed) cause += "\n" + c;
+            auto known = byCause.find(cause);
+            if (known != byCause.end()) {
+                ++r_.softLocks[known->second].more;
+                continue;
+            }
+            byCause.emplace(cause, r_.softLocks.size());
+            ProveFinding f;
+            f.what = "soft-lock: after " + edge.action.label() + " the ending can no longer be reached";
+            f.route = routeTo(edge.from);
+            f.route.push_back(int(e));
+            f.lines.push_back("entered by: " + edge.action.label());
+            f.lines.insert(f.lines.end(), changed.begin(), changed.end());
+            r_.softLocks.push_back(std::move(f));
+        }
+    }
+
+    // Coins: which can be found, and whether a player can pass one by for good.
+    std::set<std::string> found;
+    for (const auto& e : r_.edges) found.insert(e.coins.begin(), e.coins.end());
+    r_.coinsFound.assign(found.begin(), found.end());
+    r_.coinsInGame = game_.facts.totalCoinsInGame >= 0 ? game_.facts.totalCoinsInGame
+                                                        : int(game_.facts.coinObjects.size());
+    if (int(found.size()) < r_.coinsInGame) {
+        ProveFinding f;
+        f.what = std::to_string(r_.coinsInGame - int(found.size())) + " of " + std::to_string(r_.coinsInGame) +
+                 " coins cannot be found";
+        f.routed = false;
+        for (const auto& c : game_.facts.coinObjects)
+            if (!found.count(c)) f.lines.push_back("never found: " + c);
+        if (int(game_.facts.coinObjects.size()) < r_.coinsInGame)
+            f.lines.push_back("the game counts " + std::to_string(r_.coinsInGame) + " coins (totalCoinsInGame) and " +
+                              std::to_string(game_.facts.coinObjects.size()) + " taps reveal one");
+        r_.coinFaults.push_back(std::move(f));
+    }
+    for (const auto& coin : found) {
+        if (!r_.complete) break;
+        auto reveals = [&](const ProveEdge& e) { return std::find(e.coins.begin(), e.coins.end(), coin) != e.coins.end(); };
+        // States from which the coin can still be found.
+        std::vector<bool> canFind(n, false);
+        std::deque<int> q;
+        for (const auto& e : r_.edges)
+            if (reveals(e) && !canFind[e.from]) canFind[e.from] = true, q.push_back(e.from);
+        while (!q.empty()) {
+            const int s = q.front();
+            q.pop_front();
+            for (int e : incoming[s])
+                if (!canFind[r_.edges[e].from]) canFind[r_.edges[e].from] = true, q.push_back(r_.edges[e].from);
+        }
+        // States reached without it, breadth first.
+        std::vector<std::vector<int>> outgoing(n);
+        for (size_t e = 0; e < r_.edges.size(); ++e)
+            if (r_.edges[e].to >= 0 && !reveals(r_.edges[e])) outgoing[r_.edges[e].from].push_back(int(e));
+        std::vector<int> via(n, -2);
+        via[0] = -1;
+        q.assign(1, 0);
+        while (!q.empty()) {
+            const int s = q.front();
+            q.pop_front();
+            if (!canFind[s] && (r_.states[s].expanded || r_.states[s].goal)) {
+                ProveFinding f;
+                f.what = "coin " + coin + " can be missed: after this route it is out of reach";
+                for (int at = s; via[at] >= 0; at = r_.edges[via[at]].from) f.route.push_back(via[at]);
+                std::reverse(f.route.begin(), f.route.end());
+                r_.coinFaults.push_back(std::move(f));
+                break;
+            }
+            for (int e : outgoing[s])
+                if (via[r_.edges[e].to] == -2) via[r_.edges[e].to] = e, q.push_back(r_.edges[e].to);
+        }
+    }
+
+    // Hint stages: the ones complete in a state are always the first ones,
+    // and the last completes only with the ending.
+    const auto& stages = game_.facts.stages;
+    std::set<std::string> named;
+    for (int s = 0; s < n; ++s) {
+        const auto& holds = r_.states[s].stages;
+        for (size_t j = 1; j < holds.size(); ++j) {
+            for (size_t i = 0; i < j; ++i) {
+                if (!holds[j] || holds[i]) continue;
+                const std::string what = "hint stage " + stages[j].name + " completes before stage " + stages[i].name;
+                if (!named.insert(what).second) continue;
+                ProveFinding f;
+                f.what = what;
+                f.route = routeTo(s);
+                r_.stageFaults.push_back(std::move(f));
+            }
+        }
+        if (!holds.empty() && holds.back() && !r_.states[s].goal) {
+            const std::string what = "the last hint stage, " + stages.back().name + ", completes before the ending";
+            if (!named.insert(what).second) continue;
+            ProveFinding f;
+            f.what = what;
+            f.route = routeTo(s);
+            r_.stageFaults.push_back(std::move(f));
+        }
+    }
+    for (const auto& stage : stages)
+        if (stage.objectPath.empty())
+            r_.stageFaults.push_back(
+                ProveFinding{"hint stage " + stage.name + " watches no object of the scene", {}, {}, false});
+}
+
+// Quitting, or leaving for the menu and coming back, at every frame of every
+// transition: the game must come back in a state of the graph that can still
+// reach the ending, with every coin it had found still counted.
+void Search::interrupts() {
+    const unsigned jobs = options_.jobs ? options_.jobs : std::max(1u, std::thread::hardware_concurrency());
+    std::vector<bool> live(r_.states.size(), !r_.endingReachable);
+    if (r_.endingReachable) {
+        for (size_t s = 0; s < r_.states.size(); ++s) live[s] = r_.states[s].goal;
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const auto& e : r_.edges)
+                if (e.to >= 0 && live[e.to] && !live[e.from]) live[e.from] = changed = true;
+        }
+    }
+    struct Task {
+        int edge;
+        int frame;
+        bool menu;
+    };
+    const auto scenes = game_.content->sceneNames();
+    const bool hasMenu = std::find(scenes.begin(), scenes.end(), "Menu") != scenes.end();
+    std::vector<Task> tasks;
+    for (size_t e = 0; e < r_.edges.size(); ++e)
+        if (r_.edges[e].to >= 0)
+            for (int f = 0; f <= r_.edges[e].frames; ++f) {
+                tasks.push_back(Task{int(e), f, false});
+                if (hasMenu) tasks.push_back(Task{int(e), f, true});
+            }
+    struct Seen {
+        Session::Rest rest = Session::Rest::NoRest;
+        StoreValues after;
+        std::vector<std::string> reports;
+    };
+    std::vector<Seen> seen(tasks.size());
+    parallelFor(tasks.size(), jobs, [&](size_t i) {
+        const Task& task = tasks[i];
+        const ProveEdge& edge = r_.edges[task.edge];
+        Seen& out = seen[i];
+        Session s(game_, withoutCoins(r_.states[edge.from].values));
+        StoreValues rested;
+        if (s.settle(rested) != Session::Rest::AtRest) return;
+        s.interruptAfter(task.frame);
+        std::string why;
+        if (s.perform(edge.action, why) && !s.interrupted() && s.inGame()) s.settle(rested);
+        s.resume();
+        if (task.menu) {
+            // To the menu and straight back, in the same run of the game.
+            s.engine().loadScene("Menu");
+            s.frame();
+            s.frame();
+            s.engine().loadScene(game_.facts.scene);
+            s.frame();
+            out.rest = s.settle(out.after);
+            out.reports = s.takeReports();
+            return;
+        }
+        s.engine().shutdown();
+        const StoreValues left = s.engine().store().values();
+        out.reports = s.takeReports();
+        Session back(game_, left);
+        out.rest = back.settle(out.after);
+        auto more = back.takeReports();
+        out.reports.insert(out.reports.end(), more.begin(), more.end());
+    });
+    const bool coinsCounted = game_.facts.totalCoinsInGame >= 0;
+    std::set<std::string> named;
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        const Task& task = tasks[i];
+        const ProveEdge& edge = r_.edges[task.edge];
+        Seen& s = seen[i];
+        hear(s.reports);
+        ++r_.interruptsTried;
+        std::string what;
+        std::vector<std::string> lines;
+        if (s.rest != Session::Rest::AtRest) {
+            what = "does not come to rest";
+        } else {
+            auto known = byIdentity_.find(stateIdentity(s.after));
+            if (known == byIdentity_.end()) {
+                what = "comes back in a state the search never reached";
+                lines = differences(r_.states[edge.to].values, s.after);
+            } else if (!live[known->second]) {
+                what = "comes back in a soft-lock";
+            } else if (coinsCounted) {
+                // The transition started with the coins of its state counted
+                // and none of their keys; every key written since is a coin
+                // found, and each must be counted too.
+                const int revealed = int(coinsIn(s.after).size());
+                const int tally = intValue(s.after, "SaveSate-Hints-CoinsFound") -
+                                    intValue(r_.states[edge.from].values, "SaveSate-Hints-CoinsFound");
+                if (tally < revealed) what = "loses a coin it had found";
+            }
+        }
+        if (what.empty()) continue;
+        const std::string full = (task.menu ? "leaving for the menu" : "quitting") + std::string(" during ") +
+                                 edge.action.label() + " " + what;
+        if (!named.insert(full).second) continue;
+        ProveFinding f;
+        f.what = full + " (at frame " + std::to_string(task.frame) + ")";
+        f.route = routeTo(edge.from);
+        f.route.push_back(task.edge);
+        f.lines = std::move(lines);
+        r_.interruptFaults.push_back(std::move(f));
+    }
+}
+
+// A new, empty folder of our own under the system's temporary folder.
+std::filesystem::path scratchFolder() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "vostrel-prove-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) return {};
+    return std::filesystem::path(buffer.data());
+}
+
+}  // namespace
+
+bool ProveResult::passed() const {
+    return setupErrors.empty() && complete && goalKnown && endingReachable && softLocks.empty() &&
+           coinFaults.empty() && fidelityFaults.empty() && restFaults.empty() && stageFaults.empty() &&
+           interruptFaults.empty();
+}
+
+ProveResult prove(const ProveOptions& options, std::shared_ptr<const Content> content,
+                  const ScriptRegistry& registry) {
+    const auto start = std::chrono::steady_clock::now();
+    ProveResult result;
+    ProveGame game;
+    game.content = std::move(content);
+    game.registry = &registry;
+    game.facts = readGameFacts(*game.content, options.goal);
+    result.setupErrors = game.facts.errors;
+    result.goalKnown = !game.facts.goalPath.empty();
+    result.goalDescription = result.goalKnown ? game.facts.goalPath + " effectively active" : "";
+    if (!result.goalKnown)
+        result.setupErrors.push_back("the game scene has no object with End; give the goal with --goal PATH");
+    if (!result.setupErrors.empty()) return result;
+    game.dataDir = scratchFolder();
+    if (game.dataDir.empty()) {
+        result.setupErrors.push_back("cannot make a scratch folder for the game's files");
+        return result;
+    }
+    Search search(options, game, result);
+    search.run();
+    std::error_code ec;
+    std::filesystem::remove_all(game.dataDir, ec);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+namespace {
+
+bool writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        std::cerr << file.string() << ": cannot write\n";
+        return false;
+    }
+    return true;
+}
+
+// Renders DOT to SVG with graphviz's dot when it is installed. The file
+// names go to dot as arguments of its own, never through a shell.
+void renderSvg(const std::filesystem::path& dotFile) {
+    std::filesystem::path svg = dotFile;
+    svg.replace_extension(".svg");
+    const std::string in = dotFile.string(), out = "-o" + svg.string();
+    const pid_t pid = fork();
+    if (pid < 0) return;
+    if (pid == 0) {
+        execlp("dot", "dot", "-Tsvg", in.c_str(), out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) std::cout << "graph: " << svg.string() << "\n";
+}
+
+}  // namespace
+
+int runProve(const ProveOptions& options, const ScriptRegistry& registry) {
+    std::vector<std::string> faults;
+    auto content = Content::read(options.contentDir, faults);
+    if (!faults.empty()) {
+        for (const auto& f : faults) std::cerr << f << "\n";
+        std::cerr << options.contentDir.string() << ": the content has faults; run vostrel check\n";
+        return 2;
+    }
+    ProveResult result = prove(options, content, registry);
+    std::cout << summaryText(result);
+    bool wrote = true;
+    if (!options.report.empty()) wrote = writeFile(options.report, reportJson(result)) && wrote;
+    if (!options.graph.empty()) {
+        if (writeFile(options.graph, dependencyDot(result))) renderSvg(options.graph);
+        else wrote = false;
+    }
+    if (!options.route.empty() && !result.goalRoute.empty())
+        wrote = writeFile(options.route, routePlaytest(result, result.goalRoute, options.contentDir,
+                                                      readGameFacts(*content, options.goal).goalPath)) &&
+                wrote;
+    if (!result.setupErrors.empty()) return 2;
+    return result.passed() && wrote ? 0 : 1;
+}
+
+}  // namespace vostrel

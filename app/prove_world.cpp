@@ -1,0 +1,535 @@
+#include "app/prove_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app/playtest.h"
+#include "core/state_saver.h"
+#include "interaction/frames_animator.h"
+#include "interaction/toggle_objects_on_color_change.h"
+#include "interaction/item.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene_data/content.h"
+#include "platform/services/recorders.h"
+#include "rooms/camera_manager.h"
+
+namespace vostrel {
+
+// --- states ------------------------------------------------------------------
+
+bool isCoinKey(const std::string& key) { return key.rfind("Coin-", 0) == 0; }
+
+bool isIdentityKey(const std::string& key) { return !isCoinKey(key) && key.rfind("SaveSate-Hints-", 0) != 0; }
+
+std::string describeStoreValue(const PreferenceStore::Value& value) {
+    if (auto* i = std::get_if<int>(&value)) return std::to_string(*i);
+    if (auto* f = std::get_if<float>(&value)) {
+        long long hundredths = std::llround(double(*f) * 100.0);
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%lld.%02lld", hundredths < 0 ? "-" : "", std::llabs(hundredths) / 100,
+                      std::llabs(hundredths) % 100);
+        return text;
+    }
+    return "\"" + std::get<std::string>(value) + "\"";
+}
+
+std::string stateIdentity(const StoreValues& values) {
+    std::string out;
+    for (const auto& [key, value] : values) {
+        if (!isIdentityKey(key)) continue;
+        out += key;
+        out += '=';
+        out += describeStoreValue(value);
+        out += '\n';
+    }
+    return out;
+}
+
+// --- actions -----------------------------------------------------------------
+
+std::string Action::label() const {
+    switch (kind) {
+        case Kind::Tap: return "tap " + target;
+        case Kind::Use: return "use " + item + " on " + target;
+        case Kind::Key: return "key " + target;
+        case Kind::Wait: return "wait";
+        case Kind::Drag: return "drag " + target;
+    }
+    return "";
+}
+
+std::vector<std::string> Action::playLines() const {
+    switch (kind) {
+        case Kind::Tap: return {"tap " + target};
+        case Kind::Use: return {"tap " + item, "tap " + target};
+        case Kind::Key: return {"key " + target};
+        case Kind::Wait: {
+            std::ostringstream s;
+            s << "wait " << waitSeconds;
+            return {s.str()};
+        }
+        case Kind::Drag: {
+            std::vector<std::string> out{"# " + target};
+            out.insert(out.end(), lines.begin(), lines.end());
+            return out;
+        }
+    }
+    return {};
+}
+
+int Action::cost() const {
+    switch (kind) {
+        case Kind::Tap: return 1;
+        case Kind::Key: return 2;
+        case Kind::Use: return 3;
+        case Kind::Drag: return 4;
+        case Kind::Wait: return 5;
+    }
+    return 9;
+}
+
+std::string playPath(const SceneObject& object) {
+    std::vector<std::string> segments;
+    for (const SceneObject* o = &object; o; o = o->parent()) {
+        const auto& siblings = o->parent() ? o->parent()->children() : o->scene().roots();
+        int index = 0;
+        for (const auto& s : siblings) {
+            if (s.get() == o) break;
+            if (!s->isDestroyed() && s->name() == o->name()) ++index;
+        }
+        segments.push_back(index ? o->name() + "[" + std::to_string(index) + "]" : o->name());
+    }
+    std::string path;
+    for (auto it = segments.rbegin(); it != segments.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+    return path;
+}
+
+// --- what the content says -----------------------------------------------------
+
+namespace {
+
+struct JsonObjectInfo {
+    std::string path;       // names joined by "/", with [i] for later same-named siblings
+    std::string storeName;  // names joined by ":"
+};
+
+void walkSceneJson(const nlohmann::json& list, const std::string& path, const std::string& storeName,
+                   const std::function<void(const nlohmann::json&, const JsonObjectInfo&)>& visit) {
+    if (!list.is_array()) return;
+    std::map<std::string, int> seen;
+    for (const auto& o : list) {
+        if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) continue;
+        const std::string name = o["name"].get<std::string>();
+        const int index = seen[name]++;
+        JsonObjectInfo info;
+        info.path = (path.empty() ? "" : path + "/") + name + (index ? "[" + std::to_string(index) + "]" : "");
+        info.storeName = (storeName.empty() ? "" : storeName + ":") + name;
+        visit(o, info);
+        if (o.contains("children")) walkSceneJson(o["children"], info.path, info.storeName, visit);
+    }
+}
+
+}  // namespace
+
+GameFacts readGameFacts(const Content& content, const std::string& goal) {
+    GameFacts facts;
+    const auto file = content.dir() / "scenes" / (facts.scene + ".json");
+    std::ifstream in(file);
+    nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    if (!in || scene.is_discarded() || !scene.is_object()) {
+        facts.errors.push_back(file.string() + ": cannot read the game scene");
+        return facts;
+    }
+    std::map<std::string, std::string> pathOfId;
+    std::string endPath;
+    nlohmann::json stages;
+    walkSceneJson(scene.value("objects", nlohmann::json::array()), "", "",
+                  [&](const nlohmann::json& o, const JsonObjectInfo& info) {
+                      if (o.contains("id") && o["id"].is_string()) pathOfId.emplace(o["id"].get<std::string>(), info.path);
+                      if (!o.contains("scripts") || !o["scripts"].is_array()) return;
+                      for (const auto& s : o["scripts"]) {
+                          if (!s.is_object()) continue;
+                          const std::string kind = s.value("kind", "");
+                          const nlohmann::json settings = s.value("settings", nlohmann::json::object());
+                          if (kind == "End" && endPath.empty()) endPath = info.path;
+                          if (kind == "HintsSystem" && settings.is_object()) {
+                              if (settings.contains("totalCoinsInGame") && settings["totalCoinsInGame"].is_number_integer())
+                                  facts.totalCoinsInGame = settings["totalCoinsInGame"].get<int>();
+                              else if (facts.totalCoinsInGame < 0)
+                                  facts.totalCoinsInGame = 0;
+                              if (settings.contains("hintStages")) stages = settings["hintStages"];
+                          }
+                          if (kind == "ToggleObjectsOnClick" && settings.is_object() &&
+                              settings.value("isRevealingCoin", false))
+                              facts.coinObjects.push_back("Coin-" + info.storeName);
+                      }
+                  });
+    facts.goalPath = goal.empty() ? endPath : goal;
+    if (stages.is_array()) {
+        for (const auto& stage : stages) {
+            if (!stage.is_object()) continue;
+            HintStageCondition c;
+            c.name = stage.value("Name", "");
+            nlohmann::json cond = stage.value("CompleteConditions", nlohmann::json::object());
+            if (cond.is_array() && !cond.empty()) cond = cond[0];
+            if (cond.is_object()) {
+                if (cond.contains("Object") && cond["Object"].is_string()) {
+                    auto it = pathOfId.find(cond["Object"].get<std::string>());
+                    if (it != pathOfId.end()) c.objectPath = it->second;
+                }
+                c.isActive = cond.value("IsActive", true);
+            }
+            facts.stages.push_back(std::move(c));
+        }
+    }
+    // The content's gestures for the proof, in name order.
+    std::error_code ec;
+    const auto dir = content.dir() / "prove";
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::is_directory(dir, ec))
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+            if (entry.path().extension() == ".play") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        std::ifstream play(f);
+        Snippet snippet;
+        snippet.name = f.stem().string();
+        std::string line, text;
+        while (std::getline(play, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            text += line + "\n";
+            const auto at = line.find("# when:");
+            if (at == 0) {
+                snippet.when = line.substr(7);
+                snippet.when.erase(0, snippet.when.find_first_not_of(" \t"));
+                while (!snippet.when.empty() && (snippet.when.back() == ' ' || snippet.when.back() == '\t'))
+                    snippet.when.pop_back();
+                continue;
+            }
+            if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#')
+                continue;
+            snippet.lines.push_back(line);
+        }
+        Playtest parsed;
+        std::vector<std::string> errors;
+        if (!parsePlaytest(text, f.string(), parsed, errors)) {
+            facts.errors.insert(facts.errors.end(), errors.begin(), errors.end());
+            continue;
+        }
+        for (const auto& step : parsed.steps)
+            if (step.verb == "start" || step.verb == "restart" ||
+                (step.verb == "expect" && step.args[0] != "active" && step.args[0] != "effective"))
+                facts.errors.push_back(f.string() + ":" + std::to_string(step.line) + ": \"" + step.verb +
+                                       "\" cannot be part of a gesture (taps, drags, keys, waits and flag expectations can)");
+        if (snippet.when.empty())
+            facts.errors.push_back(f.string() + ": no \"# when: PATH\" line says when the gesture applies");
+        facts.snippets.push_back(std::move(snippet));
+    }
+    return facts;
+}
+
+// --- one engine --------------------------------------------------------------
+
+Session::Session(const ProveGame& game, const StoreValues& seed) : game_(game) {
+    capture_ = std::make_unique<ThreadLogCapture>([this](LogLevel level, std::string_view message) {
+        if (level != LogLevel::Info) reports_.emplace_back(message);
+    });
+    EngineConfig config;
+    game.content->configure(config);
+    config.seed = 1;
+    config.dataDir = game.dataDir;
+    engine_ = std::make_unique<Engine>(config);
+    PreferenceStore& store = engine_->store();
+    for (const auto& [key, value] : seed) {
+        if (auto* i = std::get_if<int>(&value)) store.setInt(key, *i);
+        else if (auto* f = std::get_if<float>(&value)) store.setFloat(key, *f);
+        else store.setString(key, std::get<std::string>(value));
+    }
+    store.flush();
+    game.content->registerWith(*engine_, *game.registry, media_);
+    // Nothing the proof does may open a page on the machine it runs on.
+    auto browser = std::make_shared<BrowserRecorder>();
+    engine_->services().set<BrowserOpener>(browser);
+    engine_->services().set<BrowserRecorder>(browser);
+    if (engine_->hasScene(game.facts.scene)) engine_->loadScene(game.facts.scene);
+    frame();
+}
+
+Session::~Session() { engine_.reset(); }
+
+bool Session::inGame() const { return engine_->activeSceneName() == game_.facts.scene && engine_->scene(); }
+
+void Session::frame(bool pressed, bool held, float x, float y, const char* key) {
+    if (interruptAt_ >= 0 && frames_ >= interruptAt_) {
+        interrupted_ = true;
+        return;
+    }
+    InputState input;
+    input.pointerPressed = pressed;
+    input.pointerHeld = held;
+    input.pointerReleased = held_ && !held;
+    input.pointerPosition = Vec2{x, y};
+    if (key) input.keysDown.emplace_back(key);
+    held_ = held;
+    px_ = x;
+    py_ = y;
+    engine_->step(kPlaytestFrameTime, input);
+    ++frames_;
+}
+
+namespace {
+// The rooms' endless motions: their routines wake for ever and their moves
+// end only to start again, and none of them touches the puzzle's state (a
+// looping animation, a colour that swings back and forth, a chest's shakes,
+// a cloud's crossings, a bobbing, a flickering fire).
+bool isAmbient(std::string_view kind) {
+    return kind == "Chest" || kind == "Cloud" || kind == "UpDown" || kind == "DancingFire";
+}
+bool isAmbient(const ObjectScript& script) {
+    if (auto* animator = dynamic_cast<const FramesAnimator*>(&script)) return !animator->oneTime;
+    if (auto* tint = dynamic_cast<const ToggleObjectsOnColorChange*>(&script)) return tint->_isLoop;
+    return isAmbient(script.kindName());
+}
+}  // namespace
+
+double Session::nextWake() const {
+    double next = -1;
+    for (const auto& wait : engine_->routineWaits()) {
+        if (wait.kind != WaitSpec::Kind::Seconds || !wait.owner) continue;
+        // The periodic save request wakes every few seconds for ever and
+        // changes nothing that a forced save has not already written.
+        if (wait.owner->kindName() == "StateSaver") continue;
+        if (isAmbient(*wait.owner)) continue;
+        const double in = std::max(0.0, wait.dueAt - engine_->time());
+        if (next < 0 || in < next) next = in;
+    }
+    return next;
+}
+
+bool Session::quiet() const {
+    if (!inGame()) return false;
+    Engine& e = *engine_;
+    if (CameraManager* camera = CameraManager::Instance(e); camera && !camera->IsMovementEnabled()) return false;
+    if (StateSaver::SaveNeeded(e)) return false;
+    size_t ambientMoves = 0;  // a chest's shake, a cloud's crossing
+    e.scene()->forEach([&](SceneObject& o) {
+        for (ObjectScript* script : o.scripts())
+            if (script && isAmbient(*script)) {
+                ambientMoves += size_t(e.tweens().countFor(TweenTarget::of(o).key));
+                if (const Sprite* sprite = o.sprite()) ambientMoves += size_t(e.tweens().countFor(TweenTarget::of(*sprite).key));
+                break;
+            }
+    });
+    if (e.tweens().runningFiniteCount() > ambientMoves) return false;
+    const double wake = nextWake();
+    return !(wake >= 0 && wake < kSettleHorizon);
+}
+
+StoreValues Session::saveAndSnapshot() {
+    StateSaver::ForceSave(*engine_);
+    frame(false, held_, px_, py_);
+    return engine_->store().values();
+}
+
+Session::Rest Session::settle(StoreValues& values, double limit) {
+    const double start = engine_->time();
+    const int horizon = int(std::ceil(kSettleHorizon / kPlaytestFrameTime - 1e-6));
+    StoreValues last;
+    bool have = false;
+    int quietFrames = 0;
+    while (true) {
+        if (interrupted_) return Rest::NoRest;
+        if (!inGame()) return Rest::LeftGame;
+        if (engine_->time() - start > limit) return Rest::NoRest;
+        if (quiet()) {
+            if (++quietFrames >= horizon) {
+                StoreValues now = saveAndSnapshot();
+                if (!inGame()) return Rest::LeftGame;
+                if (have && now == last && quiet()) {
+                    values = std::move(now);
+                    return Rest::AtRest;
+                }
+                last = std::move(now);
+                have = true;
+                quietFrames = 0;
+                continue;
+            }
+        } else {
+            quietFrames = 0;
+            have = false;
+        }
+        frame(false, held_, px_, py_);
+    }
+}
+
+SceneObject* Session::find(const std::string& path) const {
+    Scene* scene = engine_->scene();
+    if (!scene) return nullptr;
+    SceneObject* o = scene->findByPath(path);
+    return o && !o->isDestroyed() ? o : nullptr;
+}
+
+bool Session::tapPoint(SceneObject& object, float& x, float& y) const {
+    ClickArea* area = object.clickArea();
+    if (!area || !engine_->mainCamera()) return false;
+    const Vec3 p = object.position(), s = object.worldScale();
+    const Vec2 pixel = engine_->worldToScreen(Vec3{p.x + area->offset.x * s.x, p.y + area->offset.y * s.y, p.z});
+    const Screen screen = engine_->screen();
+    if (!(pixel.x >= 0 && pixel.y >= 0 && pixel.x < float(screen.width) && pixel.y < float(screen.height))) return false;
+    x = pixel.x;
+    y = pixel.y;
+    return true;
+}
+
+std::vector<Action> Session::actions() {
+    std::vector<Action> out;
+    if (!inGame()) return out;
+    std::vector<SceneObject*> targets, items;
+    engine_->scene()->forEach([&](SceneObject& o) {
+        if (o.isDestroyed() || !o.activeInHierarchy()) return;
+        ClickArea* area = o.clickArea();
+        if (!area || !area->enabled) return;
+        float x = 0, y = 0;
+        if (!tapPoint(o, x, y) || engine_->clickableAt(Vec2{x, y}) != &o) return;
+        targets.push_back(&o);
+        if (o.getScript<Item>()) items.push_back(&o);
+    });
+    // An item tapped on its own is only selected, and the selection is not
+    // progress (it is never saved): items count as the first half of a use.
+    for (SceneObject* t : targets)
+        if (std::find(items.begin(), items.end(), t) == items.end())
+            out.push_back(Action{Action::Kind::Tap, playPath(*t), "", 0, {}});
+    for (SceneObject* i : items)
+        for (SceneObject* t : targets)
+            if (t != i) out.push_back(Action{Action::Kind::Use, playPath(*t), playPath(*i), 0, {}});
+    out.push_back(Action{Action::Kind::Key, "Escape", "", 0, {}});
+    for (const Snippet& s : game_.facts.snippets) {
+        SceneObject* when = find(s.when);
+        if (when && when->activeInHierarchy()) out.push_back(Action{Action::Kind::Drag, s.name, "", 0, s.lines});
+    }
+    if (const double wake = nextWake(); wake >= 0) {
+        // Just past the wake, in whole frames, so the route waits as long.
+        const double frames = std::ceil(wake / kPlaytestFrameTime - 1e-6) + 1;
+        out.push_back(Action{Action::Kind::Wait, "", "", frames * kPlaytestFrameTime, {}});
+    }
+    return out;
+}
+
+bool Session::tap(const std::string& path, std::string& why) {
+    SceneObject* object = find(path);
+    if (!object || !object->activeInHierarchy()) {
+        why = path + " is not there to tap";
+        return false;
+    }
+    float x = 0, y = 0;
+    if (!object->clickArea() || !object->clickArea()->enabled || !tapPoint(*object, x, y) ||
+        engine_->clickableAt(Vec2{x, y}) != object) {
+        why = path + " cannot be tapped";
+        return false;
+    }
+    const std::weak_ptr<SceneObject> intended = object->weak_from_this();
+    frame(true, true, x, y);
+    const std::weak_ptr<SceneObject> took = engine_->clickTarget().weak();
+    const bool reached = !took.owner_before(intended) && !intended.owner_before(took);
+    frame(false, false, x, y);
+    if (!reached) why = "the tap on " + path + " went elsewhere";
+    return reached;
+}
+
+bool Session::drag(const Action& action, std::string& why) {
+    std::string text;
+    for (const auto& l : action.lines) text += l + "\n";
+    Playtest steps;
+    std::vector<std::string> errors;
+    if (!parsePlaytest(text, action.target, steps, errors)) {
+        why = errors.empty() ? "the gesture does not read" : errors.front();
+        return false;
+    }
+    auto number = [](const std::string& s) { return std::strtod(s.c_str(), nullptr); };
+    auto pixel = [&](const PlayStep& step, float& x, float& y) {
+        const Vec2 p = engine_->worldToScreen(Vec3{float(number(step.args[0])), float(number(step.args[1])), 0});
+        x = p.x;
+        y = p.y;
+        return engine_->mainCamera() != nullptr;
+    };
+    for (const PlayStep& step : steps.steps) {
+        if (!inGame()) {
+            why = "the game scene was left";
+            return false;
+        }
+        const std::string& v = step.verb;
+        float x = 0, y = 0;
+        if (v == "tap") {
+            if (!tap(step.args[0], why)) return false;
+        } else if (v == "tap-at") {
+            if (!pixel(step, x, y)) return false;
+            frame(true, true, x, y);
+            frame(false, false, x, y);
+        } else if (v == "press" || v == "move") {
+            if (!pixel(step, x, y)) return false;
+            frame(v == "press", true, x, y);
+        } else if (v == "release") {
+            frame(false, false, px_, py_);
+        } else if (v == "key") {
+            frame(false, held_, px_, py_, step.args[0].c_str());
+        } else if (v == "wait" || v == "frames") {
+            const double n = v == "wait" ? std::ceil(number(step.args[0]) / kPlaytestFrameTime - 1e-6)
+                                         : number(step.args[0]);
+            for (long long i = 0; i < (long long)n; ++i) frame(false, held_, px_, py_);
+        } else if (v == "expect") {
+            SceneObject* o = find(step.args[1]);
+            const bool want = step.args[2] == "true";
+            if (!o || (step.args[0] == "active" ? o->activeSelf() : o->activeInHierarchy()) != want) {
+                why = "line " + std::to_string(step.line) + " does not hold";
+                return false;
+            }
+        } else {
+            why = "\"" + v + "\" cannot be part of a gesture";
+            return false;
+        }
+    }
+    if (held_) frame(false, false, px_, py_);
+    return true;
+}
+
+bool Session::perform(const Action& action, std::string& why) {
+    switch (action.kind) {
+        case Action::Kind::Tap: return tap(action.target, why);
+        case Action::Kind::Use: return tap(action.item, why) && tap(action.target, why);
+        case Action::Kind::Key:
+            frame(false, false, px_, py_, action.target.c_str());
+            return true;
+        case Action::Kind::Wait: {
+            const long long n = std::llround(action.waitSeconds / kPlaytestFrameTime);
+            for (long long i = 0; i < n && inGame(); ++i) frame(false, false, px_, py_);
+            return true;
+        }
+        case Action::Kind::Drag: return drag(action, why);
+    }
+    return false;
+}
+
+bool Session::atGoal() const {
+    if (game_.facts.goalPath.empty() || !inGame()) return false;
+    SceneObject* goal = find(game_.facts.goalPath);
+    return goal && goal->activeInHierarchy();
+}
+
+std::vector<bool> Session::stages() const {
+    std::vector<bool> out;
+    for (const auto& stage : game_.facts.stages) {
+        SceneObject* o = stage.objectPath.empty() ? nullptr : find(stage.objectPath);
+        out.push_back(o && o->activeSelf() == stage.isActive);
+    }
+    return out;
+}
+
+}  // namespace vostrel

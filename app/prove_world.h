@@ -1,0 +1,151 @@
+#pragma once
+// The game as the proof sees it: one engine per transition, its store seeded
+// from a state, the game scene loaded without window or media decoding; the
+// actions a player has at rest; coming to rest.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/media.h"
+#include "platform/preference_store.h"
+
+namespace vostrel {
+
+class Content;
+class Engine;
+class ScriptRegistry;
+class SceneObject;
+class ThreadLogCapture;
+
+using StoreValues = std::map<std::string, PreferenceStore::Value>;
+
+// Keys that travel with a state but are not what makes it: the coins found
+// and the hint record. They change no puzzle.
+bool isIdentityKey(const std::string& key);
+bool isCoinKey(const std::string& key);
+// The game keys of a store in one text: sorted keys, numbers rounded to
+// hundredths, so a camera a rounding error away is the same camera.
+std::string stateIdentity(const StoreValues& values);
+std::string describeStoreValue(const PreferenceStore::Value& value);
+
+struct Action {
+    enum class Kind { Tap, Use, Key, Wait, Drag };
+    Kind kind = Kind::Tap;
+    std::string target;  // Tap, Use: the tapped object's path; Key: the key; Drag: the snippet's name
+    std::string item;    // Use: the selected item's path
+    double waitSeconds = 0;  // Wait: how long
+    std::vector<std::string> lines;  // Drag: the snippet's commands
+
+    std::string label() const;
+    // As playtest commands.
+    std::vector<std::string> playLines() const;
+    // Lower is simpler: of two actions with the same result, the simpler stays.
+    int cost() const;
+};
+
+// A drag (or any other gesture) the content offers for the proof:
+// content/prove/NAME.play, a playtest snippet whose header line
+// "# when: PATH" names the object that must be effectively active for it to apply.
+struct Snippet {
+    std::string name;
+    std::string when;
+    std::vector<std::string> lines;
+};
+
+struct HintStageCondition {
+    std::string name;
+    std::string objectPath;  // "" when its object is not found
+    bool isActive = true;
+};
+
+// What the proof reads from the content besides the engine's own view.
+struct GameFacts {
+    std::string scene = "Game";
+    std::string goalPath;          // the ending's object ("" when none)
+    int totalCoinsInGame = -1;     // -1: no hint system in the content
+    std::vector<std::string> coinObjects;  // objects that reveal a coin when tapped (their coin keys)
+    std::vector<HintStageCondition> stages;
+    std::vector<Snippet> snippets;
+    std::vector<std::string> errors;
+};
+GameFacts readGameFacts(const Content& content, const std::string& goal);
+
+struct ProveGame {
+    std::shared_ptr<const Content> content;
+    const ScriptRegistry* registry = nullptr;
+    std::filesystem::path dataDir;  // for what the game writes to files
+    GameFacts facts;
+};
+
+// Game time allowed for a transition to come to rest.
+inline constexpr double kRestLimit = 20.0;
+// How long a state must stay unchanged and quiet to be at rest.
+inline constexpr double kSettleHorizon = 0.5;
+
+// One engine of the proof.
+class Session {
+public:
+    Session(const ProveGame& game, const StoreValues& seed);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Engine& engine() { return *engine_; }
+    bool inGame() const;
+    void frame(bool pressed = false, bool held = false, float x = 0, float y = 0, const char* key = nullptr);
+    int framesRun() const { return frames_; }
+
+    enum class Rest { AtRest, NoRest, LeftGame };
+    // Runs frames until the game is at rest (then `values` holds the store
+    // after a save) or `limit` seconds of game time have gone.
+    Rest settle(StoreValues& values, double limit = kRestLimit);
+    // Nothing moves, nothing waits to happen soon, no save is pending.
+    bool quiet() const;
+    // Seconds until a routine of the game (not the periodic save) wakes, or
+    // a negative number when none waits.
+    double nextWake() const;
+    StoreValues saveAndSnapshot();
+
+    // The actions a player has now, in a fixed order.
+    std::vector<Action> actions();
+    // Runs the action's frames; false (with why) when it cannot be done here.
+    bool perform(const Action& action, std::string& why);
+
+    bool atGoal() const;
+    std::vector<bool> stages() const;
+    std::vector<std::string> takeReports() { return std::move(reports_); }
+    // From `frames` frames on, no more frames run: the action and the
+    // settling stop where they are, as a player who quits at that frame.
+    void interruptAfter(int frames) { interruptAt_ = frames_ + frames; }
+    bool interrupted() const { return interrupted_; }
+    // Frames run again, as when the player comes back.
+    void resume() {
+        interruptAt_ = -1;
+        interrupted_ = false;
+    }
+
+private:
+    bool tap(const std::string& path, std::string& why);
+    bool drag(const Action& action, std::string& why);
+    SceneObject* find(const std::string& path) const;
+    bool tapPoint(SceneObject& object, float& x, float& y) const;
+
+    const ProveGame& game_;
+    std::vector<std::string> reports_;
+    // Before the engine, so what it reports while it goes away is heard too.
+    std::unique_ptr<ThreadLogCapture> capture_;
+    PlainMediaLoader media_;
+    std::unique_ptr<Engine> engine_;
+    int frames_ = 0;
+    bool held_ = false;
+    float px_ = 0, py_ = 0;
+    int interruptAt_ = -1;
+    bool interrupted_ = false;
+};
+
+// A path that Scene::findByPath (and a playtest's tap) resolves to this object.
+std::string playPath(const SceneObject& object);
+
+}  // namespace vostrel

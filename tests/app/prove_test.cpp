@@ -1,0 +1,352 @@
+// The proof on small content folders that each plant one fault (or its
+// mended twin): what it finds, the routes it names, and that those routes
+// replay.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/game_driver.h"
+#include "app/playtest.h"
+#include "app/prove.h"
+#include "core/game_scripts.h"
+#include "platform/engine.h"
+#include "platform/scene_data/content.h"
+#include "platform/scene_data/script_registry.h"
+#include "rooms/camera_manager.h"
+#include "core/state_saver.h"
+
+namespace vostrel {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// A lever that keeps its position in the script alone and shows it with two
+// flags: the flags are saved, the position is not.
+class MemoryLever : public ObjectScript {
+public:
+    Ref<SceneObject> up, down;
+    bool isDown = false;
+    static void declareSettings(SettingsDecl<MemoryLever>& d) {
+        d.add("up", &MemoryLever::up, Need::Required, "shown while the lever is up");
+        d.add("down", &MemoryLever::down, Need::Required, "shown while the lever is down");
+    }
+    void clicked() override {
+        isDown = !isDown;
+        StateSaver::ForceSave(engine());
+    }
+    void everyFrame() override {
+        if (SceneObject* u = up.get()) u->setActive(!isDown);
+        if (SceneObject* d = down.get()) d->setActive(isDown);
+    }
+};
+
+// A machine that locks the camera, with the hourglass, for as long as it is
+// shown: an animation that never ends.
+class HoldCameraWhileShown : public ObjectScript {
+public:
+    static void declareSettings(SettingsDecl<HoldCameraWhileShown>&) {}
+    void enabled() override {
+        if (CameraManager* camera = CameraManager::Instance(engine())) camera->DisableMovement(true);
+    }
+    void disabled() override {
+        if (CameraManager* camera = CameraManager::Instance(engine())) camera->EnableMovement();
+    }
+};
+
+// A bolt that slides open only when dragged `distance` units to the right.
+class SlideBolt : public ObjectScript {
+public:
+    Ref<SceneObject> opened;
+    float distance = 10;
+    static void declareSettings(SettingsDecl<SlideBolt>& d) {
+        d.add("opened", &SlideBolt::opened, Need::Required, "shown once the bolt is slid");
+        d.add("distance", &SlideBolt::distance, "how far to drag it");
+    }
+    void clicked() override {
+        dragging_ = true;
+        startX_ = engine().screenToWorld(engine().input().pointerPosition).x;
+    }
+    void everyFrame() override {
+        const InputState& input = engine().input();
+        if (!dragging_ || !input.pointerReleased) return;
+        dragging_ = false;
+        if (engine().screenToWorld(input.pointerPosition).x - startX_ < distance) return;
+        object().setActive(false);
+        if (SceneObject* o = opened.get()) o->setActive(true);
+        StateSaver::ForceSave(engine());
+    }
+
+private:
+    bool dragging_ = false;
+    float startX_ = 0;
+};
+
+// A fuse that burns for a second and then blows the wall; that it burns is
+// known to its routine alone.
+class BurningFuse : public ObjectScript {
+public:
+    Ref<SceneObject> burning, blown;
+    static void declareSettings(SettingsDecl<BurningFuse>& d) {
+        d.add("burning", &BurningFuse::burning, Need::Required, "shown while it burns");
+        d.add("blown", &BurningFuse::blown, Need::Required, "shown once it has burnt down");
+    }
+    void clicked() override {
+        if (burning->activeSelf() || blown->activeSelf()) return;
+        burning->setActive(true);
+        StateSaver::ForceSave(engine());
+        startRoutine(burn());
+    }
+
+private:
+    Routine burn() {
+        co_await seconds(1);
+        burning->setActive(false);
+        blown->setActive(true);
+        StateSaver::ForceSave(engine());
+    }
+};
+
+const ScriptRegistry& registry() {
+    static const ScriptRegistry r = [] {
+        ScriptRegistry reg;
+        registerGameScripts(reg);
+        reg.add<MemoryLever>("MemoryLever", "a lever whose position lives only in memory");
+        reg.add<HoldCameraWhileShown>("HoldCameraWhileShown", "locks the camera while shown");
+        reg.add<SlideBolt>("SlideBolt", "a bolt dragged open");
+        reg.add<BurningFuse>("BurningFuse", "a fuse that burns for a second");
+        return reg;
+    }();
+    return r;
+}
+
+fs::path fixture(const std::string& name) { return fs::path(VOSTREL_SOURCE_DIR) / "tests/fixtures/prove" / name; }
+
+ProveResult proveFixture(const std::string& name, const std::string& goal, unsigned jobs = 2, size_t maxStates = 0,
+                         bool interrupts = false) {
+    ProveOptions options;
+    options.contentDir = fixture(name);
+    options.goal = goal;
+    options.jobs = jobs;
+    options.maxStates = maxStates;
+    options.interrupts = interrupts;
+    options.progress = false;
+    std::vector<std::string> faults;
+    auto content = Content::read(options.contentDir, faults);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    return prove(options, content, registry());
+}
+
+std::vector<std::string> labels(const ProveResult& r, const std::vector<int>& route) {
+    std::vector<std::string> out;
+    for (int e : route) out.push_back(r.edges[e].action.label());
+    return out;
+}
+
+// Replays a route written by the proof, headless, on a fresh store.
+PlaytestResult replay(const std::string& name, const std::string& playtest) {
+    std::vector<std::string> faults;
+    auto content = Content::read(fixture(name), faults);
+    Playtest test;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(parsePlaytest(playtest, "route.play", test, errors)) << (errors.empty() ? "" : errors.front());
+    char pattern[] = "/tmp/vostrel-prove-test-XXXXXX";
+    const fs::path data = mkdtemp(pattern);
+    RunOptions options;
+    options.dataDir = data;
+    options.openBrowser = false;
+    PlaytestResult result;
+    {
+        GameDriver driver(content, registry(), options, nullptr);
+        result = runPlaytest(test, driver);
+    }
+    fs::remove_all(data);
+    return result;
+}
+
+TEST(Prove, PlantedSoftLockIsNamedWithTheActionThatEnteredItAndARouteThatReplaysThere) {
+    const ProveResult r = proveFixture("softlock", "Rooms/Hall/DoorOpen");
+    EXPECT_TRUE(r.endingReachable);
+    ASSERT_EQ(r.softLocks.size(), 1u);
+    const ProveFinding& lock = r.softLocks.front();
+    EXPECT_THAT(labels(r, lock.route),
+                ElementsAre("tap Rooms/Hall/Crate", "use CameraRig/Bar/HammerItem on Rooms/Hall/Vase"));
+    EXPECT_THAT(lock.what, HasSubstr("use CameraRig/Bar/HammerItem on Rooms/Hall/Vase"));
+    EXPECT_FALSE(r.passed());
+
+    // The route leads where the search says: the vase broken, the hammer gone.
+    const std::string play = routePlaytest(r, lock.route, fixture("softlock"), "") +
+                             "expect active Rooms/Hall/Shards true\nexpect active CameraRig/Bar/HammerItem false\n";
+    const PlaytestResult replayed = replay("softlock", play);
+    EXPECT_TRUE(replayed.passed) << replayed.message;
+
+    const ProveResult mended = proveFixture("softlock-mended", "Rooms/Hall/DoorOpen");
+    EXPECT_TRUE(mended.softLocks.empty());
+    EXPECT_TRUE(mended.passed()) << summaryText(mended);
+}
+
+TEST(Prove, DependencyGraphShowsWhatEachLastingStepNeeds) {
+    const std::string dot = dependencyDot(proveFixture("softlock-mended", "Rooms/Hall/DoorOpen"));
+    // Steps made together are one node; the hammer taken from the crate comes
+    // before both the vase and the door; the item itself comes and goes, so it
+    // is no step.
+    EXPECT_THAT(dot, HasSubstr("label=\"Hall\""));
+    EXPECT_THAT(dot, HasSubstr("s0 [label=\"Effect on\\nCrate off\\nHammer on\""));
+    EXPECT_THAT(dot, HasSubstr("s1 [label=\"Door off\\nDoorOpen on\""));
+    EXPECT_THAT(dot, HasSubstr("s2 [label=\"Shards on\\nVase off\""));
+    EXPECT_THAT(dot, HasSubstr("s0 -> s1;\n  s0 -> s2;\n}"));
+    EXPECT_THAT(dot, Not(HasSubstr("HammerItem on")));
+    EXPECT_THAT(dot, Not(HasSubstr("s1 -> s2")));
+
+    // A coin stands beside the step whose transition finds it.
+    const std::string coins = dependencyDot(proveFixture("coins", "Rooms/Hall/WindowOpen"));
+    EXPECT_THAT(coins, HasSubstr("s1 [label=\"CandleOut on\""));
+    EXPECT_THAT(coins, HasSubstr("c0 [label=\"Coin-Rooms:Hall:Candle\", shape=ellipse"));
+    EXPECT_THAT(coins, HasSubstr("s1 -> c0 [style=dashed];"));
+    EXPECT_THAT(coins, Not(HasSubstr("s2 -> c0")));
+}
+
+TEST(Prove, ShortestRouteToTheEndingHasTheSixActionsAndReplays) {
+    const ProveResult r = proveFixture("shortest", "Rooms/Hall/Gate");
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    EXPECT_THAT(labels(r, r.goalRoute),
+                ElementsAre("tap Rooms/Hall/Short1", "tap Rooms/Hall/Short2", "tap Rooms/Hall/Short3",
+                            "tap Rooms/Hall/Short4", "tap Rooms/Hall/Short5", "tap Rooms/Hall/Short6"));
+    const PlaytestResult replayed =
+        replay("shortest", routePlaytest(r, r.goalRoute, fixture("shortest"), "Rooms/Hall/Gate"));
+    EXPECT_TRUE(replayed.passed) << replayed.message;
+}
+
+TEST(Prove, CoinsThatCanNeverBeFoundOrCanBeMissedAreNamed) {
+    const ProveResult r = proveFixture("coins", "Rooms/Hall/WindowOpen");
+    EXPECT_EQ(r.coinsInGame, 2);
+    EXPECT_THAT(r.coinsFound, ElementsAre("Coin-Rooms:Hall:Candle"));
+    ASSERT_EQ(r.coinFaults.size(), 2u);
+    EXPECT_THAT(r.coinFaults[0].what, HasSubstr("1 of 2 coins cannot be found"));
+    EXPECT_THAT(r.coinFaults[0].lines, ElementsAre("never found: Coin-Rooms:Hall:Vault:Safe"));
+    EXPECT_THAT(r.coinFaults[1].what, HasSubstr("Coin-Rooms:Hall:Candle can be missed"));
+    EXPECT_THAT(labels(r, r.coinFaults[1].route), ElementsAre("tap Rooms/Hall/Window"));
+    EXPECT_FALSE(r.passed());
+}
+
+TEST(Prove, PuzzleValueKeptOnlyInMemoryFailsSaveFidelity) {
+    const ProveResult r = proveFixture("memory", "Rooms/Hall/Rung");
+    ASSERT_FALSE(r.fidelityFaults.empty());
+    const ProveFinding& f = r.fidelityFaults.front();
+    EXPECT_THAT(labels(r, f.route), ElementsAre("tap Rooms/Hall/Lever"));
+    EXPECT_THAT(f.lines, ::testing::Contains("SaveState:Rooms:Hall:LeverDown: 1 -> 0"));
+    EXPECT_FALSE(r.passed());
+}
+
+TEST(Prove, CameraHeldForeverDoesNotComeToRestAndSaysAfterWhat) {
+    const ProveResult r = proveFixture("held", "Rooms/Hall/Rung");
+    ASSERT_EQ(r.restFaults.size(), 1u);
+    EXPECT_THAT(r.restFaults[0].what, HasSubstr("does not come to rest"));
+    EXPECT_THAT(labels(r, r.restFaults[0].route), ElementsAre("tap Rooms/Hall/Switch"));
+    EXPECT_FALSE(r.passed());
+    EXPECT_THAT(summaryText(r), HasSubstr("does not come to rest within 20 s after tap Rooms/Hall/Switch"));
+}
+
+TEST(Prove, ContentGestureIsAnActionWhereItAppliesAndItsRouteReplays) {
+    struct Case {
+        const char* fixture;
+        const char* goal;
+        const char* action;
+        const char* inRoute;
+    };
+    // A bolt of the tests' own, and the mini-games' torch carried round the water.
+    for (const Case& c : {Case{"gesture", "Rooms/Hall/DoorOpen", "drag slide-bolt", "press 0 0\nmove 6 0\nmove 12 0\nrelease\n"},
+                          Case{"minigames", "Rooms/Cave/CaveLit", "drag torch", "move 50 -4\nframes 1\nrelease\n"}}) {
+        const ProveResult r = proveFixture(c.fixture, c.goal);
+        ASSERT_TRUE(r.passed()) << summaryText(r);
+        EXPECT_THAT(labels(r, r.goalRoute), ElementsAre(c.action)) << c.fixture;
+        const std::string play = routePlaytest(r, r.goalRoute, fixture(c.fixture), c.goal);
+        EXPECT_THAT(play, HasSubstr(c.inRoute));
+        const PlaytestResult replayed = replay(c.fixture, play);
+        EXPECT_TRUE(replayed.passed) << replayed.message;
+    }
+}
+
+TEST(Prove, HintStageThatCompletesBeforeAnEarlierOneIsNamedWithItsRoute) {
+    const ProveResult r = proveFixture("stages", "Rooms/Start/LampOn");
+    ASSERT_EQ(r.stageFaults.size(), 1u);
+    EXPECT_EQ(r.stageFaults[0].what, "hint stage Lamp completes before stage Drawer");
+    EXPECT_THAT(labels(r, r.stageFaults[0].route), ElementsAre("tap Rooms/Start/DrawerClosed"));
+    // The fixture it was copied from has them in order.
+    EXPECT_TRUE(proveFixture("../hints", "Rooms/Start/LampOn").stageFaults.empty());
+}
+
+TEST(Prove, StateThatChangesByItselfLaterGetsAWaitAction) {
+    const ProveResult r = proveFixture("air", "Rooms/Hall/Heart");
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    // Under water is a state of its own: the heart can be picked before the air runs out...
+    EXPECT_THAT(labels(r, r.goalRoute), ElementsAre("tap Rooms/Hall/DiveSpot", "tap Rooms/Hall/UnderWater/HeartPick"));
+    // ...and waiting there takes the player back out.
+    const int under = r.edges[r.goalRoute[0]].to;
+    std::vector<std::string> surfaced;
+    for (const auto& e : r.edges)
+        if (e.from == under && e.action.kind == Action::Kind::Wait) {
+            const auto& values = r.states[e.to].values;
+            auto it = values.find("SaveState:Rooms:Hall:UnderWater");
+            ASSERT_NE(it, values.end());
+            surfaced.push_back(describeStoreValue(it->second));
+        }
+    EXPECT_THAT(surfaced, ElementsAre("0"));
+}
+
+TEST(Prove, InterruptionsComeBackInKnownStatesUnlessOnlyARoutineKnewWhatWasHappening) {
+    const ProveResult safe = proveFixture("gesture", "Rooms/Hall/DoorOpen", 4, 0, true);
+    EXPECT_GT(safe.interruptsTried, 0u);
+    EXPECT_TRUE(safe.interruptFaults.empty()) << summaryText(safe);
+    EXPECT_TRUE(safe.passed());
+
+    const ProveResult fuse = proveFixture("fuse", "Rooms/Hall/Blown", 4, 0, true);
+    ASSERT_FALSE(fuse.interruptFaults.empty());
+    EXPECT_THAT(fuse.interruptFaults[0].what,
+                HasSubstr("quitting during tap Rooms/Hall/Fuse comes back in a state the search never reached"));
+    EXPECT_THAT(fuse.interruptFaults[0].lines, ::testing::Contains("SaveState:Rooms:Hall:Burning: 0 -> 1"));
+    EXPECT_FALSE(fuse.passed());
+    // Without interruptions the fuse is sound.
+    EXPECT_TRUE(proveFixture("fuse", "Rooms/Hall/Blown").passed());
+}
+
+TEST(Prove, BoundedSearchIsIncompleteAndNeverAPass) {
+    const ProveResult r = proveFixture("shortest", "Rooms/Hall/Gate", 2, 10);
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(r.states.size(), 10u);
+    EXPECT_FALSE(r.passed());
+    EXPECT_THAT(summaryText(r), HasSubstr("incomplete"));
+
+    ProveOptions options;
+    options.contentDir = fixture("shortest");
+    options.goal = "Rooms/Hall/Gate";
+    options.maxStates = 10;
+    options.progress = false;
+    ::testing::internal::CaptureStdout();
+    const int code = runProve(options, registry());
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(code, 0);
+    EXPECT_THAT(out, HasSubstr("incomplete: NOT proved"));
+}
+
+TEST(Prove, ResultDoesNotDependOnTheNumberOfJobs) {
+    for (const auto& [name, goal] : std::vector<std::pair<std::string, std::string>>{
+             {"shortest", "Rooms/Hall/Gate"}, {"coins", "Rooms/Hall/WindowOpen"}, {"softlock", "Rooms/Hall/DoorOpen"}}) {
+        nlohmann::json one = nlohmann::json::parse(reportJson(proveFixture(name, goal, 1)));
+        nlohmann::json eight = nlohmann::json::parse(reportJson(proveFixture(name, goal, 8)));
+        one.erase("seconds");
+        eight.erase("seconds");
+        EXPECT_EQ(one, eight) << name;
+    }
+}
+
+}  // namespace
+}  // namespace vostrel
