@@ -30,7 +30,41 @@ struct KeyNode {
     // under "A") share one.
     uint32_t slot = 0;
     std::string key;
-    std::unordered_map<std::string_view, KeyNode*> children;
+    // The children met so far, in a list; a family large enough to make
+    // looking through it slow gets an index beside it.
+    KeyNode* firstChild = nullptr;
+    KeyNode* lastChild = nullptr;
+    KeyNode* nextSibling = nullptr;
+    uint32_t childCount = 0;
+    std::unique_ptr<std::unordered_map<std::string_view, KeyNode*>> childIndex;
+
+    static constexpr uint32_t kListedChildren = 16;
+
+    KeyNode* findChild(std::string_view childName) const {
+        if (childIndex) {
+            auto it = childIndex->find(childName);
+            return it == childIndex->end() ? nullptr : it->second;
+        }
+        for (KeyNode* c = firstChild; c; c = c->nextSibling)
+            if (c->name == childName) return c;
+        return nullptr;
+    }
+    void addChild(KeyNode& child) {
+        (lastChild ? lastChild->nextSibling : firstChild) = &child;
+        lastChild = &child;
+        ++childCount;
+        if (childIndex) {
+            childIndex->emplace(std::string_view(child.name), &child);
+        } else if (childCount > kListedChildren) {
+            childIndex = std::make_unique<std::unordered_map<std::string_view, KeyNode*>>();
+            for (KeyNode* c = firstChild; c; c = c->nextSibling) childIndex->emplace(std::string_view(c->name), c);
+        }
+    }
+    void clearChildren() {
+        firstChild = lastChild = nullptr;
+        childCount = 0;
+        childIndex.reset();
+    }
 };
 
 // The write cache, laid out for the common save in which the tree did not
@@ -78,13 +112,12 @@ struct SaveKeys {
         byKey.clear();
         nameWithColon = false;
         written.clear();
-        root.children.clear();
+        root.clearChildren();
         nodes.clear();
     }
 
     KeyNode& child(KeyNode& parent, const std::string& childName) {
-        auto it = parent.children.find(std::string_view(childName));
-        if (it != parent.children.end()) return *it->second;
+        if (KeyNode* known = parent.findChild(childName)) return *known;
         KeyNode& node = nodes.emplace_back();
         node.key.reserve(parent.key.size() + 1 + childName.size());
         node.key.append(parent.key).append(":").append(childName);
@@ -106,7 +139,7 @@ struct SaveKeys {
         } else {
             node.slot = owner->slot;
         }
-        parent.children.emplace(std::string_view(node.name), &node);
+        parent.addChild(node);
         return node;
     }
 };
