@@ -161,7 +161,10 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::fi
 bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
     corrupt = false;
     values_.clear();
-    int code = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The store is used from the main thread alone: the connection takes no
+    // lock of its own around every call.
+    int code = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                               nullptr);
     if (code != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         corrupt = isCorruptionCode(code);
@@ -413,9 +416,10 @@ bool SqlitePreferenceStore::writeChanges(const Changes& changed, const std::set<
     }
     int statements = 0;
     auto run = [&](sqlite3_stmt* statement) {
+        // Every parameter is bound afresh for each row, and the texts are
+        // the store's own: nothing to clear.
         int code = sqlite3_step(statement);
         sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
         ++statements;
         if (code == SQLITE_DONE) return true;
         error = lastError();
