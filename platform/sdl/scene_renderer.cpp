@@ -121,12 +121,18 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
     // A whole vector picture is rasterised at the size it is first drawn; a
     // cell of one is cut from the picture at its own size.
     if (pixels->isVector() && picture->region.empty()) {
-        // Never above its own size: a picture drawn larger is stretched, as
-        // any other picture (a shade of a few pixels across the screen).
+        // In the picture's own shape (the rasteriser keeps it), at the scale
+        // that leaves neither side short of its box, and never above its own
+        // size: a picture drawn larger is stretched, as any other picture (a
+        // shade of a few pixels across the screen).
         const int ownW = pixels->vectorWidth(), ownH = pixels->vectorHeight();
-        const int w = drawnWidth > 0 ? std::min(drawnWidth, ownW) : ownW;
-        const int h = drawnHeight > 0 ? std::min(drawnHeight, ownH) : ownH;
-        const bool muchLarger = cached.raster && (w * 4 > cached.raster->w * 5 || h * 4 > cached.raster->h * 5);
+        float scale = 1;
+        if (drawnWidth > 0 && drawnHeight > 0 && ownW > 0 && ownH > 0)
+            scale = std::min(1.0f, std::max(float(drawnWidth) / float(ownW), float(drawnHeight) / float(ownH)));
+        const int w = std::max(1, int(std::ceil(float(ownW) * scale))), h = std::max(1, int(std::ceil(float(ownH) * scale)));
+        // Against the size asked for, which is what comes back give or take
+        // the rounding.
+        const bool muchLarger = cached.raster && (w * 4 > cached.rasterWidth * 5 || h * 4 > cached.rasterHeight * 5);
         if (!cached.texture || muchLarger) {
             SDL_Surface* raster = pixels->rasterise(w, h);  // a failure is logged by the picture
             SDL_Texture* texture = raster ? makeTexture(raster) : nullptr;
@@ -144,6 +150,8 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
             cached.release();
             cached.texture = texture;
             cached.raster = raster;
+            cached.rasterWidth = w;
+            cached.rasterHeight = h;
             cached.owner = owner;
             SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
         }

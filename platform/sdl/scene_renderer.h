@@ -68,9 +68,10 @@ private:
     void drawLight(Engine& engine, SceneObject& object);
     void drawPointer(Engine& engine, Vec2 pointer);
     // As the public one, and `surface` (when given) is set to the pixels behind
-    // the texture. A vector picture is rasterised at about `drawnWidth` x
-    // `drawnHeight` pixels, at most its own size (0: its own size), once;
-    // again only when it is later drawn more than a quarter larger.
+    // the texture. A vector picture is rasterised, in its own shape, large
+    // enough to fill `drawnWidth` x `drawnHeight` pixels but never above its
+    // own size (0: its own size), once; again only when it is later drawn
+    // more than a quarter larger.
     SDL_Texture* textureOf(const Picture& picture, const SDL_Surface** surface, int drawnWidth = 0,
                            int drawnHeight = 0);
     // The decoded pixels behind a picture (read by name from the content
@@ -89,6 +90,7 @@ private:
         SDL_Texture* texture = nullptr;
         // A vector picture's pixels at the size they were rasterised, owned.
         SDL_Surface* raster = nullptr;
+        int rasterWidth = 0, rasterHeight = 0;  // the size it was asked for
         void release();
     };
     SDL_Renderer* renderer_;
