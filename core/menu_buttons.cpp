@@ -71,6 +71,10 @@ void ResetBtn::clicked() {
     Analytics::SendEvent(e, "Menu:Reset:FirstClick");
 }
 
+void ExitBtn::created() {
+    if (!engine().config().canQuit) object().setActive(false);
+}
+
 void ExitBtn::everyFrame() {
     if (engine().input().backKeyDown()) exit();
 }

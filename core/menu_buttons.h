@@ -50,10 +50,12 @@ private:
     bool waitingForSecondClick_ = false;
 };
 
-// Leaves the application, on a click or on the back key.
+// Leaves the application, on a click or on the back key. Where the platform
+// cannot end the game (a web page), the button takes itself out of the menu.
 class ExitBtn : public ObjectScript {
 public:
     static void declareSettings(SettingsDecl<ExitBtn>&) {}
+    void created() override;
     void everyFrame() override;
     void clicked() override;
 

@@ -102,6 +102,7 @@ struct EngineConfig {
     float pixelsPerUnit = 10;              // picture pixels per world unit
     std::map<std::string, std::string> settings;  // the build's settings (addresses, ids)
     bool mobile = false;                   // the game runs on a phone or tablet
+    bool canQuit = true;                   // the platform lets the game end itself (a web page cannot)
 };
 
 class Engine {

@@ -18,10 +18,25 @@
 // script does not stop it. Stopping destroys the coroutine frame (locals are
 // cleaned up); a routine that is stopped while it runs finishes its current
 // stretch up to its next wait and is destroyed there without resuming.
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <utility>
+
+// libc++ before 14 keeps the coroutine types under std::experimental (the
+// browser build's toolchain ships such a one); both spellings end up here.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace vostrel::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace vostrel::coro
+#else
+#include <experimental/coroutine>
+namespace vostrel::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace vostrel::coro
+#endif
 
 namespace vostrel {
 
@@ -38,16 +53,16 @@ public:
     struct promise_type {
         WaitSpec wait;
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
         // Suspended at start so the engine can adopt it; startRoutine resumes
         // it at once, so from the caller's view it starts eagerly.
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();  // reports and ends the routine
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -96,6 +96,19 @@ const SdlPictureData* SceneRenderer::pixelsOf(const Picture& picture, std::share
 
 SDL_Texture* SceneRenderer::textureOf(const Picture& picture) { return textureOf(picture, nullptr); }
 
+// True when no pixel of the surface lets anything behind it show.
+static bool allOpaque(const SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    if (!format->Amask) return true;
+    if (format->BytesPerPixel != 4) return false;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & format->Amask) != format->Amask) return false;
+    }
+    return true;
+}
+
 SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface) {
     // In the frame's own pixel format the renderer copies rows as they are
     // instead of converting every pixel of every copy.
@@ -108,8 +121,8 @@ SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface) {
     return texture;
 }
 
-SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface** surface, int drawnWidth,
-                                      int drawnHeight) {
+SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface** surface, bool* opaque,
+                                      int drawnWidth, int drawnHeight) {
     std::shared_ptr<void> owner;
     const SdlPictureData* pixels = pixelsOf(picture, &owner);
     if (!pixels) return nullptr;
@@ -140,6 +153,7 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
                 if (raster) SDL_FreeSurface(raster);
                 if (cached.texture) {
                     if (surface) *surface = cached.raster;
+                    if (opaque) *opaque = cached.opaque;
                     return cached.texture;  // the smaller one still shows
                 }
                 if (raster && reported_.insert(picture->name).second)
@@ -154,8 +168,10 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
             cached.rasterHeight = h;
             cached.owner = owner;
             SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+            cached.opaque = allOpaque(raster);
         }
         if (surface) *surface = cached.raster;
+        if (opaque) *opaque = cached.opaque;
         return cached.texture;
     }
     SDL_Surface* full = pixels->surface();
@@ -174,7 +190,9 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
             return nullptr;
         }
         SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+        cached.opaque = allOpaque(full);
     }
+    if (opaque) *opaque = cached.opaque;
     return cached.texture;
 }
 
@@ -392,6 +410,7 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     if (!finite(centre) || !finite(scale)) return;
     SDL_Texture* texture = nullptr;
     const SDL_Surface* pixels = nullptr;
+    bool opaque = false;
     Vec2 size = sprite.size;
     const float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
     if (sprite.picture && size.x == 0 && size.y == 0 && sprite.picture->width > 0 && sprite.picture->height > 0)
@@ -408,9 +427,9 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
         auto drawnPixels = [](float extent, int screenExtent) {
             return int(std::clamp(std::ceil(extent), 1.0f, float(std::clamp(2 * screenExtent, 1, 4096))));
         };
-        texture = sizeKnown ? textureOf(sprite.picture, &pixels, drawnPixels(box.w, screen.width),
+        texture = sizeKnown ? textureOf(sprite.picture, &pixels, &opaque, drawnPixels(box.w, screen.width),
                                         drawnPixels(box.h, screen.height))
-                            : textureOf(sprite.picture, &pixels);
+                            : textureOf(sprite.picture, &pixels, &opaque);
         if (!texture) return;  // reported when it failed to load
         if (!sizeKnown) {
             int w = 0, h = 0;
@@ -424,6 +443,9 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     if (texture) {
         SDL_SetTextureColorMod(texture, byte(c.r), byte(c.g), byte(c.b));
         SDL_SetTextureAlphaMod(texture, byte(c.a));
+        // An opaque picture drawn opaque needs no blending: a room's
+        // background is then one plain fill of the screen.
+        SDL_SetTextureBlendMode(texture, opaque && byte(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         // A frame cut from a strip or grid shows only its cell of the picture.
         const PixelRect& cell = sprite.picture->region;
         const SDL_Rect region{cell.x, cell.y, cell.width, cell.height};

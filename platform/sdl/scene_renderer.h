@@ -71,9 +71,10 @@ private:
     // the texture. A vector picture is rasterised, in its own shape, large
     // enough to fill `drawnWidth` x `drawnHeight` pixels but never above its
     // own size (0: its own size), once; again only when it is later drawn
-    // more than a quarter larger.
-    SDL_Texture* textureOf(const Picture& picture, const SDL_Surface** surface, int drawnWidth = 0,
-                           int drawnHeight = 0);
+    // more than a quarter larger. `opaque`, when given, tells whether every
+    // pixel of the picture is opaque.
+    SDL_Texture* textureOf(const Picture& picture, const SDL_Surface** surface, bool* opaque = nullptr,
+                           int drawnWidth = 0, int drawnHeight = 0);
     // The decoded pixels behind a picture (read by name from the content
     // folder when it came without), and who keeps them alive.
     const SdlPictureData* pixelsOf(const Picture& picture, std::shared_ptr<void>* owner);
@@ -91,6 +92,7 @@ private:
         // A vector picture's pixels at the size they were rasterised, owned.
         SDL_Surface* raster = nullptr;
         int rasterWidth = 0, rasterHeight = 0;  // the size it was asked for
+        bool opaque = false;  // drawn without blending when its sprite is opaque too
         void release();
     };
     SDL_Renderer* renderer_;

@@ -84,6 +84,7 @@ public:
             error = std::string("cannot open the window: ") + SDL_GetError();
             return false;
         }
+        keepWithinPixelBudget(width, height);
         if (!options.offscreen)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                             SDL_RENDERER_TARGETTEXTURE);
@@ -157,6 +158,8 @@ public:
         return !closed_ && !engine.quitRequested();
     }
 
+    void redraw() override { redraw_ = true; }
+
     void stepFrame(Engine& engine, double dt, const InputState& input) override {
         frame(engine, dt, input, input.pointerPosition, true, false);
     }
@@ -164,6 +167,10 @@ public:
     void draw(Engine& engine) override { drawScene(engine, mousePosition_, mouseInside_); }
 
     bool capture(const std::filesystem::path& pngFile) override {
+        if (!options_.keepFrame) {
+            logError("capture " + pngFile.string() + ": this backend keeps no frame to capture");
+            return false;
+        }
         if (!drawn_ || !target_) {
             logError("capture " + pngFile.string() + ": nothing has been drawn yet");
             return false;
@@ -240,6 +247,20 @@ private:
     bool drawScene(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged = false) {
         Screen s = screen();
         engine.screen() = s;
+        if (!options_.keepFrame) {
+            // Straight into the back buffer, one full-screen fill fewer. Where
+            // nothing is drawn the screen keeps the last frame (a page's canvas
+            // does; the window's own redraws come with redraw_).
+            if (s.width != targetSize_.width || s.height != targetSize_.height || overlay_.shown() || overlayDrawn_)
+                onlyIfChanged = false;
+            updatePointer(engine);
+            const bool drawn = scene_->draw(engine, pointer, pointerInside && !cursor_, onlyIfChanged);
+            if (!drawn) return false;
+            overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
+            overlayDrawn_ = overlay_.shown();
+            targetSize_ = s;
+            return true;
+        }
         // A new frame texture holds nothing yet; the author's overlay shows
         // figures of every frame, and the frame after it is hidden must lose it.
         if (!target_ || targetSize_.width != s.width || targetSize_.height != s.height || overlay_.shown() ||
@@ -353,8 +374,11 @@ private:
                     audio_->setPaused(false);
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: redraw_ = true; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    redraw_ = true;
+                    keepWithinPixelBudget(e.window.data1, e.window.data2);
+                    break;
                 case SDL_WINDOWEVENT_ENTER: mouseInside_ = true; break;
                 case SDL_WINDOWEVENT_LEAVE: mouseInside_ = false; break;
                 default: break;
@@ -428,6 +452,17 @@ private:
         return {std::clamp(x, 0.0f, 1.0f) * float(s.width), std::clamp(y, 0.0f, 1.0f) * float(s.height)};
     }
 
+    // Where the host scales the drawing up to the window's size on screen (a
+    // browser page's canvas), a window larger than the budget draws fewer
+    // pixels at the same shape. Every pixel of a frame costs the same here,
+    // so this bounds the frame's time on large screens.
+    void keepWithinPixelBudget(int width, int height) {
+        const double budget = double(options_.maxDrawPixels);
+        if (budget <= 0 || width <= 0 || height <= 0 || double(width) * height <= budget) return;
+        const double k = std::sqrt(budget / (double(width) * height));
+        SDL_SetWindowSize(window_, std::max(1, int(width * k)), std::max(1, int(height * k)));
+    }
+
     void toggleFullscreen() {
         bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
@@ -447,6 +482,7 @@ private:
     void pace(const Engine& engine, Uint64 frameStart, bool presented) {
         int fps = engine.targetFrameRate();
         if (fps <= 0 && presented) return;
+        if (!options_.paced) return;
         if (fps <= 0) fps = 60;
         if (vsync_ && !minimized_ && presented) {
             SDL_DisplayMode mode{};

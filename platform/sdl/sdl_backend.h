@@ -31,6 +31,12 @@ struct BackendOptions {
     std::string title = "Vostrel";
     std::filesystem::path contentDir;  // pictures/, sounds/, fonts/ live here
     bool audio = true;               // no device found means silence, never a failure
+    bool paced = true;               // runFrame waits for the target rate; false where the host's
+                                     // own frame callback paces (a browser page)
+    bool keepFrame = true;           // each frame is drawn into a texture kept for capture; false
+                                     // draws straight to the screen (no capture)
+    int maxDrawPixels = 0;           // 0: the window's own size; else, where the host scales the
+                                     // drawing up (a browser page), at most this many pixels drawn
 };
 
 // The spot of a w x h pointer picture that a colour cursor can take as its
@@ -59,6 +65,9 @@ public:
     // loop waits for the engine's target frame rate. False once the player
     // closed the window or the engine asked to quit.
     virtual bool runFrame(Engine& engine) = 0;
+    // The next runFrame draws and presents whatever the scene shows (for
+    // benchmarks of drawn frames; a changed window asks for it itself).
+    virtual void redraw() = 0;
     // One headless frame with the given input: step, draw, sound.
     virtual void stepFrame(Engine& engine, double dt, const InputState& input) = 0;
     // Draws the engine's active scene into the back buffer (and keeps it for capture).

@@ -183,6 +183,19 @@ TEST_F(MenuTest, ExitButtonAndBackKeyReportAndAskToEnd) {
     }
 }
 
+TEST_F(MenuTest, WhereTheGameCannotEndTheExitButtonIsGoneAndTheBackKeyStays) {
+    config.canQuit = false;
+    restart();
+    switchTo("Menu");
+    EXPECT_FALSE(button("ExitBtn").activeSelf());
+    EXPECT_TRUE(button("StartBtn").activeSelf());
+    pressBack();
+    step();
+    EXPECT_FALSE(engine().quitRequested());
+    EXPECT_TRUE(analytics().names(AnalyticsCall::Design).empty());
+    EXPECT_EQ(engine().activeSceneName(), "Menu");
+}
+
 class EditionTest : public GameFixture {};
 
 TEST_F(EditionTest, IfNotSteamActsAndIfSteamDoesNothing) {

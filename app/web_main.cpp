@@ -1,0 +1,205 @@
+// The game in a browser page. The page's animation frames drive the game's
+// frames; the content is packed into the page's file system at /content,
+// the data folder lives in IndexedDB (see WebStoreSync).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game_scripts.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene_object.h"
+#include "platform/scene_data/content.h"
+#include "platform/scene_data/script_registry.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/services/http_client.h"
+#include "platform/services/jsonl_analytics.h"
+#include "platform/sqlite/sqlite_store.h"
+#include "platform/web/web_services.h"
+#include "platform/web/web_store.h"
+#include "presentation/game_dialogs.h"
+#include "presentation/share_panel.h"
+
+namespace vostrel {
+namespace {
+
+constexpr const char* kContentDir = "/content";
+
+// The page's size in CSS pixels: the canvas fills it (see the page's style).
+EM_JS(int, pageWidth, (), { return Math.max(1, Math.floor(window.innerWidth)); });
+EM_JS(int, pageHeight, (), { return Math.max(1, Math.floor(window.innerHeight)); });
+// How many pixels a frame draws at most: the page's "pixels" parameter
+// (0 for the page's full size), else about a phone's screen in CSS pixels.
+// Larger pages are drawn at that many pixels and scaled up by the browser.
+EM_JS(int, pixelBudget, (), {
+    const given = new URLSearchParams(window.location.search).get("pixels");
+    const n = given === null ? NaN : Number(given);
+    return Number.isFinite(n) && n >= 0 ? Math.floor(n) : 460800;
+});
+// Phones and tablets: a touch screen is the main pointer.
+EM_JS(int, touchDevice, (), {
+    return (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) ? 1 : 0;
+});
+
+struct WebGame {
+    ScriptRegistry registry;
+    std::shared_ptr<Content> content;
+    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<Engine> engine;
+    std::shared_ptr<AnalyticsLog> log;
+    WebStoreSync sync;
+    // Time spent in the game's frames (step, draw, present), for the benchmark.
+    double frameMs = 0, frameMsMax = 0;
+    int frames = 0;
+    bool waitForDrawing = false;
+    bool drawEveryFrame = false;  // idle frames are drawn too (the benchmark's drawn frames)
+    std::shared_ptr<HttpRequest> probe;  // the tests' request
+};
+
+WebGame* game = nullptr;
+
+void frame() {
+    const double started = emscripten_get_now();
+    if (game->drawEveryFrame) game->backend->redraw();
+    game->backend->runFrame(*game->engine);
+    // A page cannot end itself: a quit request leaves the game where it is.
+    game->sync.afterFrame(game->engine->store());
+    // The benchmark waits for the drawing too: the browser draws the frame's
+    // WebGL calls later, elsewhere, and that is where most of a frame goes.
+    if (game->waitForDrawing) glFinish();
+    const double spent = emscripten_get_now() - started;
+    game->frameMs += spent;
+    game->frameMsMax = std::max(game->frameMsMax, spent);
+    ++game->frames;
+}
+
+void start() {
+    std::vector<std::string> faults;
+    game->content = Content::read(kContentDir, faults);
+    for (const auto& f : faults) std::cerr << f << "\n";
+    if (game->content->game().firstScene.empty()) {
+        std::cerr << kContentDir << ": no game to run (game.json names no first scene)\n";
+        return;
+    }
+    BackendOptions options;
+    options.contentDir = kContentDir;
+    options.width = pageWidth();
+    options.height = pageHeight();
+    options.paced = false;
+    options.keepFrame = false;
+    options.maxDrawPixels = pixelBudget();
+    std::string error;
+    game->backend = SdlBackend::open(options, error);
+    if (!game->backend) {
+        std::cerr << "cannot open the canvas: " << error << "\n";
+        return;
+    }
+
+    EngineConfig config;
+    game->content->configure(config);
+    config.screen = game->backend->screen();
+    config.dataDir = WebStoreSync::kDataDir;
+    config.mobile = touchDevice() != 0;
+    config.canQuit = false;
+    std::string report;
+    auto store = SqlitePreferenceStore::openInDataDir(config.dataDir, report);
+    game->engine = std::make_unique<Engine>(config, std::move(store));
+    Engine& engine = *game->engine;
+    game->content->registerWith(engine, game->registry, game->backend->media());
+    game->log = std::make_shared<AnalyticsLog>();
+    forwardAnalyticsToPage(*game->log);
+    installWebAnalytics(engine, game->log);
+    installGameDialogs(engine);
+    installWebServices(engine, std::make_shared<GameSharePanel>(engine, namedDialogLook()));
+    game->backend->attach(engine);
+    const std::string& first = game->content->game().firstScene;
+    if (engine.hasScene(first)) engine.loadScene(first);
+    else logError("game.json: the first scene \"" + first + "\" is not in the content");
+    // 0: the browser's own frame rate (requestAnimationFrame).
+    emscripten_set_main_loop(frame, 0, 0);
+}
+
+}  // namespace
+}  // namespace vostrel
+
+// For the page and its tests: the active scene's name ("" before the first).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_scene() {
+    static std::string name;
+    name = vostrel::game && vostrel::game->engine ? vostrel::game->engine->activeSceneName() : "";
+    return name.c_str();
+}
+
+// Where a tap on the object at `path` (as playtests name objects) lands on
+// the canvas, as "x,y" in pixels; "" when there is no such object on screen.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_point_of(const char* path) {
+    static std::string answer;
+    answer.clear();
+    auto* g = vostrel::game;
+    if (!g || !g->engine || !g->engine->scene() || !g->engine->mainCamera()) return answer.c_str();
+    vostrel::SceneObject* object = g->engine->scene()->findByPath(path);
+    if (!object || !object->activeInHierarchy()) return answer.c_str();
+    vostrel::Vec3 p = object->position();
+    if (const vostrel::ClickArea* area = object->clickArea()) {
+        const vostrel::Vec3 s = object->worldScale();
+        p.x += area->offset.x * s.x;
+        p.y += area->offset.y * s.y;
+    }
+    const vostrel::Vec2 pixel = g->engine->worldToScreen(p);
+    answer = std::to_string(pixel.x) + "," + std::to_string(pixel.y);
+    return answer.c_str();
+}
+
+// Whether each frame's time includes its drawing (see frame()).
+extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_time_drawing(int on) {
+    if (vostrel::game) vostrel::game->waitForDrawing = on != 0;
+}
+
+// Whether frames that would look as the last one are drawn all the same.
+extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_draw_every_frame(int on) {
+    if (vostrel::game) vostrel::game->drawEveryFrame = on != 0;
+}
+
+// For the page's tests: a GET through the game's HTTP client, and how it
+// ended ("" while it runs, "ok STATUS BODY", "http STATUS" or "failed WHY").
+extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_http_probe(const char* address) {
+    auto* g = vostrel::game;
+    vostrel::HttpClient* http = g && g->engine ? g->engine->services().get<vostrel::HttpClient>() : nullptr;
+    if (http) g->probe = http->get(address);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_http_probe_result() {
+    static std::string answer;
+    auto* g = vostrel::game;
+    const auto& request = g ? g->probe : nullptr;
+    if (!request || !request->isDone()) answer.clear();
+    else if (request->succeeded()) answer = "ok " + std::to_string(request->status) + " " + request->body();
+    else if (request->httpError()) answer = "http " + std::to_string(request->status);
+    else answer = "failed " + request->errorMessage;
+    return answer.c_str();
+}
+
+// The mean time of the frames since the last call, in milliseconds (the
+// longest one when `longest` is set); the count starts again.
+extern "C" EMSCRIPTEN_KEEPALIVE double vostrel_frame_ms(int longest) {
+    auto* g = vostrel::game;
+    if (!g || g->frames == 0) return 0;
+    const double result = longest ? g->frameMsMax : g->frameMs / g->frames;
+    g->frameMs = g->frameMsMax = 0;
+    g->frames = 0;
+    return result;
+}
+
+int main() {
+    vostrel::game = new vostrel::WebGame();
+    vostrel::registerGameScripts(vostrel::game->registry);
+    // The saved game is read from IndexedDB before anything reads the store.
+    vostrel::WebStoreSync::mount(vostrel::start);
+    return 0;
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The browser test: brings an existing web build up to date and plays it in
+# headless Chromium. Skipped (exit 77, with the reason) when there is no web
+# build, no browser or no puppeteer-core; scripts/build-web.sh makes all three.
+set -euo pipefail
+source_dir="$1"
+build="$source_dir/build-web"
+cache="${VOSTREL_WEB_CACHE:-${HOME:-/tmp}/.cache/vostrel-web}"
+if [ ! -f "$build/index.html" ]; then
+  echo "SKIPPED: no web build in $build; scripts/build-web.sh makes one"
+  exit 77
+fi
+if [ -f "$build/CMakeCache.txt" ] && command -v emcc >/dev/null; then
+  NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs cmake --build "$build" -j "$(nproc)" >/dev/null
+fi
+exec node "$source_dir/tests/web/browser_test.mjs" "$build" "$cache/node"
