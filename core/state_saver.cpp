@@ -30,7 +30,41 @@ struct KeyNode {
     // under "A") share one.
     uint32_t slot = 0;
     std::string key;
-    std::unordered_map<std::string_view, KeyNode*> children;
+    // The children met so far, in a list; a family large enough to make
+    // looking through it slow gets an index beside it.
+    KeyNode* firstChild = nullptr;
+    KeyNode* lastChild = nullptr;
+    KeyNode* nextSibling = nullptr;
+    uint32_t childCount = 0;
+    std::unique_ptr<std::unordered_map<std::string_view, KeyNode*>> childIndex;
+
+    static constexpr uint32_t kListedChildren = 16;
+
+    KeyNode* findChild(std::string_view childName) const {
+        if (childIndex) {
+            auto it = childIndex->find(childName);
+            return it == childIndex->end() ? nullptr : it->second;
+        }
+        for (KeyNode* c = firstChild; c; c = c->nextSibling)
+            if (c->name == childName) return c;
+        return nullptr;
+    }
+    void addChild(KeyNode& child) {
+        (lastChild ? lastChild->nextSibling : firstChild) = &child;
+        lastChild = &child;
+        ++childCount;
+        if (childIndex) {
+            childIndex->emplace(std::string_view(child.name), &child);
+        } else if (childCount > kListedChildren) {
+            childIndex = std::make_unique<std::unordered_map<std::string_view, KeyNode*>>();
+            for (KeyNode* c = firstChild; c; c = c->nextSibling) childIndex->emplace(std::string_view(c->name), c);
+        }
+    }
+    void clearChildren() {
+        firstChild = lastChild = nullptr;
+        childCount = 0;
+        childIndex.reset();
+    }
 };
 
 // The write cache, laid out for the common save in which the tree did not
@@ -49,26 +83,41 @@ struct SaveKeys {
     // The objects of the last save in walk order, beside their keys, and the
     // tree they were taken from: while the engine's tree version stays the
     // same, a save runs down this list alone.
-    std::vector<std::pair<const SceneObject*, KeyNode*>> objects;
+    struct Saved {
+        const SceneObject* object;
+        uint32_t slot;  // the node's, kept here so the list is all a save reads
+        const KeyNode* node;
+    };
+    std::vector<Saved> objects;
     const Scene* objectsScene = nullptr;
     uint64_t objectsVersion = 0;
+    // The engine's count of own-flag changes when the last save had written
+    // every flag: while it and the tree stay the same, nothing differs from
+    // the cache. Only while no two objects share a key, since two objects of
+    // one key with different flags write both at every save.
+    uint64_t flagsVersion = 0;
+    bool sharedSlots = false;
+    // For each slot, the last full walk that wrote it (to find slots shared).
+    std::vector<uint32_t> slotWalk;
+    uint32_t walkNumber = 0;
 
     SaveKeys() { root.key = kMarkerKey; }
 
     void clear() {
         objects.clear();
         objectsScene = nullptr;
+        sharedSlots = false;
+        slotWalk.clear();
         walk.clear();
         byKey.clear();
         nameWithColon = false;
         written.clear();
-        root.children.clear();
+        root.clearChildren();
         nodes.clear();
     }
 
     KeyNode& child(KeyNode& parent, const std::string& childName) {
-        auto it = parent.children.find(std::string_view(childName));
-        if (it != parent.children.end()) return *it->second;
+        if (KeyNode* known = parent.findChild(childName)) return *known;
         KeyNode& node = nodes.emplace_back();
         node.key.reserve(parent.key.size() + 1 + childName.size());
         node.key.append(parent.key).append(":").append(childName);
@@ -90,7 +139,7 @@ struct SaveKeys {
         } else {
             node.slot = owner->slot;
         }
-        parent.children.emplace(std::string_view(node.name), &node);
+        parent.addChild(node);
         return node;
     }
 };
@@ -130,7 +179,11 @@ public:
                 keys_.walk.push_back(node);
         }
         ++at_;
-        keys_.objects.emplace_back(&object, node);
+        keys_.objects.push_back({&object, node->slot, node});
+        if (keys_.slotWalk.size() < keys_.written.size()) keys_.slotWalk.resize(keys_.written.size(), 0);
+        uint32_t& lastWalk = keys_.slotWalk[node->slot];
+        if (lastWalk == keys_.walkNumber) keys_.sharedSlots = true;
+        lastWalk = keys_.walkNumber;
         const int8_t flag = object.activeSelf() ? 1 : 0;
         int8_t& cached = keys_.written[node->slot];
         if (cached != flag) {
@@ -223,24 +276,30 @@ void StateSaver::DoSave(Engine& engine, const Scene& scene) {
     store.setInt(kMarkerKey, 1);
     SaveKeys& keys = state.cache;
     if (keys.objectsScene == &scene && keys.objectsVersion == engine.treeVersion()) {
-        // The same objects under the same names as at the last save.
-        for (const auto& [object, node] : keys.objects) {
-            const int8_t flag = object->activeSelf() ? 1 : 0;
-            int8_t& cached = keys.written[node->slot];
+        // The same objects under the same names as at the last save; when no
+        // own flag changed either, every one of them is as written.
+        if (keys.flagsVersion == engine.activeFlagsVersion() && !keys.sharedSlots) return;
+        for (const SaveKeys::Saved& saved : keys.objects) {
+            const int8_t flag = saved.object->activeSelf() ? 1 : 0;
+            int8_t& cached = keys.written[saved.slot];
             if (cached != flag) {
-                store.setInt(node->key, flag);
+                store.setInt(saved.node->key, flag);
                 cached = flag;
             }
         }
+        keys.flagsVersion = engine.activeFlagsVersion();
         return;
     }
     keys.objects.clear();
+    keys.sharedSlots = false;
+    ++keys.walkNumber;
     SaveWalk walk(keys, store);
     for (size_t i = 0; i < scene.roots().size(); ++i)
         if (const SceneObject* root = scene.roots()[i].get()) walk.visit(keys.root, *root);
     walk.finish();
     keys.objectsScene = &scene;
     keys.objectsVersion = engine.treeVersion();
+    keys.flagsVersion = engine.activeFlagsVersion();
 }
 
 void StateSaver::SavePendingOnLeave(Engine& engine, const CameraManager* camera) {

@@ -208,6 +208,10 @@ public:
     // Moves on whenever an object is created, renamed, moved, reordered or
     // removed, or the scene changes: equal versions mean the same tree.
     uint64_t treeVersion() const { return treeVersion_; }
+    void activeFlagChanged() { ++activeFlagsVersion_; }
+    // Moves on whenever any object's own active flag changes: equal versions
+    // (with equal tree versions) mean every own flag is as it was.
+    uint64_t activeFlagsVersion() const { return activeFlagsVersion_; }
 
 private:
     float unitsPerReferencePixel(const UiLayer& layer, float cameraHalfHeight) const;
@@ -224,6 +228,7 @@ private:
     double dt_ = 0;
     uint64_t frame_ = 0;
     uint64_t treeVersion_ = 0;
+    uint64_t activeFlagsVersion_ = 0;
     int targetFrameRate_ = 60;
     bool keepAwake_ = false;
     bool quitRequested_ = false;

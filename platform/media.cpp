@@ -61,7 +61,7 @@ bool readPngSize(const std::filesystem::path& file, int& width, int& height, std
 
 // The number at the start of an SVG length ("120", "120px", "64.5"); 0 when
 // there is none or it is relative ("100%").
-int svgLength(std::string_view tag, std::string_view attribute) {
+double svgLength(std::string_view tag, std::string_view attribute) {
     for (size_t at = tag.find(attribute); at != std::string_view::npos; at = tag.find(attribute, at + 1)) {
         const bool boundary = at == 0 || std::isspace(static_cast<unsigned char>(tag[at - 1]));
         size_t p = at + attribute.size();
@@ -76,10 +76,10 @@ int svgLength(std::string_view tag, std::string_view attribute) {
         std::string value(tag.substr(p, end - p));
         char* rest = nullptr;
         const double v = std::strtod(value.c_str(), &rest);
-        if (rest == value.c_str() || v <= 0 || v > 1e6) return 0;
+        if (rest == value.c_str() || !(v > 0) || v > 1e6) return 0;
         const std::string_view unit(rest);
         if (!unit.empty() && unit != "px") return 0;
-        return int(v + 0.5);
+        return v;
     }
     return 0;
 }
@@ -89,16 +89,25 @@ void readSvgSize(const std::filesystem::path& file, int& width, int& height) {
     std::string text(8192, '\0');
     in.read(text.data(), std::streamsize(text.size()));
     text.resize(size_t(in.gcount()));
-    const size_t open = text.find("<svg");
-    if (open == std::string::npos) return;
-    const size_t close = text.find('>', open);
-    if (close == std::string::npos) return;
-    const std::string_view tag = std::string_view(text).substr(open + 4, close - open - 4);
-    width = svgLength(tag, "width");
-    height = svgLength(tag, "height");
+    double w = 0, h = 0;
+    svgStatedSize(text, w, h);
+    width = int(w + 0.5);
+    height = int(h + 0.5);
 }
 
 }  // namespace
+
+bool svgStatedSize(std::string_view text, double& width, double& height) {
+    width = height = 0;
+    const size_t open = text.find("<svg");
+    if (open == std::string_view::npos) return false;
+    const size_t close = text.find('>', open);
+    if (close == std::string_view::npos) return false;
+    const std::string_view tag = text.substr(open + 4, close - open - 4);
+    width = svgLength(tag, "width");
+    height = svgLength(tag, "height");
+    return width > 0 && height > 0;
+}
 
 Picture PlainMediaLoader::loadPicture(const std::filesystem::path& file, const std::string& name,
                                       std::string& error) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vostrel {
 
@@ -51,6 +52,11 @@ public:
     // pictures are then decoded side by side before it is built.
     virtual bool loadsPicturesInParallel() const { return false; }
 };
+
+// The width and height an SVG's root tag states in pixels ("120", "120px"),
+// read from the file's text; false when it states none (or a relative or
+// other unit).
+bool svgStatedSize(std::string_view text, double& width, double& height);
 
 // Checks that the file exists and, for PNG, reads its size from the header.
 // Used by headless engine tests and by `vostrel check`.

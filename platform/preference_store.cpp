@@ -63,8 +63,11 @@ bool PreferenceStore::flush() {
     if (!hasChanges()) return true;
     Changes changed;
     changed.reserve(dirty_.size());
-    if (dirty_.size() * 8 >= values_.size()) {
-        // Most keys changed (a first save): the values are in key order already.
+    if (dirty_.size() == values_.size()) {
+        // Every key changed (a first save into a fresh store).
+        for (const Entry& entry : values_) changed.push_back(&entry);
+    } else if (dirty_.size() * 8 >= values_.size()) {
+        // Most keys changed: the values are in key order already.
         for (const Entry& entry : values_)
             if (dirty_.count(&entry)) changed.push_back(&entry);
     } else {
@@ -72,7 +75,12 @@ bool PreferenceStore::flush() {
         std::sort(changed.begin(), changed.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
     }
     if (!writeChanges(changed, removed_, clearedAll_)) return false;
-    dirty_.clear();
+    // A set that once held every key (a first save) keeps its buckets through
+    // clear(), and every later clear would wipe them all: let them go.
+    if (dirty_.bucket_count() > 1024)
+        std::unordered_set<const Entry*>().swap(dirty_);
+    else
+        dirty_.clear();
     removed_.clear();
     clearedAll_ = false;
     ++writeCount_;

@@ -17,6 +17,9 @@ namespace {
 constexpr int kGlowSize = 128;
 constexpr float kGlowStrength = 0.75f;  // how much one unit of intensity adds at the centre
 constexpr int kMaxGlowPasses = 4;
+// How far a label's size may move from the size its text was rendered at
+// before it is rendered again while its scale is still moving.
+constexpr float kLabelDrift = 1.25f;
 
 Uint8 byte(float v) {
     if (!(v > 0)) return 0;  // also NaN
@@ -60,9 +63,15 @@ bool onScreen(const SDL_FRect& r, const Screen& screen) {
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir)
     : renderer_(renderer), contentDir_(std::move(contentDir)), text_(renderer, findFont(contentDir_)) {}
 
+void SceneRenderer::CachedTexture::release() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (raster) SDL_FreeSurface(raster);
+    texture = nullptr;
+    raster = nullptr;
+}
+
 SceneRenderer::~SceneRenderer() {
-    for (auto& [key, cached] : textures_)
-        if (cached.texture) SDL_DestroyTexture(cached.texture);
+    for (auto& [key, cached] : textures_) cached.release();
     if (glow_) SDL_DestroyTexture(glow_);
     if (glowPixels_) SDL_FreeSurface(glowPixels_);
 }
@@ -112,19 +121,67 @@ SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface) {
     return texture;
 }
 
-SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface** surface, bool* opaque) {
+SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface** surface, bool* opaque,
+                                      int drawnWidth, int drawnHeight) {
     std::shared_ptr<void> owner;
     const SdlPictureData* pixels = pixelsOf(picture, &owner);
     if (!pixels) return nullptr;
-    if (surface) *surface = pixels->surface;
     CachedTexture& cached = textures_[pixels];
     if (cached.texture && cached.owner.expired()) {
         // Another picture's texture, left at an address that was reused.
-        SDL_DestroyTexture(cached.texture);
-        cached.texture = nullptr;
+        cached.release();
     }
+    // A whole vector picture is rasterised at the size it is first drawn; a
+    // cell of one is cut from the picture at its own size.
+    if (pixels->isVector() && picture->region.empty()) {
+        // In the picture's own shape (the rasteriser keeps it), at the scale
+        // that leaves neither side short of its box, and never above its own
+        // size: a picture drawn larger is stretched, as any other picture (a
+        // shade of a few pixels across the screen).
+        const int ownW = pixels->vectorWidth(), ownH = pixels->vectorHeight();
+        float scale = 1;
+        if (drawnWidth > 0 && drawnHeight > 0 && ownW > 0 && ownH > 0)
+            scale = std::min(1.0f, std::max(float(drawnWidth) / float(ownW), float(drawnHeight) / float(ownH)));
+        const int w = std::max(1, int(std::ceil(float(ownW) * scale))), h = std::max(1, int(std::ceil(float(ownH) * scale)));
+        // Against the size asked for, which is what comes back give or take
+        // the rounding.
+        const bool muchLarger = cached.raster && (w * 4 > cached.rasterWidth * 5 || h * 4 > cached.rasterHeight * 5);
+        if (!cached.texture || muchLarger) {
+            SDL_Surface* raster = pixels->rasterise(w, h);  // a failure is logged by the picture
+            SDL_Texture* texture = raster ? makeTexture(raster) : nullptr;
+            if (!texture) {
+                if (raster) SDL_FreeSurface(raster);
+                if (cached.texture) {
+                    if (surface) *surface = cached.raster;
+                    if (opaque) *opaque = cached.opaque;
+                    return cached.texture;  // the smaller one still shows
+                }
+                if (raster && reported_.insert(picture->name).second)
+                    logError("picture \"" + picture->name + "\": cannot make a texture: " + SDL_GetError());
+                textures_.erase(pixels);
+                return nullptr;
+            }
+            cached.release();
+            cached.texture = texture;
+            cached.raster = raster;
+            cached.rasterWidth = w;
+            cached.rasterHeight = h;
+            cached.owner = owner;
+            SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+            cached.opaque = allOpaque(raster);
+        }
+        if (surface) *surface = cached.raster;
+        if (opaque) *opaque = cached.opaque;
+        return cached.texture;
+    }
+    SDL_Surface* full = pixels->surface();
+    if (!full) {
+        textures_.erase(pixels);
+        return nullptr;  // a vector picture that could not be drawn, logged
+    }
+    if (surface) *surface = full;
     if (!cached.texture) {
-        cached.texture = makeTexture(pixels->surface);
+        cached.texture = makeTexture(full);
         cached.owner = owner;
         if (!cached.texture) {
             if (reported_.insert(picture->name).second)
@@ -133,7 +190,7 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
             return nullptr;
         }
         SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
-        cached.opaque = allOpaque(pixels->surface);
+        cached.opaque = allOpaque(full);
     }
     if (opaque) *opaque = cached.opaque;
     return cached.texture;
@@ -365,7 +422,14 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     SDL_FRect box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
     if (sizeKnown && !onScreen(box, engine.screen())) return;
     if (sprite.picture) {
-        texture = textureOf(sprite.picture, &pixels, &opaque);
+        // The pixels a vector picture is rasterised at: its box, within reason.
+        const Screen& screen = engine.screen();
+        auto drawnPixels = [](float extent, int screenExtent) {
+            return int(std::clamp(std::ceil(extent), 1.0f, float(std::clamp(2 * screenExtent, 1, 4096))));
+        };
+        texture = sizeKnown ? textureOf(sprite.picture, &pixels, &opaque, drawnPixels(box.w, screen.width),
+                                        drawnPixels(box.h, screen.height))
+                            : textureOf(sprite.picture, &pixels, &opaque);
         if (!texture) return;  // reported when it failed to load
         if (!sizeKnown) {
             int w = 0, h = 0;
@@ -415,7 +479,35 @@ void SceneRenderer::drawLabel(Engine& engine, SceneObject& object) {
     // Very large text is rendered at the renderer's largest size and stretched.
     int line = int(std::lround(std::min(linePixels, 1024.0f)));
     float stretch = linePixels / float(line);
-    auto rendered = text_.render(label.text, line, label.color, int(std::lround(wrapPixels / stretch)), label.align);
+    int wrap = int(std::lround(wrapPixels / stretch));
+    // While only the label's scale moves (a pulse, a pop-in), the text drawn
+    // in the last frame is stretched to the new size rather than rendered at
+    // every step; once the scale rests, or it has drifted far, the text is
+    // rendered at its own size again.
+    LabelShown& shown = labelsShown_[&label];
+    const bool sameLabel = shown.frame == frame_ && shown.text == label.text &&
+                           shown.fontSize == label.fontSize && shown.wrapWidth == label.wrapWidth &&
+                           shown.align == label.align && shown.color.r == label.color.r &&
+                           shown.color.g == label.color.g && shown.color.b == label.color.b;
+    const float drift = shown.line > 0 ? linePixels / float(shown.line) : 0;
+    if (sameLabel && linePixels != shown.linePixels && drift > 1 / kLabelDrift && drift < kLabelDrift) {
+        line = shown.line;
+        wrap = shown.wrap;
+        stretch = drift;
+    } else {
+        shown.line = line;
+        shown.wrap = wrap;
+        if (!sameLabel) {
+            shown.text = label.text;
+            shown.fontSize = label.fontSize;
+            shown.wrapWidth = label.wrapWidth;
+            shown.align = label.align;
+            shown.color = label.color;
+        }
+    }
+    shown.linePixels = linePixels;
+    shown.frame = frame_ + 1;
+    auto rendered = text_.render(label.text, line, label.color, wrap, label.align);
     if (!rendered.texture) return;
     // The label's box is centred on the object and wrapWidth wide (or as wide
     // as the text); the lines are aligned inside it.
@@ -458,8 +550,10 @@ void SceneRenderer::drawPointer(Engine& engine, Vec2 pointer) {
     if (!pointerPicture || !pointerPicture->picture) return;
     SDL_Texture* texture = textureOf(pointerPicture->picture);
     if (!texture) return;
-    int w = 0, h = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    // A vector picture's texture may have been rasterised larger for a sprite.
+    const PictureData& picture = *pointerPicture->picture;
+    int w = picture.width, h = picture.height;
+    if (w <= 0 || h <= 0 || !picture.region.empty()) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     SDL_FRect box{pointer.x - pointerPicture->hotspot.x, pointer.y - pointerPicture->hotspot.y, float(w), float(h)};
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
@@ -467,9 +561,11 @@ void SceneRenderer::drawPointer(Engine& engine, Vec2 pointer) {
 }
 
 void SceneRenderer::sweep() {
+    for (auto it = labelsShown_.begin(); it != labelsShown_.end();)
+        it = it->second.frame < frame_ ? labelsShown_.erase(it) : std::next(it);
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.expired()) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it->second.release();
             it = textures_.erase(it);
         } else {
             ++it;

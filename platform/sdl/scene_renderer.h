@@ -47,10 +47,11 @@ public:
     // came without); null when there are none. Kept alive by the picture.
     const SDL_Surface* surfaceOf(const Picture& picture) {
         const SdlPictureData* pixels = pixelsOf(picture, nullptr);
-        return pixels ? pixels->surface : nullptr;
+        return pixels ? pixels->surface() : nullptr;
     }
 
     TextRenderer& text() { return text_; }
+    const TextRenderer& text() const { return text_; }
     // The pixel format of the frame drawn into; pictures are kept in it.
     void setTextureFormat(Uint32 format) { textureFormat_ = format; }
     // Statistics of the last draw, for tests and benchmarks.
@@ -66,9 +67,14 @@ private:
     void drawLabel(Engine& engine, SceneObject& object);
     void drawLight(Engine& engine, SceneObject& object);
     void drawPointer(Engine& engine, Vec2 pointer);
-    // As the public one, and `surface` (when given) is set to the pixels behind the texture.
-    // `opaque`, when given, tells whether every pixel of the picture is opaque.
-    SDL_Texture* textureOf(const Picture& picture, const SDL_Surface** surface, bool* opaque = nullptr);
+    // As the public one, and `surface` (when given) is set to the pixels behind
+    // the texture. A vector picture is rasterised, in its own shape, large
+    // enough to fill `drawnWidth` x `drawnHeight` pixels but never above its
+    // own size (0: its own size), once; again only when it is later drawn
+    // more than a quarter larger. `opaque`, when given, tells whether every
+    // pixel of the picture is opaque.
+    SDL_Texture* textureOf(const Picture& picture, const SDL_Surface** surface, bool* opaque = nullptr,
+                           int drawnWidth = 0, int drawnHeight = 0);
     // The decoded pixels behind a picture (read by name from the content
     // folder when it came without), and who keeps them alive.
     const SdlPictureData* pixelsOf(const Picture& picture, std::shared_ptr<void>* owner);
@@ -83,7 +89,11 @@ private:
     struct CachedTexture {
         std::weak_ptr<void> owner;
         SDL_Texture* texture = nullptr;
+        // A vector picture's pixels at the size they were rasterised, owned.
+        SDL_Surface* raster = nullptr;
+        int rasterWidth = 0, rasterHeight = 0;  // the size it was asked for
         bool opaque = false;  // drawn without blending when its sprite is opaque too
+        void release();
     };
     SDL_Renderer* renderer_;
     std::filesystem::path contentDir_;
@@ -96,6 +106,17 @@ private:
     // again by name from the content folder, once.
     std::unordered_map<std::string, Picture> byName_;
     std::unordered_set<std::string> reported_;
+    // For each label drawn in the last frame: what it showed, the sizes its
+    // text was rendered at, and its size on screen.
+    struct LabelShown {
+        std::string text;
+        Color color;
+        float fontSize = 0, wrapWidth = 0, linePixels = 0;
+        TextLabel::Align align{};
+        int line = 0, wrap = 0;
+        uint64_t frame = 0;  // the drawn frame's number, plus one
+    };
+    std::unordered_map<const TextLabel*, LabelShown> labelsShown_;
     uint64_t frame_ = 0;
     Uint32 textureFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     // What the last drawn frame showed, field by field, and this frame's.

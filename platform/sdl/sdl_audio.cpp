@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr int kStartChannels = 32;
 constexpr int kMaxChannels = 128;
+constexpr int kBuffer = 1024;             // samples per mixing pass
+constexpr int kSilentDriverBuffer = 256;
 
 int mixVolume(float volume) {
     if (!(volume > 0)) return 0;  // also NaN
@@ -32,7 +35,12 @@ SdlAudio::SdlAudio(bool enabled) {
         return;
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // SDL's dummy driver (headless runs and replays) plays nothing, and its
+    // thread sleeps a buffer's length at a time: closing the mixer waits for
+    // it, at every exit. Short buffers there keep that wait to milliseconds.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const bool silentDriver = driver && std::string_view(driver) == "dummy";
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, silentDriver ? kSilentDriverBuffer : kBuffer) != 0) {
         logWarning(std::string("audio: cannot open the mixer, the game runs silent: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;

@@ -232,6 +232,7 @@ public:
     }
 
     AuthorOverlay& overlay() override { return overlay_; }
+    uint64_t textsRendered() const override { return scene_ ? scene_->text().renderedCount() : 0; }
 
     SceneRenderer& sceneRenderer() { return *scene_; }
     SdlAudio& audio() { return *audio_; }

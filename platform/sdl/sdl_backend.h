@@ -12,6 +12,7 @@
 //   // or, headless, driven by a playtest:
 //   backend->stepFrame(engine, 1.0 / 60, input);
 //   backend->detach(engine);
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -83,6 +84,9 @@ public:
     // The authors' overlay, drawn over the scene (and into captures) when
     // shown or when it holds notes; F3 toggles it in a window.
     virtual AuthorOverlay& overlay() = 0;
+    // How many texts have been rendered into textures so far (a label drawn
+    // again from the cache does not count); for tests and benchmarks.
+    virtual uint64_t textsRendered() const = 0;
 };
 
 }  // namespace vostrel

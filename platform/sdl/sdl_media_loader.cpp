@@ -4,6 +4,14 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 
+#include "platform/log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <unordered_set>
@@ -54,10 +62,72 @@ bool readableFile(const std::filesystem::path& file, const char* what, std::stri
 
 }  // namespace
 
+SdlPictureData::SdlPictureData(std::string svgText, std::string file, int width, int height)
+    : svgText_(std::move(svgText)), file_(std::move(file)), width_(width), height_(height) {}
+
 SdlPictureData::~SdlPictureData() {
     pictures().remove(this);
-    if (surface) SDL_FreeSurface(surface);
+    if (surface_) SDL_FreeSurface(surface_);
 }
+
+SDL_Surface* SdlPictureData::surface() const {
+    if (!surface_ && isVector() && !failed_) surface_ = rasterise(width_, height_);
+    return surface_;
+}
+
+SDL_Surface* SdlPictureData::rasterise(int width, int height) const {
+    if (!isVector() || failed_) return nullptr;
+    SDL_RWops* source = SDL_RWFromConstMem(svgText_.data(), int(svgText_.size()));
+    SDL_Surface* pixels = source ? IMG_LoadSizedSVG_RW(source, std::max(1, width), std::max(1, height)) : nullptr;
+    if (source) SDL_RWclose(source);
+    if (!pixels || pixels->w <= 0 || pixels->h <= 0 || pixels->format->format != SDL_PIXELFORMAT_RGBA32) {
+        failed_ = true;
+        logError("cannot draw picture " + file_ + ": " + (pixels ? "unexpected pixels" : IMG_GetError()));
+        if (pixels) SDL_FreeSurface(pixels);
+        return nullptr;
+    }
+    return pixels;
+}
+
+namespace {
+
+// A vector picture that states its size in pixels is checked here (read
+// through, drawn at one pixel) and kept as text: its pixels are made when it
+// is drawn, at the size it is drawn. Null, with `error` left empty, for one
+// that does not state its size: it is decoded as any other picture.
+Picture lazyVectorPicture(const std::filesystem::path& file, const std::string& name, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    double w = 0, h = 0;
+    if (!in.good() && !in.eof()) return nullptr;
+    if (text.size() > size_t(std::numeric_limits<int>::max()) || !svgStatedSize(text, w, h)) return nullptr;
+    SDL_RWops* source = SDL_RWFromConstMem(text.data(), int(text.size()));
+    SDL_Surface* probe = source ? IMG_LoadSizedSVG_RW(source, 1, 1) : nullptr;
+    if (source) SDL_RWclose(source);
+    if (!probe) {
+        error = "cannot decode picture " + file.string() + ": " + IMG_GetError();
+        return nullptr;
+    }
+    SDL_FreeSurface(probe);
+    // The size the decoder itself gives such a file.
+    const int width = int(std::ceil(w)), height = int(std::ceil(h));
+    auto pixels = std::make_shared<SdlPictureData>(std::move(text), file.string(), width, height);
+    pictures().add(pixels.get());
+    auto data = std::make_shared<PictureData>();
+    data->name = name;
+    data->width = width;
+    data->height = height;
+    data->backend = std::move(pixels);
+    return data;
+}
+
+bool isSvg(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".svg";
+}
+
+}  // namespace
 
 SdlSoundData::~SdlSoundData() {
     sounds().remove(this);
@@ -67,6 +137,10 @@ SdlSoundData::~SdlSoundData() {
 Picture SdlMediaLoader::loadPicture(const std::filesystem::path& file, const std::string& name,
                                     std::string& error) {
     if (!readableFile(file, "picture", error)) return nullptr;
+    if (isSvg(file)) {
+        if (Picture vector = lazyVectorPicture(file, name, error)) return vector;
+        if (!error.empty()) return nullptr;
+    }
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     if (!loaded) {
         error = "cannot decode picture " + file.string() + ": " + IMG_GetError();

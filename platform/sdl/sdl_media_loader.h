@@ -16,14 +16,38 @@ struct Mix_Chunk;
 
 namespace vostrel {
 
-// What SdlMediaLoader keeps behind PictureData::backend.
-struct SdlPictureData {
-    SDL_Surface* surface = nullptr;  // RGBA, owned
+// What SdlMediaLoader keeps behind PictureData::backend: decoded pixels, or
+// for a vector picture its file's text, rasterised only when it is drawn.
+// Main thread only, once loaded.
+class SdlPictureData {
+public:
     SdlPictureData() = default;
-    explicit SdlPictureData(SDL_Surface* s) : surface(s) {}
+    explicit SdlPictureData(SDL_Surface* s) : surface_(s) {}
+    // A vector picture of `width` x `height` pixels, read from `file`.
+    SdlPictureData(std::string svgText, std::string file, int width, int height);
     ~SdlPictureData();
     SdlPictureData(const SdlPictureData&) = delete;
     SdlPictureData& operator=(const SdlPictureData&) = delete;
+
+    // The pixels at the picture's own size (RGBA, owned by this). A vector
+    // picture is rasterised at the first call; null when that fails, which is
+    // logged with the file once.
+    SDL_Surface* surface() const;
+    bool isVector() const { return !svgText_.empty(); }
+    // A vector picture's own size in pixels (0 for others).
+    int vectorWidth() const { return width_; }
+    int vectorHeight() const { return height_; }
+    // A vector picture rasterised at about `width` x `height` pixels (its
+    // shape kept); RGBA, the caller owns it. Null, logged once, on failure,
+    // and for pictures that are not vectors.
+    SDL_Surface* rasterise(int width, int height) const;
+
+private:
+    mutable SDL_Surface* surface_ = nullptr;
+    std::string svgText_;
+    std::string file_;
+    int width_ = 0, height_ = 0;
+    mutable bool failed_ = false;
 };
 
 // What SdlMediaLoader keeps behind SoundData::backend.

@@ -15,7 +15,7 @@ bool SdlPictureWriter::writePng(const PictureData& picture, const std::filesyste
     SDL_Surface* owned = nullptr;
     SDL_Surface* surface = nullptr;
     if (const SdlPictureData* pixels = SdlMediaLoader::pixelsOf(picture)) {
-        surface = pixels->surface;
+        surface = pixels->surface();
     } else {
         // The name was checked to lie inside the content folder when the
         // scene data was read.

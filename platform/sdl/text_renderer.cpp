@@ -118,7 +118,10 @@ TextRenderer::Rendered TextRenderer::render(const std::string& text, int linePix
         key += ',';
     }
     auto it = cache_.find(key);
-    if (it == cache_.end()) it = cache_.emplace(key, Entry{build(text, linePixels, color, wrapPixels, align), 0}).first;
+    if (it == cache_.end()) {
+        ++renderedCount_;
+        it = cache_.emplace(key, Entry{build(text, linePixels, color, wrapPixels, align), 0}).first;
+    }
     it->second.lastUsed = frame_;
     return it->second.rendered;
 }

@@ -44,6 +44,8 @@ public:
     void endFrame();
     bool hasFont() const { return !fontFile_.empty(); }
     size_t cachedCount() const { return cache_.size(); }
+    // Texts rendered (not found in the cache) since the start.
+    uint64_t renderedCount() const { return renderedCount_; }
 
 private:
     TTF_Font* font(int linePixels);
@@ -61,6 +63,7 @@ private:
     std::unordered_map<std::string, Entry> cache_;
     std::string keyScratch_;  // the key of the label being looked up
     uint64_t frame_ = 0;
+    uint64_t renderedCount_ = 0;
     bool reportedFontError_ = false;
 };
 

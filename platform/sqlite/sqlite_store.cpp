@@ -161,7 +161,10 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::fi
 bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
     corrupt = false;
     values_.clear();
-    int code = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The store is used from the main thread alone: the connection takes no
+    // lock of its own around every call.
+    int code = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                               nullptr);
     if (code != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         corrupt = isCorruptionCode(code);
@@ -263,6 +266,12 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
     // The first save of a run writes every key in one transaction: with the
     // default cache of 2 MB its pages would spill to the log before the commit.
     sqlite3_exec(db_, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    // The log is copied back into the file when it passes this many pages
+    // (64 MB) and when the store closes, rather than at 1000 pages: a first
+    // save of a large game would otherwise copy every page it wrote inside
+    // the very frame it commits. The saves after it touch the same few pages
+    // again and again, so the log grows slowly.
+    sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=16384", nullptr, nullptr, nullptr);
 
     // A fresh file gets the table, a file from before the mark the mark; in
     // one transaction, so a file is never left marked without the table.
@@ -407,9 +416,10 @@ bool SqlitePreferenceStore::writeChanges(const Changes& changed, const std::set<
     }
     int statements = 0;
     auto run = [&](sqlite3_stmt* statement) {
+        // Every parameter is bound afresh for each row, and the texts are
+        // the store's own: nothing to clear.
         int code = sqlite3_step(statement);
         sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
         ++statements;
         if (code == SQLITE_DONE) return true;
         error = lastError();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -119,6 +120,38 @@ TEST_F(StateSaverTest, LaterSavesWriteOnlyTheFlagsThatChanged) {
     EXPECT_EQ(objectKeysWritten(),
               (std::set<std::string>{"SaveState:Rooms:Kitchen:Door", "SaveState:Rooms:Kitchen:OpenDoor"}));
     EXPECT_EQ(stored("SaveState:Rooms:Kitchen:Door"), 0);
+    EXPECT_EQ(stored("SaveState:Rooms:Kitchen:OpenDoor"), 1);
+}
+
+// Saves that find nothing changed may skip the objects altogether; each step
+// below must still write exactly the flags that differ from the last written.
+TEST_F(StateSaverTest, SavesAfterUnchangedOnesStillSeeEveryChange) {
+    loadTestGame();
+    save();
+    save();  // nothing changed
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::set<std::string> written;
+    };
+    const std::vector<Step> steps = {
+        {"nothing", [] {}, {}},
+        {"the door opened", [this] { openTheDoor(); },
+         {"SaveState:Rooms:Kitchen:Door", "SaveState:Rooms:Kitchen:OpenDoor"}},
+        {"the knob off and on again", [this] {
+             at("Rooms/Kitchen/Drawer/Knob").setActive(false);
+             at("Rooms/Kitchen/Drawer/Knob").setActive(true);
+         }, {}},
+        {"the hall off", [this] { at("Rooms/Hall").setActive(false); }, {"SaveState:Rooms:Hall"}},
+        {"nothing again", [] {}, {}},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        writes().clearWrites();
+        save();
+        EXPECT_EQ(objectKeysWritten(), s.written) << s.what;
+    }
+    EXPECT_EQ(stored("SaveState:Rooms:Hall"), 0);
     EXPECT_EQ(stored("SaveState:Rooms:Kitchen:OpenDoor"), 1);
 }
 
@@ -374,6 +407,10 @@ TEST_F(StateSaverTest, SiblingsWithTheSameNameShareOneKey) {
     loadGame(build);
     save();
     EXPECT_EQ(stored("SaveState:Shelf:Candle"), 0) << "the sibling visited last decides";
+    // The two flags differ from the one written, so each save writes the key again.
+    writes().clearWrites();
+    save();
+    EXPECT_EQ(objectKeysWritten(), std::set<std::string>{"SaveState:Shelf:Candle"});
     restart();
     switchTo("Game");
     SceneObject& shelf = at("Shelf");

@@ -259,6 +259,30 @@ TEST_F(SceneDrawing, ChangedTextIsDrawnAnew) {
     EXPECT_EQ(count(*after, {-4, -3}, 2.5f, 0.8f, lit), 0);
 }
 
+TEST_F(SceneDrawing, ALabelWhoseScaleOrAlphaMovesIsNotRenderedAgain) {
+    SceneObject& hello = *engine_->scene()->findActive("Hello");
+    TextLabel& label = *hello.textLabel();
+    auto rendersOver = [&](const std::function<void(int)>& change, int frames) {
+        const uint64_t before = backend_.textsRendered();
+        for (int i = 1; i <= frames; ++i) {
+            change(i);
+            backend_.stepFrame(*engine_, kFrame, {});
+        }
+        return backend_.textsRendered() - before;
+    };
+    // A pulse and a fade: the text drawn first is stretched and faded.
+    EXPECT_EQ(rendersOver([&](int i) { label.color.a = 1 - 0.05f * float(i); }, 10), 0u);
+    EXPECT_EQ(rendersOver([&](int i) { hello.setLocalScale(Vec3{1, 1, 1} * (1 + 0.01f * float(i))); }, 10), 0u);
+    // Still, the lit text covers the stretched box.
+    auto lit = [](SDL_Color c) { return c.r > 30 || c.g > 30 || c.b > 30; };
+    EXPECT_GT(count(*frame(), {-4, -3}, 2.5f, 0.8f, lit), 50);
+    // At rest the text is rendered once at its own size; new text is rendered at once.
+    EXPECT_EQ(rendersOver([](int) {}, 3), 1u);
+    EXPECT_EQ(rendersOver([&](int i) { label.text = "Hello " + std::to_string(i); }, 3), 3u);
+    // A scale far from the rendered one is rendered at its own size.
+    EXPECT_EQ(rendersOver([&](int i) { hello.setLocalScale(Vec3{1, 1, 1} * float(1 + i)); }, 2), 2u);
+}
+
 TEST_F(SceneDrawing, HiddenAndInactiveThingsAreNotDrawn) {
     engine_->scene()->findActive("FrontLayer")->sprite()->visible = false;
     engine_->scene()->findActive("LaterInTree")->setActive(false);

@@ -27,6 +27,7 @@ TEST(SdlMediaLoader, BadFilesGiveAnErrorNamingTheFile) {
     auto dir = scratchDir("bad-media");
     writeFile(dir / "broken.png", "this is not a picture");
     writeFile(dir / "broken.wav", "RIFF nonsense");
+    writeFile(dir / "broken.svg", "this is not a picture");
     std::filesystem::create_directories(dir / "folder.png");
     sharedBackend();  // the mixer is open, so sounds are decoded
     SdlMediaLoader loader;
@@ -35,12 +36,49 @@ TEST(SdlMediaLoader, BadFilesGiveAnErrorNamingTheFile) {
         bool sound;
     };
     for (const Case& c : {Case{"missing.png", false}, Case{"broken.png", false}, Case{"folder.png", false},
+                          Case{"missing.svg", false}, Case{"broken.svg", false},
                           Case{"missing.wav", true}, Case{"broken.wav", true}}) {
         std::string error;
         bool loaded = c.sound ? bool(loader.loadSound(dir / c.file, c.file, error))
                               : bool(loader.loadPicture(dir / c.file, c.file, error));
         EXPECT_FALSE(loaded) << c.file;
         EXPECT_NE(error.find(c.file), std::string::npos) << "\"" << error << "\" does not name " << c.file;
+    }
+}
+
+// A vector picture that states its size is read through at load and made
+// into pixels only when something needs them, at its own size for whoever
+// asks for the whole picture.
+TEST(SdlMediaLoader, VectorPicturesGetTheirPixelsWhenNeeded) {
+    auto dir = scratchDir("vector-media");
+    writeFile(dir / "wide.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30.2\" height=\"12px\">"
+              "<rect width=\"30.2\" height=\"12\" fill=\"#00ff00\"/></svg>");
+    writeFile(dir / "unsized.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 8\">"
+              "<rect width=\"16\" height=\"8\" fill=\"#00ff00\"/></svg>");
+    SdlMediaLoader loader;
+    struct Case {
+        const char* file;
+        bool keptAsText;
+        int width, height;
+    };
+    for (const Case& c : {Case{"wide.svg", true, 31, 12}, Case{"unsized.svg", false, 16, 8}}) {
+        std::string error;
+        Picture p = loader.loadPicture(dir / c.file, c.file, error);
+        ASSERT_TRUE(p) << c.file << ": " << error;
+        const SdlPictureData* pixels = SdlMediaLoader::pixelsOf(*p);
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(pixels->isVector(), c.keptAsText) << c.file;
+        EXPECT_EQ(p->width, c.width) << c.file;
+        EXPECT_EQ(p->height, c.height) << c.file;
+        SDL_Surface* whole = pixels->surface();
+        ASSERT_NE(whole, nullptr) << c.file;
+        EXPECT_EQ(whole->w, c.width) << c.file;
+        EXPECT_EQ(whole->h, c.height) << c.file;
+        const Uint8* centre = static_cast<const Uint8*>(whole->pixels) + (whole->h / 2) * whole->pitch + (whole->w / 2) * 4;
+        EXPECT_EQ(centre[1], 255) << c.file << ": the picture is green";
+        EXPECT_EQ(centre[3], 255) << c.file;
     }
 }
 
