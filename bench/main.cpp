@@ -84,9 +84,10 @@ void printTable() {
             "<= 1 ms");
     if (const double one = figure("BM_ProveContent/1"); known(one)) {
         const double eight = figure("BM_ProveContent/8");
-        row("proving content/ (prove)",
-            format("%.2f s, %.0f states (%.2f s with 8 jobs)", one, figure("BM_ProveContent/1:states"), eight),
-            one <= 30, "<= 30 s with one job");
+        const double states = figure("BM_ProveContent/1:states");
+        row("the proof's pace on content/ (first 1,500 states)",
+            format("%.2f s, %.0f states (%.2f s with 8 jobs)", one, states, eight), one <= 30,
+            "<= 30 s with one job");
     }
     for (const char* where : {"consent", "menu"}) {
         const double cpu = figure(std::string("idle:") + where);

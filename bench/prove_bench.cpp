@@ -1,5 +1,7 @@
 // The proof's figures: restoring one state of the game (a new engine, its
-// store seeded, the game scene built) and proving the whole of content/.
+// store seeded, the game scene built) and the search's pace on content/: the
+// first 1,500 states, since the search of the whole island does not finish
+// yet.
 #include <benchmark/benchmark.h>
 
 #include <thread>
@@ -23,6 +25,7 @@ struct ProvedContent {
         content = Content::read(contentDir(), faults);
         options.contentDir = contentDir();
         options.progress = false;
+        options.maxStates = 1500;
         // Until the ending is in the content, the bloom in the garden stands for it.
         options.goal = readGameFacts(*content, "").goalPath.empty() ? "Rooms/Garden/Flower" : "";
     }
@@ -41,8 +44,10 @@ void BM_RestoreGameState(benchmark::State& state) {
     game.registry = &p.registry;
     game.dataDir = scratch.path();
     game.facts = readGameFacts(*p.content, p.options.goal);
-    // The state after the first action of the shortest route.
-    const ProveResult result = prove(p.options, p.content, p.registry);
+    // The state after the first action from a new game.
+    ProveOptions firstSteps = p.options;
+    firstSteps.maxStates = 2;
+    const ProveResult result = prove(firstSteps, p.content, p.registry);
     const StoreValues& values = result.states.size() > 1 ? result.states[1].values : result.states[0].values;
     for (auto _ : state) {
         Session session(game, values);
