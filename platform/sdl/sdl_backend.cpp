@@ -285,8 +285,9 @@ private:
         SDL_SetRenderTarget(renderer_, nullptr);
         if (!drawn) return false;
         overlayDrawn_ = overlay_.shown();
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        // The frame texture starts black and opaque and every draw keeps it
+        // opaque, so it is copied over the whole window as it is: no clear
+        // beneath it and no blending of every pixel.
         SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
         drawn_ = true;
         return true;
@@ -327,6 +328,7 @@ private:
             reportedTarget_ = true;
             return false;
         }
+        SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
         return true;
     }
 
