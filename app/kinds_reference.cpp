@@ -19,17 +19,17 @@ struct Row {
 
 void addRows(std::vector<Row>& rows, const std::vector<SettingSpec>& specs, const void* prototype,
              const std::string& prefix) {
-    for (const SettingSpec& spec : specs) {
+    for (const SettingSpec& setting : specs) {
         Row row;
-        row.name = prefix + spec.name;
-        row.form = spec.typeName;
-        row.value = spec.show && prototype ? spec.show(prototype) : "";
-        row.need = spec.need == Need::Required ? "required" : "optional";
-        row.doc = spec.doc;
+        row.name = prefix + setting.name;
+        row.form = setting.typeName;
+        row.value = setting.show && prototype ? setting.show(prototype) : "";
+        row.need = setting.need == Need::Required ? "required" : "optional";
+        row.doc = setting.doc;
         rows.push_back(row);
-        if (spec.fields) {
-            const bool list = spec.typeName.rfind("list of", 0) == 0;
-            addRows(rows, *spec.fields, spec.fieldsPrototype, row.name + (list ? "[]." : "."));
+        if (setting.fields) {
+            const bool list = setting.typeName.rfind("list of", 0) == 0;
+            addRows(rows, *setting.fields, setting.fieldsPrototype, row.name + (list ? "[]." : "."));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include "platform/services/platform_services.h"
+#include "platform/services/started_programs.h"
 
 namespace vostrel {
 
@@ -40,9 +41,8 @@ public:
     bool waitForChildren(std::chrono::milliseconds timeout);
 
 private:
-    void reap();
     std::string command_;
-    std::vector<pid_t> children_;
+    StartedPrograms programs_;
 };
 
 }  // namespace vostrel

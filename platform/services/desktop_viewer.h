@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include "platform/services/share_sheet.h"
+#include "platform/services/started_programs.h"
 
 namespace vostrel {
 
@@ -24,9 +25,8 @@ public:
     bool waitForChildren(std::chrono::milliseconds timeout);
 
 private:
-    void reap();
     std::string command_;
-    std::vector<pid_t> children_;
+    StartedPrograms programs_;
 };
 
 }  // namespace vostrel

@@ -124,9 +124,9 @@ TEST_F(CommandTest, EveryKindAndSettingSaysWhatItMeans) {
     std::vector<std::string> silent;
     std::function<void(const std::string&, const std::vector<SettingSpec>&)> walk =
         [&](const std::string& owner, const std::vector<SettingSpec>& specs) {
-            for (const SettingSpec& spec : specs) {
-                if (spec.doc.empty()) silent.push_back(owner + "." + spec.name);
-                if (spec.fields) walk(owner + "." + spec.name, *spec.fields);
+            for (const SettingSpec& setting : specs) {
+                if (setting.doc.empty()) silent.push_back(owner + "." + setting.name);
+                if (setting.fields) walk(owner + "." + setting.name, *setting.fields);
             }
         };
     for (const auto& [name, kind] : registry.kinds()) {
