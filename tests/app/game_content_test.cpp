@@ -101,6 +101,42 @@ TEST(GameContent, EveryFileShippedIsNamedAndEveryFileNamedIsThere) {
     EXPECT_TRUE(unnamed.empty()) << "files that nothing names: " << ::testing::PrintToString(unnamed);
 }
 
+// The game's own content on an off-screen window of its own, from a fresh
+// data folder, with `scene` requested; stopped and cleaned up when it goes.
+struct GameOnScreen {
+    GameOnScreen(int width, int height, const std::string& scene, const std::string& label) {
+        backend = testing_sdl::openBackend(width, height, error);
+        if (!backend) return;
+        data = fs::temp_directory_path() / ("vostrel-" + label + "-" + std::to_string(getpid()));
+        fs::remove_all(data);
+        fs::create_directories(data);
+        registerGameScripts(registry);
+        std::vector<std::string> faults;
+        auto content = Content::read(contentDir(), faults);
+        if (!faults.empty()) {
+            error = faults.front();
+            return;
+        }
+        RunOptions options;
+        options.dataDir = data;
+        options.openBrowser = false;
+        options.screen = {width, height};
+        driver = std::make_unique<GameDriver>(content, registry, options, backend.get());
+        engine = driver->startEngine();
+        engine->loadScene(scene);
+    }
+    ~GameOnScreen() {
+        if (engine) driver->stopEngine(*engine);
+        if (!data.empty()) fs::remove_all(data);
+    }
+    std::string error;  // why it did not start; empty when it runs
+    std::unique_ptr<SdlBackend> backend;
+    fs::path data;
+    ScriptRegistry registry;
+    std::unique_ptr<GameDriver> driver;
+    std::unique_ptr<Engine> engine;
+};
+
 // Every room of the game scene, drawn on a screen of its own, shows a picture
 // (not one flat colour) with every sprite of the UI whole on the screen.
 class EveryRoomDraws : public ::testing::TestWithParam<std::pair<int, int>> {};
@@ -109,25 +145,12 @@ TEST_P(EveryRoomDraws, WithItsUiWholeOnScreen) {
     // Plain copies, not structured bindings: the checks below capture them.
     const int width = GetParam().first;
     const int height = GetParam().second;
-    std::string error;
-    auto backend = testing_sdl::openBackend(width, height, error);
-    ASSERT_TRUE(backend) << error;
-    const fs::path data = fs::temp_directory_path() /
-                          ("vostrel-rooms-" + std::to_string(getpid()) + "-" + std::to_string(width));
-    fs::remove_all(data);
-    fs::create_directories(data);
-    ScriptRegistry registry;
-    registerGameScripts(registry);
-    std::vector<std::string> faults;
-    auto content = Content::read(contentDir(), faults);
-    ASSERT_TRUE(faults.empty()) << faults.front();
-    RunOptions options;
-    options.dataDir = data;
-    options.openBrowser = false;
-    options.screen = {width, height};
-    GameDriver driver(content, registry, options, backend.get());
-    auto engine = driver.startEngine();
-    engine->loadScene("Game");
+    GameOnScreen game(width, height, "Game", "rooms-" + std::to_string(width));
+    ASSERT_TRUE(game.engine) << game.error;
+    SdlBackend* backend = game.backend.get();
+    GameDriver& driver = *game.driver;
+    Engine* engine = game.engine.get();
+    const fs::path& data = game.data;
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) driver.frame(*engine, 1.0 / 60, {});
     };
@@ -175,8 +198,6 @@ TEST_P(EveryRoomDraws, WithItsUiWholeOnScreen) {
         ++drawn;
     }
     EXPECT_GT(drawn, 0);
-    driver.stopEngine(*engine);
-    fs::remove_all(data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryRoomDraws,
@@ -217,25 +238,10 @@ TEST_P(SmallScenesDraw, WithTheirUiWholeOnScreen) {
     const std::string scene = std::get<0>(GetParam());
     const int width = std::get<1>(GetParam());
     const int height = std::get<2>(GetParam());
-    std::string error;
-    auto backend = testing_sdl::openBackend(width, height, error);
-    ASSERT_TRUE(backend) << error;
-    const fs::path data = fs::temp_directory_path() /
-                          ("vostrel-small-" + std::to_string(getpid()) + "-" + scene + std::to_string(width));
-    fs::remove_all(data);
-    fs::create_directories(data);
-    ScriptRegistry registry;
-    registerGameScripts(registry);
-    std::vector<std::string> faults;
-    auto content = Content::read(contentDir(), faults);
-    ASSERT_TRUE(faults.empty()) << faults.front();
-    RunOptions options;
-    options.dataDir = data;
-    options.openBrowser = false;
-    options.screen = {width, height};
-    GameDriver driver(content, registry, options, backend.get());
-    auto engine = driver.startEngine();
-    engine->loadScene(scene);
+    GameOnScreen game(width, height, scene, "small-" + scene + std::to_string(width));
+    ASSERT_TRUE(game.engine) << game.error;
+    GameDriver& driver = *game.driver;
+    Engine* engine = game.engine.get();
     for (int i = 0; i < 30; ++i) driver.frame(*engine, 1.0 / 60, {});
     ASSERT_EQ(engine->activeSceneName(), scene);
     int checked = 0;
@@ -266,8 +272,6 @@ TEST_P(SmallScenesDraw, WithTheirUiWholeOnScreen) {
         }
     });
     EXPECT_GT(checked, 0);
-    driver.stopEngine(*engine);
-    fs::remove_all(data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SmallScenesDraw,
