@@ -119,10 +119,10 @@ const ScriptRegistry& registry() {
 
 fs::path fixture(const std::string& name) { return fs::path(VOSTREL_SOURCE_DIR) / "tests/fixtures/prove" / name; }
 
-ProveResult proveFixture(const std::string& name, const std::string& goal, unsigned jobs = 2, size_t maxStates = 0,
-                         bool interrupts = false) {
+ProveResult proveFolder(const fs::path& dir, const std::string& goal, unsigned jobs = 2, size_t maxStates = 0,
+                        bool interrupts = false) {
     ProveOptions options;
-    options.contentDir = fixture(name);
+    options.contentDir = dir;
     options.goal = goal;
     options.jobs = jobs;
     options.maxStates = maxStates;
@@ -132,6 +132,11 @@ ProveResult proveFixture(const std::string& name, const std::string& goal, unsig
     auto content = Content::read(options.contentDir, faults);
     EXPECT_TRUE(faults.empty()) << faults.front();
     return prove(options, content, registry());
+}
+
+ProveResult proveFixture(const std::string& name, const std::string& goal, unsigned jobs = 2, size_t maxStates = 0,
+                         bool interrupts = false) {
+    return proveFolder(fixture(name), goal, jobs, maxStates, interrupts);
 }
 
 std::vector<std::string> labels(const ProveResult& r, const std::vector<int>& route) {
@@ -384,6 +389,13 @@ TEST(Prove, BoundedSearchIsIncompleteAndNeverAPass) {
 // goes on with the threads it has (the calling one at least) instead of
 // aborting.
 TEST(Prove, JobsBeyondTheThreadsTheSystemAllowsStillProve) {
+    // The other user must be able to read the content wherever the sources
+    // are checked out, so it proves a copy in the shared temporary folder.
+    const fs::path copy = fs::temp_directory_path() / ("vostrel-prove-threads-" + std::to_string(getpid()));
+    fs::remove_all(copy);
+    fs::copy(fixture("coins"), copy, fs::copy_options::recursive);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
     fflush(nullptr);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -393,7 +405,7 @@ TEST(Prove, JobsBeyondTheThreadsTheSystemAllowsStillProve) {
         const rlimit one{1, 1};
         if (setrlimit(RLIMIT_NPROC, &one) != 0) _exit(3);
         try {
-            const ProveResult r = proveFixture("coins", "Rooms/Hall/WindowOpen", 64);
+            const ProveResult r = proveFolder(copy, "Rooms/Hall/WindowOpen", 64);
             _exit(r.coinsFound.size() == 1 && r.endingReachable ? 0 : 1);
         } catch (...) {
             _exit(2);  // where the command would abort
@@ -405,6 +417,7 @@ TEST(Prove, JobsBeyondTheThreadsTheSystemAllowsStillProve) {
     EXPECT_NE(WEXITSTATUS(status), 3) << "could not limit the threads";
     EXPECT_NE(WEXITSTATUS(status), 2) << "the proof threw: it could not start a thread";
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    fs::remove_all(copy);
 }
 
 TEST(Prove, ResultDoesNotDependOnTheNumberOfJobs) {
