@@ -197,20 +197,12 @@ def start_room(awaking):
     # Where the player wakes: the keeper's bedroom. The click areas wake up
     # with the player, once the eyelids are open.
     on = not awaking
-    letter_text = ("Dear guest,\nthe storm threw your boat on our rocks. The mail boat passes at dawn, "
-                   "but it will not come in unless the lighthouse shines, and the great lamp has been cold "
-                   "since my knees gave up the stairs.\nLight it, and you will be home by breakfast. "
-                   "The house is yours.\n- Ilse, keeper of Vostrel")
     return room("Start", "start", POS["Start"], [
         background("bg_start"),
         obj("Candle", pos=(-60, -8), pic="candle", size=(6, 10), light={"intensity": 1, "color": "#ffd27a", "radius": 18},
             id="candleLight", scripts=[sc("DancingFire", _light="candleLight")]),
         obj("Letter", id="letter", pos=(-58, -16), pic="letter", size=(8, 8), click=(9, 9), click_on=on,
-            scripts=[toggle(en=["letterOpen"], sound="click")]),
-        obj("LetterOpen", id="letterOpen", active=False, pos=(0, 2), pic="letter_open", size=(80, 56), layer="Foreground",
-            order=5, click=(80, 56), scripts=[toggle(dis=["letterOpen"], sound="click")],
-            children=[obj("Words", pos=(0, 0), text=label(letter_text, 2.6, "#3b2a1e", "Foreground", 6, 70, "Left"),
-                          scripts=[sc("SortingLayerExposer", SortingLayerName="Foreground", SortingOrder=6)])]),
+            scripts=[toggle(dis=["menuButton"], en=["letterOpen"], sound="click")]),
         obj("Chest", id="chest", pos=(-35, -11), pic="chest_closed", size=(24, 18), click=(24, 18), click_on=on,
             scripts=[sc("Chest"), toggle(dis=["chest"], en=["chestOpen"], sound="open", coin=True)]),
         obj("ChestOpen", id="chestOpen", active=False, pos=(-35, -11), pic="chest_open", size=(24, 18), children=[
@@ -246,17 +238,27 @@ def kitchen_room():
             scripts=[sc("Shaking", _duration=0.6)], children=[
                 obj("Steam", id="steam", pos=(2, 14), pic="steam_1", size=(12, 15), layer="Foreground",
                     scripts=[frames(["steam_1", "steam_2", "steam_3", "steam_4"], fps=4),
-                             sc("ToggleObjectsOnAnimationFrame", frameDisplayed=3, toEnable=["windowWriting"])])]),
+                             sc("ToggleObjectsOnAnimationFrame", frameDisplayed=3, toDisable=["keyIce"],
+                                toEnable=["windowWriting"])])]),
         obj("Kettle", id="kettle", pos=(-36, 32), pic="kettle", size=(12, 10), click=(12, 10),
             scripts=[toggle(dis=["kettle"], en=["kettleItem"], inventory=True)]),
         obj("WindowWriting", id="windowWriting", active=False, pos=(-2, 18), pic="window_writing", size=(22, 16), order=1),
+        # Ilse keeps the study key on the sill; the storm's cold froze it
+        # there, and it comes loose once the steam has thawed the window.
+        obj("StudyKey", id="studyKey", pos=(6, 6.5), pic="key", size=(6, 6), layer="Items", click=(9, 7),
+            scripts=[toggle(dis=["studyKey"], en=["studyKeyItem"], cond="windowWriting", inventory=True)]),
+        obj("KeyIce", id="keyIce", active="ToggleObjectsOnAnimationFrame" in KINDS, pos=(6, 6.5), pic="ice", size=(9, 7),
+            layer="Items", order=1),
+        # Its lid lifts on a coin among the crumbs and drops shut again.
         obj("BreadBin", id="breadBin", pos=(32, 33), pic="breadbin_closed", size=(16, 11), click=(16, 11),
-            scripts=[toggle(dis=["breadBin"], en=["breadBinOpen"], sound="open", coin=True)]),
-        obj("BreadBinOpen", id="breadBinOpen", active=False, pos=(32, 33), pic="breadbin_open", size=(16, 11)),
+            scripts=[toggle(sound="open", coin=True)]),
         obj("MouseHole", pos=(20, -13), pic="mousehole", size=(10, 10), click=(11, 11),
             scripts=[move("mouseHouse", instant=True, sound="squeak")]),
         arrow("ToStart", "left", (-64, -4), "start"),
-        arrow("ToStudy", "right", (64, -4), "study", sound="door"),
+        obj("StudyDoor", id="studyDoor", pos=(56, -3), pic="door_locked", size=(18, 32), click=(18, 32),
+            scripts=[toggle(item="studyKeyItem", dis=["studyDoor", "studyKeyItem"], en=["studyDoorOpen"], sound="unlock")]),
+        obj("StudyDoorOpen", id="studyDoorOpen", active=False, pos=(56, -3), pic="door_open", size=(18, 32), click=(18, 32),
+            scripts=[move("study", sound="door")]),
     ], back="start", music=INDOOR)
 
 
@@ -298,6 +300,9 @@ def study_room():
     colours = ["red", "green", "blue", "gold", "violet"]
     out_at_start = {1, 3}
     books = []
+    # Leaving the shelf untidy puts its books back as they were.
+    as_found_off = [f"bookIn{i}" for i in sorted(out_at_start)] + [f"bookOut{i}" for i in range(5) if i not in out_at_start]
+    as_found_on = [f"bookOut{i}" for i in sorted(out_at_start)] + [f"bookIn{i}" for i in range(5) if i not in out_at_start]
     for i in range(5):
         x = -20 + i * 9
         pop_dis, pop_en = ([f"bookIn{i + 1}"], [f"bookOut{i + 1}"]) if i < 4 else ([], [])
@@ -306,7 +311,6 @@ def study_room():
                          scripts=[toggle(dis=[f"bookOut{i}"] + pop_dis, en=[f"bookIn{i}"] + pop_en, sound="book")]))
         books.append(obj(f"Book{i + 1}In", id=f"bookIn{i}", active=i not in out_at_start, pos=(x, 6),
                          pic=f"book_in_{colours[i]}", size=(7, 20), order=1))
-    note_text = "A tidy shelf keeps\nthe keeper's secrets."
     return room("Study", "study", POS["Study"], [
         background("bg_study"),
         obj("Shelf", id="shelf", pos=(-30, 4), pic="bookshelf", size=(52, 40),
@@ -321,13 +325,12 @@ def study_room():
             children=[obj(f"Book{i + 1}", pos=(-20 + i * 9, 6), pic=f"book_in_{c}", size=(7, 20), order=1)
                       for i, c in enumerate(["red", "green", "blue", "gold", "violet"])]),
         obj("Niche", id="niche", active=False, pos=(-30, -10), pic="shelf_niche", size=(30, 12), children=[
-            obj("Rag", id="rag", pos=(0, 0), pic="rag", size=(8, 8), layer="Items", click=(9, 9),
-                scripts=[toggle(dis=["rag"], en=["ragItem"], inventory=True)])]),
+            obj("Rag", id="rag", pos=(-6, 0), pic="rag", size=(8, 8), layer="Items", click=(9, 9),
+                scripts=[toggle(dis=["rag"], en=["ragItem"], inventory=True)]),
+            obj("BoathouseKey", id="boathouseKey", pos=(7, -1), pic="key", size=(7, 7), layer="Items", click=(9, 9),
+                scripts=[toggle(dis=["boathouseKey"], en=["boathouseKeyItem"], inventory=True)])]),
         obj("Note", id="studyNote", pos=(40, 20), pic="note", size=(8, 8), click=(9, 9),
-            scripts=[toggle(en=["noteOpen"], sound="click")]),
-        obj("NoteOpen", id="noteOpen", active=False, pos=(0, 6), pic="panel", size=(48, 32), layer="Foreground", order=5,
-            click=(48, 32), scripts=[toggle(dis=["noteOpen"], sound="click")],
-            children=[obj("Words", text=label(note_text, 4, "#3b2a1e", "Foreground", 6, 44, "Center"))]),
+            scripts=[toggle(dis=["menuButton"], en=["noteOpen"], sound="click")]),
         obj("Desk", pos=(34, -12), pic="desk", size=(40, 20)),
         obj("BirdPerch", pos=(22, 4), children=[obj("Bird", pic="bird_toy", size=(6, 12), order=1, scripts=[sc("UpDown")])]),
         obj("Drawer", id="drawer", pos=(46, -8), pic="drawer_closed", size=(14, 5), order=1, click=(14, 5),
@@ -335,9 +338,13 @@ def study_room():
         obj("DrawerOpen", id="drawerOpen", active=False, pos=(46, -9), pic="drawer_open", size=(14, 7), order=1, children=[
             obj("Mirror", id="mirror", pos=(0, 3), pic="mirror", size=(7, 7), layer="Items", click=(7, 7),
                 scripts=[toggle(dis=["mirror"], en=["mirrorItem"], inventory=True)])]),
-        arrow("ToKitchen", "left", (-64, -4), "kitchen", sound="door"),
-        arrow("ToBoathouse", "right", (64, -4), "boathouse", sound="door"),
-    ], back="kitchen", music=INDOOR)
+        arrow("ToKitchen", "left", (-64, -4), "kitchen", sound="door", dis=as_found_off, en=as_found_on),
+        obj("BoathouseDoor", id="boathouseDoor", pos=(62, -3), pic="door_locked", size=(14, 30), click=(14, 30),
+            scripts=[toggle(item="boathouseKeyItem", dis=["boathouseDoor", "boathouseKeyItem"], en=["boathouseDoorOpen"],
+                            sound="unlock")]),
+        obj("BoathouseDoorOpen", id="boathouseDoorOpen", active=False, pos=(62, -3), pic="door_open", size=(14, 30),
+            click=(14, 30), scripts=[move("boathouse", sound="door", dis=as_found_off, en=as_found_on)]),
+    ], music=INDOOR)
 
 
 def boathouse_room():
@@ -383,11 +390,14 @@ def cove_room():
         obj("Driftwood", id="driftwood", pos=(-12, -21), pic="driftwood", size=(18, 7), click=(18, 8),
             scripts=[toggle(dis=["driftwood"], en=["driftwoodItem"], inventory=True)]),
         obj("Shell", id="shell", pos=(22, -21), pic="shell", size=(9, 7), click=(10, 8),
-            scripts=[toggle(dis=["shell"], sound="click", coin=True)]),
+            scripts=[toggle(sound="click", coin=True)]),
         obj("Ladder", pos=(48, -10), pic="ladder", size=(8, 16), click=(10, 18),
             scripts=[move("underwater", dis=["noAir"], en=["noAir"], sound="splash")]),
+        obj("Cave", id="cave", pos=(62, -6), pic="cave_dark", size=(16, 26), click=(16, 26),
+            scripts=[toggle(item="litTorchItem", dis=["cave"], en=["caveLit"], sound="flame")]),
+        obj("CaveLit", id="caveLit", active=False, pos=(62, -6), pic="cave_lit", size=(16, 26), click=(16, 26),
+            light={"intensity": 0.8, "color": "#ffb060", "radius": 14}, scripts=[move("cliff")]),
         arrow("ToBoathouse", "left", (-64, -4), "boathouse"),
-        arrow("ToCliff", "right", (64, -4), "cliff"),
     ], back="boathouse", music=OUTDOOR)
 
 
@@ -455,15 +465,16 @@ def lighthouse_room():
             scripts=[move("stairwell", sound="door")]),
         obj("PanelSmall", id="panelSmall", pos=(20, 0), pic="panel_small", size=(9, 9), click=(10, 10),
             scripts=[move("panel", instant=True, sound="click")]),
+        # It wiggles; a coin drops out of the gap behind it.
         obj("Brick", id="brick", pos=(-22, -14), pic="brick", size=(10, 5), click=(10, 5),
-            scripts=[toggle(dis=["brick"], en=["brickHole"], sound="click", coin=True)]),
-        obj("BrickHole", id="brickHole", active=False, pos=(-22, -14), pic="brick_hole", size=(10, 5)),
+            scripts=[toggle(sound="click", coin=True)]),
         arrow("ToCliff", "left", (-64, -4), "cliff", sound="chime"),
     ], back="cliff", music=OUTDOOR)
 
 
 def panel_room():
     # Five lamps; a button flips its own lamp and the lamps beside it.
+    lamps_on, lamps_off = [f"lampOn{i}" for i in range(5)], [f"lampOff{i}" for i in range(5)]
     lamps = []
     for i in range(5):
         flips = [f"lamp{j}" for j in (i - 1, i, i + 1) if 0 <= j < 5]
@@ -480,8 +491,10 @@ def panel_room():
                                                targetRoom="lighthouse", resetButton="resetButton", sound=snd("door"))],
             children=lamps + [
                 obj("Reset", id="resetButton", pos=(0, -18), pic="reset_button", size=(10, 10), click=(11, 11),
-                    scripts=[toggle(dis=[f"lampOn{i}" for i in range(5)], en=[f"lampOff{i}" for i in range(5)], sound="click")])]),
-    ], back="lighthouse", cog=False, instant=True, music=OUTDOOR)
+                    scripts=[toggle(dis=lamps_on, en=lamps_off, sound="click")])]),
+        obj("ToLighthouse", pos=(56, -18), pic="arrow_down", size=(10, 10), layer="Foreground", click=(11, 11),
+            scripts=[move("lighthouse", dis=lamps_on, en=lamps_off, instant=True, sound="click")]),
+    ], music=OUTDOOR)
 
 
 def stairwell_room():
@@ -654,6 +667,33 @@ def hints_room():
     ], cog=False, music=(0.3, 0.0))
 
 
+LETTER = ("Dear guest,\nthe storm threw your boat on our rocks. The mail boat passes at dawn, "
+          "but it will not come in unless the lighthouse shines, and the great lamp has been cold "
+          "since my knees gave up the stairs.\nLight it, and you will be home by breakfast. "
+          "The house is yours.\n- Ilse, keeper of Vostrel")
+NOTE = "A tidy shelf keeps\nthe keeper's secrets."
+
+
+def reading(name, id, pic, size, pos, words, font, wrap, align, exposer=False):
+    # Something read up close: it lies over the whole view, HUD and all, on a
+    # dimmed room, so a tap anywhere puts it down and nothing else can be
+    # tapped meanwhile. The menu button goes while it is open, and with it the
+    # back key's way out of the room: the page is put down where it was read.
+    u = UI
+    text = label(words, font * u, "#3b2a1e", "UI", 42, wrap * u, align)
+    return obj(name, id=id, active=False, pic="dialog_shade", color=[0.08, 0.05, 0.1, 0.55], size=(600 * u, 600 * u),
+               layer="UI", order=40, click=(600 * u, 600 * u),
+               scripts=[toggle(dis=[id], en=["menuButton"], sound="click")], children=[
+                   obj("Page", pos=(pos[0] * u, pos[1] * u), pic=pic, size=(size[0] * u, size[1] * u), layer="UI", order=41,
+                       children=[obj("Words", text=text,
+                                     scripts=[sc("SortingLayerExposer", SortingLayerName="UI", SortingOrder=42)] if exposer else [])])])
+
+
+def readings():
+    return [reading("LetterOpen", "letterOpen", "letter_open", (80, 56), (0, 2), LETTER, 2.6, 70, "Left", exposer=True),
+            reading("NoteOpen", "noteOpen", "panel", (48, 32), (0, 6), NOTE, 4, 44, "Center")]
+
+
 def items_bar():
     # The bar's first child is never an item: it holds the bar's picture (so
     # the bar hides whole in the logbook) and the new-item ring, at the bar's
@@ -665,6 +705,8 @@ def items_bar():
                      sc("ToggleObjectsOnAnimationEnd", toDisable=["newItemEffect"])])]),
         item("KeyItem", "keyItem", "key", "key"),
         item("KettleItem", "kettleItem", "kettle", "kettle"),
+        item("StudyKeyItem", "studyKeyItem", "key", "studyKey"),
+        item("BoathouseKeyItem", "boathouseKeyItem", "key", "boathouseKey"),
         item("MirrorItem", "mirrorItem", "mirror", "mirror"),
         item("RubyItem", "rubyItem", "gem_ruby", "inGem3"),
         item("EmeraldItem", "emeraldItem", "gem_emerald", "inGem2"),
@@ -690,7 +732,7 @@ def game_scene(kinds):
     ui_layer = {"matchWidthOrHeight": 1} if "CanvasCameraScaler" in KINDS else {
         "matchWidthOrHeight": 0.5, "keepWhole": [1280, 720]}
     hud = obj("HUD", id="hud", parts={"uiLayer": ui_layer}, scripts=[sc("CanvasCameraScaler")], children=[
-        obj("MenuButton", pos=(-64 * u, 33 * u), pic="cog", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
+        obj("MenuButton", id="menuButton", pos=(-64 * u, 33 * u), pic="cog", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
             scripts=[sc("ReturnToMenu")]),
         obj("BackButton", pos=(-64 * u, 33 * u), pic="back", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
             scripts=[sc("BackButton", hintsRoom="hints")]),
@@ -706,7 +748,7 @@ def game_scene(kinds):
                 obj("Shade", pos=(0, -66 * u), pic="lid", size=(420 * u, 132 * u), layer="UI", order=30)]),
             obj("BottomLid", id="bottomLid", pos=(0, -130 * u), children=[
                 obj("Shade", pos=(0, 66 * u), pic="lid", size=(420 * u, 132 * u), layer="UI", order=30)])]),
-    ])
+    ] + readings())
     objects = [
         obj("CameraRig", id="rig", pos=(-0.1, 0.1), scripts=[sc("CameraManager", MoveSpeed=200)],
             children=[obj("Camera", id="camera", parts={"camera": {"orthographicSize": 40.5}})]),
