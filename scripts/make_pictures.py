@@ -415,6 +415,7 @@ def things():
     svg("reset_button", 160, 160, circle(80, 80, 60, RED, sw=8) + path("M 52 80 A 28 28 0 1 0 80 52", "none", sw=10)
         + poly([(70, 36), (92, 52), (70, 68)], INK, sw=0))
     svg("brick", 160, 80, rect(6, 6, 148, 68, "#b05a40", rx=8, sw=6))
+    svg("bricks", 160, 160, rect(6, 10, 148, 68, "#b05a40", rx=8, sw=6) + rect(6, 84, 148, 68, "#a34f38", rx=8, sw=6))
     # Stairwell.
     svg("bracket", 96, 128, rect(30, 10, 36, 24, STONE_L, sw=6) + rect(40, 30, 16, 90, STONE_L, sw=6))
     svg("drip", 64, 96, path("M 32 6 Q 58 56 52 72 Q 44 92 32 92 Q 20 92 12 72 Q 6 56 32 6 Z", SEA_L, sw=5))
