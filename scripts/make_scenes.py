@@ -291,7 +291,7 @@ def mouse_house_room():
         obj("Hook", id="hook", pos=(-6, 36), pic="hook", size=(6, 6), click=(14, 10),
             scripts=[toggle(item="mirrorItem", dis=["mirrorItem", "hookKey"], en=["topMirror", "boathouseKeyItem"],
                             sound="squeak", coin=True)], children=[
-                obj("Key", id="hookKey", pos=(0, -5), pic="key", size=(6, 6), order=1)]),
+                obj("Key", id="hookKey", pos=(-2, -3), pic="key", size=(6, 6), order=1)]),
         obj("TopMirror", id="topMirror", active=False, pos=(-6, 29), pic="top_mirror", size=(48, 14), order=2,
             children=reflection),
     ], back="kitchen", cog=False, instant=True, music=INDOOR)
@@ -344,11 +344,11 @@ def study_room():
             obj("Mirror", id="mirror", pos=(0, 3), pic="mirror", size=(7, 7), layer="Items", click=(7, 7),
                 scripts=[toggle(dis=["mirror"], en=["mirrorItem"], inventory=True)])]),
         arrow("ToKitchen", "left", (-64, -4), "kitchen", sound="door", dis=as_found_off, en=as_found_on),
-        obj("BoathouseDoor", id="boathouseDoor", pos=(62, -3), pic="door_locked", size=(14, 30), click=(14, 30),
+        obj("BoathouseDoor", id="boathouseDoor", pos=(63, -7), pic="door_locked", size=(12, 24), click=(12, 24),
             scripts=[toggle(item="boathouseKeyItem", dis=["boathouseDoor", "boathouseKeyItem"], en=["boathouseDoorOpen"],
                             sound="unlock")]),
-        obj("BoathouseDoorOpen", id="boathouseDoorOpen", active=False, pos=(62, -3), pic="door_open", size=(14, 30),
-            click=(14, 30), scripts=[move("boathouse", sound="door", dis=as_found_off, en=as_found_on)]),
+        obj("BoathouseDoorOpen", id="boathouseDoorOpen", active=False, pos=(63, -7), pic="door_open", size=(12, 24),
+            click=(12, 24), scripts=[move("boathouse", sound="door", dis=as_found_off, en=as_found_on)]),
     ], music=INDOOR)
 
 
