@@ -305,11 +305,14 @@ std::string routePlaytest(const ProveResult& r, const std::vector<int>& route, c
         for (const auto& line : edge.action.playLines()) out << line << "\n";
         out << "frames " << edge.frames << "\n";
         // The flags this action changed, so a replay that goes astray says where.
+        // Only objects a new game already has: a found coin's copy leaves its
+        // flag in the store, but is gone by the time a replay looks for it.
         int shown = 0;
         const auto& a = r.states[edge.from].values;
+        const auto& fresh = r.states[0].values;
         for (const auto& [key, value] : r.states[edge.to].values) {
             const std::string path = objectOfKey(key);
-            if (path.empty() || shown >= 3) continue;
+            if (path.empty() || shown >= 3 || !fresh.count(key)) continue;
             auto old = a.find(key);
             if (old != a.end() && old->second == value) continue;
             const int* flag = std::get_if<int>(&value);

@@ -306,6 +306,18 @@ TEST(Prove, ContentGestureIsAnActionWhereItAppliesAndItsRouteReplays) {
     }
 }
 
+TEST(Prove, RouteExpectsOnlyObjectsOfTheSceneDataNotTheCopiesMadeOnTheWay) {
+    // A found coin is a copy of a template that flies off and goes; its flag
+    // was saved while it lived, but a replay finds no such object later.
+    const ProveResult r = proveFixture("../hints", "Rooms/Start/LampOn");
+    ASSERT_FALSE(r.goalRoute.empty()) << summaryText(r);
+    const std::string play = routePlaytest(r, r.goalRoute, fixture("../hints"), "Rooms/Start/LampOn");
+    EXPECT_THAT(play, HasSubstr("expect active Rooms/Start/DrawerOpen true"));
+    EXPECT_THAT(play, Not(HasSubstr("CoinPrize")));
+    const PlaytestResult replayed = replay("../hints", play);
+    EXPECT_TRUE(replayed.passed) << replayed.message;
+}
+
 TEST(Prove, HintStageThatCompletesBeforeAnEarlierOneIsNamedWithItsRoute) {
     const ProveResult r = proveFixture("stages", "Rooms/Start/LampOn");
     ASSERT_EQ(r.stageFaults.size(), 1u);
