@@ -272,8 +272,9 @@ def mouse_house_room():
     for i in range(4):
         take = []
         if i in (2, 3):
-            # The mouse hands over its two gems together.
-            take = [toggle(dis=["inGem2", "inGem3"], en=["rubyItem", "emeraldItem"], inventory=True)]
+            # The mouse hands over its two gems together; the boathouse key
+            # it kept under them is left in the nook.
+            take = [toggle(dis=["inGem2", "inGem3"], en=["rubyItem", "emeraldItem", "hoardKey"], inventory=True)]
         inside.append(obj(f"Nook{i}Gem", id=f"inGem{i}", active=i < 2, pos=(xs[i], -9.5), pic=gem[i], size=(9, 9),
                           layer="Items", click=(10, 10) if take else None, scripts=take))
     reflection = [obj(f"Glint{i}", id=f"outGem{i}", active=i < 2, pos=(-18 + i * 12, 0), pic=gem[i], size=(6, 6),
@@ -286,12 +287,11 @@ def mouse_house_room():
         obj("MousePerch", pos=(49, -14), children=[
             obj("Mouse", pos=(0, 0), pic="mouse", size=(14, 11), layer="Items", click=(14, 11),
                 scripts=[sc("UpDown"), toggle(sound="squeak")])]),
-        # The boathouse key hangs on the hook; the mirror takes its place.
         # Delighted with the "other" mouse, the mouse pays in a coin.
         obj("Hook", id="hook", pos=(-6, 36), pic="hook", size=(6, 6), click=(14, 10),
-            scripts=[toggle(item="mirrorItem", dis=["mirrorItem", "hookKey"], en=["topMirror", "boathouseKeyItem"],
-                            sound="squeak", coin=True)], children=[
-                obj("Key", id="hookKey", pos=(-2, -3), pic="key", size=(6, 6), order=1)]),
+            scripts=[toggle(item="mirrorItem", dis=["mirrorItem"], en=["topMirror"], sound="squeak", coin=True)]),
+        obj("HoardKey", id="hoardKey", active=False, pos=(17, -11), pic="key", size=(7, 7), layer="Items", click=(9, 9),
+            scripts=[toggle(dis=["hoardKey"], en=["boathouseKeyItem"], inventory=True)]),
         obj("TopMirror", id="topMirror", active=False, pos=(-6, 29), pic="top_mirror", size=(48, 14), order=2,
             children=reflection),
     ], back="kitchen", cog=False, instant=True, music=INDOOR)
@@ -413,11 +413,12 @@ def underwater_room():
         obj("FishB", pos=(36, 28), pic="fish_1", size=(9, 5), scripts=[copy.deepcopy(fish), sc("Floater", _height=-3)]),
         obj("Weed", pos=(-56, -8), pic="seaweed", size=(7, 24), scripts=[sc("Shaking", _duration=2)]),
         obj("Bubbles", pos=(12, 0), pic="bubbles", size=(6, 10), scripts=[sc("Floater", _height=-6, _duration=1.5)]),
+        # Shown its heart, the clam opens and gives up its sapphire, which
+        # flies from where it lay straight into the bar.
         obj("Clam", id="clam", pos=(0, -14), pic="clam_closed", size=(26, 15), click=(26, 15),
-            scripts=[toggle(item="seaHeartItem", dis=["clam"], en=["clamOpen"], sound="open", coin=True)]),
-        obj("ClamOpen", id="clamOpen", active=False, pos=(0, -12), pic="clam_open", size=(26, 21), children=[
-            obj("Sapphire", id="sapphire", pos=(0, -1), pic="gem_sapphire", size=(7, 7), layer="Items", click=(8, 8),
-                scripts=[toggle(dis=["sapphire"], en=["sapphireItem"], inventory=True)])]),
+            scripts=[toggle(item="seaHeartItem", dis=["clam"], en=["clamOpen", "sapphireItem"], sound="open", coin=True)],
+            children=[obj("Sapphire", id="sapphire", active=False, pos=(0, 1), pic="gem_sapphire", size=(7, 7))]),
+        obj("ClamOpen", id="clamOpen", active=False, pos=(0, -12), pic="clam_open", size=(26, 21)),
         obj("Boot", pos=(40, -15), pic="boot", size=(10, 12), click=(10, 12), scripts=[toggle(sound="click")]),
         obj("Surface", pos=(0, 32), pic="arrow_up", size=(10, 10), layer="Foreground", click=(11, 11),
             scripts=[move("cove", dis=["noAir"], sound="gasp")]),
@@ -628,8 +629,8 @@ STAGES = [
         "Work from left to right, always pushing the leftmost book that sticks out, until all five are flush."]),
     ("Mirror", "boathouseDoorOpen", True, [
         "The oily rag from behind the shelf is wrapped round a little key: it opens the desk drawer.",
-        "The boathouse key hangs on the hook in the mouse house, through the hole in the kitchen.",
-        "Hold the drawer's mirror and tap the hook: the mirror takes the key's place. Open the boathouse door with the key."]),
+        "The mouse in the kitchen's skirting board keeps the boathouse key under its gems.",
+        "Hang the drawer's mirror on the hook in the mouse house: the mouse brings its hoard to the front. Take the gems, then the key."]),
     ("Net", "seaHeart", False, [
         "Something pink glows behind the knotted ropes in the boathouse.",
         "The ropes are tied in the middle. Drag the knot, not the ropes.",
@@ -637,7 +638,7 @@ STAGES = [
     ("Clam", "clamOpen", True, [
         "Divers on Vostrel carry a sea heart. Without one, you soon run out of air.",
         "Climb down the ladder in the cove with the sea heart in your bar.",
-        "Hold the sea heart and tap the giant clam: it opens for its heart. Take the sapphire."]),
+        "Hold the sea heart and tap the giant clam: it opens for its heart and gives up its sapphire."]),
     ("Cave", "caveLit", True, [
         "The way to the cliff runs through a sea cave, black as pitch.",
         "Hold the driftwood and tap the oily rag in your bar to make a torch; light it in the kitchen stove's fire.",
@@ -724,7 +725,7 @@ def items_bar():
         item("KettleItem", "kettleItem", "kettle", "kettle"),
         item("StudyKeyItem", "studyKeyItem", "key", "studyKey"),
         item("DeskKeyItem", "deskKeyItem", "key", "deskKey"),
-        item("BoathouseKeyItem", "boathouseKeyItem", "key", "hookKey"),
+        item("BoathouseKeyItem", "boathouseKeyItem", "key", "hoardKey"),
         item("MirrorItem", "mirrorItem", "mirror", "mirror"),
         item("RubyItem", "rubyItem", "gem_ruby", "inGem3"),
         item("EmeraldItem", "emeraldItem", "gem_emerald", "inGem2"),
