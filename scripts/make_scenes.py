@@ -290,7 +290,7 @@ def mouse_house_room():
         # Delighted with the "other" mouse, the mouse pays in a coin.
         obj("Hook", id="hook", pos=(-6, 36), pic="hook", size=(6, 6), click=(14, 10),
             scripts=[toggle(item="mirrorItem", dis=["mirrorItem"], en=["topMirror"], sound="squeak", coin=True)]),
-        obj("HoardKey", id="hoardKey", active=False, pos=(17, -11), pic="key", size=(7, 7), layer="Items", click=(9, 9),
+        obj("HoardKey", id="hoardKey", active=False, pos=(5.5, -10), pic="key", size=(7, 7), layer="Items", click=(9, 9),
             scripts=[toggle(dis=["hoardKey"], en=["boathouseKeyItem"], inventory=True)]),
         obj("TopMirror", id="topMirror", active=False, pos=(-6, 29), pic="top_mirror", size=(48, 14), order=2,
             children=reflection),
