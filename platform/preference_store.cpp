@@ -149,13 +149,8 @@ void PreferenceStore::deleteKey(std::string_view key) {
     // After a deleteAll the key is gone from the storage anyway. (Recorded
     // before the entry goes: `key` may be the entry's own text.)
     if (!clearedAll_) removed_.emplace(key);
-    if (s.dirty) {
-        // Deletions are rare; the dirty list is short but for a first save.
-        auto it = std::find(dirty_.begin(), dirty_.end(), index);
-        *it = dirty_.back();
-        dirty_.pop_back();
-        s.dirty = false;
-    }
+    // Its place in the dirty list stays behind; the flush passes over it.
+    s.dirty = false;
     eraseBucket(bucket);
     s.entry.reset();
     freeSlots_.push_back(index);
@@ -179,12 +174,24 @@ void PreferenceStore::deleteAll() {
 
 bool PreferenceStore::flush() {
     if (!hasChanges()) return true;
+    // The list may name a slot whose key was deleted since, or twice a slot
+    // taken again by a new key: only a slot still marked counts, once.
     Changes changed;
     changed.reserve(dirty_.size());
-    for (uint32_t index : dirty_) changed.push_back(&*slot(index).entry);
+    size_t kept = 0;
+    for (uint32_t index : dirty_) {
+        Slot& s = slot(index);
+        if (!s.dirty) continue;
+        s.dirty = false;
+        dirty_[kept++] = index;
+        changed.push_back(&*s.entry);
+    }
+    dirty_.resize(kept);
     sortByKey(changed);
-    if (!writeChanges(changed, removed_, clearedAll_)) return false;
-    for (uint32_t index : dirty_) slot(index).dirty = false;
+    if (!writeChanges(changed, removed_, clearedAll_)) {
+        for (uint32_t index : dirty_) slot(index).dirty = true;
+        return false;
+    }
     // A list that once held every key (a first save) need not stay that long.
     if (dirty_.capacity() > 4096)
         std::vector<uint32_t>().swap(dirty_);

@@ -10,7 +10,7 @@
 // the values are laid out for that: each key with its value and its dirty mark
 // sits in a slot of storage that never moves (chunks of slots), found through
 // an open hash table of slot numbers; a dirty key is marked in its slot and
-// listed once, and a flush sorts only the dirty keys into key order.
+// listed, and a flush sorts only the dirty keys into key order.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -108,7 +108,9 @@ private:
     // Power-of-two size, at most half full; linear probing, and a removal
     // moves the following run back so no gaps are left to step over.
     std::vector<Bucket> buckets_;
-    // The slots marked dirty, each once.
+    // Every slot marked dirty since the last flush, and perhaps slots no
+    // longer marked (their key deleted since) or named twice (a deleted key's
+    // slot taken by a new one); a flush keeps only those still marked, once.
     std::vector<uint32_t> dirty_;
     std::set<std::string> removed_;
     bool clearedAll_ = false;
