@@ -490,11 +490,19 @@ bool Session::drag(const Action& action, std::string& why) {
         return false;
     }
     auto number = [](const std::string& s) { return std::strtod(s.c_str(), nullptr); };
+    // A finger stays on the screen: a point of the gesture off it (the
+    // object it drags is in another room) means the gesture does not apply.
     auto pixel = [&](const PlayStep& step, float& x, float& y) {
+        if (!engine_->mainCamera()) return false;
         const Vec2 p = engine_->worldToScreen(Vec3{float(number(step.args[0])), float(number(step.args[1])), 0});
+        const Screen screen = engine_->screen();
+        if (!(p.x >= 0 && p.y >= 0 && p.x < float(screen.width) && p.y < float(screen.height))) {
+            why = "line " + std::to_string(step.line) + ": the point is off the screen";
+            return false;
+        }
         x = p.x;
         y = p.y;
-        return engine_->mainCamera() != nullptr;
+        return true;
     };
     for (const PlayStep& step : steps.steps) {
         if (!inGame()) {

@@ -251,7 +251,7 @@ def kitchen_room():
         obj("KeyIce", id="keyIce", active="ToggleObjectsOnAnimationFrame" in KINDS, pos=(6, 6.5), pic="ice", size=(9, 7),
             layer="Items", order=1),
         obj("BreadBin", id="breadBin", pos=(32, 33), pic="breadbin_closed", size=(16, 11), click=(16, 11),
-            scripts=[toggle(sound="open")]),
+            scripts=[toggle(sound="click")]),
         obj("MouseHole", pos=(20, -13), pic="mousehole", size=(10, 10), click=(11, 11),
             scripts=[move("mouseHouse", instant=True, sound="squeak")]),
         arrow("ToStart", "left", (-64, -4), "start"),

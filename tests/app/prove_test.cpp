@@ -306,6 +306,23 @@ TEST(Prove, ContentGestureIsAnActionWhereItAppliesAndItsRouteReplays) {
     }
 }
 
+TEST(Prove, GestureIsNoActionWhereItsPointsLieOffTheScreen) {
+    // The bolt stays active while the player is in the porch, where no
+    // finger can reach it: only the hall's view has it on the screen.
+    const ProveResult r = proveFixture("gesture-away", "Rooms/Hall/DoorOpen");
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    int drags = 0;
+    for (const auto& e : r.edges) {
+        if (e.action.label() != "drag slide-bolt") continue;
+        ++drags;
+        // The hall is at x 0, the porch at 200.
+        const auto* x = std::get_if<float>(&r.states[e.from].values.at("SaveSate-Camera-X"));
+        ASSERT_NE(x, nullptr);
+        EXPECT_LT(*x, 100) << "a drag from the porch";
+    }
+    EXPECT_GT(drags, 0);
+}
+
 TEST(Prove, RouteExpectsOnlyObjectsOfTheSceneDataNotTheCopiesMadeOnTheWay) {
     // A found coin is a copy of a template that flies off and goes; its flag
     // was saved while it lived, but a replay finds no such object later.
