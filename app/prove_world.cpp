@@ -258,6 +258,13 @@ SoundClip SharedMediaLoader::loadSound(const std::filesystem::path& file, const 
     return it->second.sound;
 }
 
+std::shared_ptr<Content::Builds> ProveGame::builds() const {
+    std::lock_guard<std::mutex> lock(buildsMutex_);
+    auto& kept = builds_[std::this_thread::get_id()];
+    if (!kept) kept = content->builds(*registry, *media);
+    return kept;
+}
+
 // --- one engine --------------------------------------------------------------
 
 Session::Session(const ProveGame& game, const StoreValues& seed) : game_(game) {
@@ -276,7 +283,7 @@ Session::Session(const ProveGame& game, const StoreValues& seed) : game_(game) {
         else store.setString(key, std::get<std::string>(value));
     }
     store.flush();
-    game.content->registerWith(*engine_, *game.registry, *game.media);
+    game.content->registerWith(*engine_, game.builds());
     // Nothing the proof does may open a page on the machine it runs on.
     auto browser = std::make_shared<BrowserRecorder>();
     engine_->services().set<BrowserOpener>(browser);
@@ -347,24 +354,24 @@ bool Session::quiet() const {
         e.scene()->forEach([&](SceneObject& o) {
             for (ObjectScript* script : o.scripts())
                 if (script && isAmbient(*script)) {
-                    ambient_.push_back(o.weak_from_this());
+                    ambient_.push_back(Ambient{o.weak_from_this(), &o});
                     break;
                 }
         });
     }
-    const size_t finite = e.tweens().runningFiniteCount();
-    size_t ambientMoves = 0;  // a chest's shake, a cloud's crossing
-    for (const auto& weak : ambient_) {
-        if (!finite) break;
-        auto o = weak.lock();
-        if (!o || o->isDestroyed()) continue;
-        // Only their moves that end count against the finite ones: an endless
+    e.tweens().finiteTargets(finite_);
+    if (!finite_.empty()) {
+        // Only the ambient objects' moves that end are let pass: an endless
         // swing must not hide another object's move that is still running.
-        ambientMoves += size_t(e.tweens().finiteCountFor(TweenTarget::of(*o).key));
-        if (const Sprite* sprite = o->sprite())
-            ambientMoves += size_t(e.tweens().finiteCountFor(TweenTarget::of(*sprite).key));
+        ambientKeys_.clear();
+        for (const Ambient& a : ambient_) {
+            if (a.weak.expired() || a.object->isDestroyed()) continue;
+            ambientKeys_.push_back(a.object);
+            if (const Sprite* sprite = a.object->sprite()) ambientKeys_.push_back(sprite);
+        }
+        for (const void* key : finite_)
+            if (std::find(ambientKeys_.begin(), ambientKeys_.end(), key) == ambientKeys_.end()) return false;
     }
-    if (finite > ambientMoves) return false;
     const double wake = nextWake();
     return !(wake >= 0 && wake < kSettleHorizon);
 }

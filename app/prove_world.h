@@ -7,14 +7,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/media.h"
 #include "platform/preference_store.h"
+#include "platform/scene_data/content.h"
 
 namespace vostrel {
 
-class Content;
 class Engine;
 class ScriptRegistry;
 class SceneObject;
@@ -99,6 +100,14 @@ struct ProveGame {
     GameFacts facts;
     // Shared by the sessions on every thread; outlives them.
     std::shared_ptr<SharedMediaLoader> media = std::make_shared<SharedMediaLoader>();
+
+    // What the scene builds of the sessions on the calling thread share: each
+    // picture and sound is looked up once per thread, not once per session.
+    std::shared_ptr<Content::Builds> builds() const;
+
+private:
+    mutable std::mutex buildsMutex_;
+    mutable std::map<std::thread::id, std::shared_ptr<Content::Builds>> builds_;
 };
 
 // Game time allowed for a transition to come to rest.
@@ -161,7 +170,12 @@ private:
     std::unique_ptr<Engine> engine_;
     // The objects whose moves are endless (see quiet()), found once per scene.
     mutable const void* ambientScene_ = nullptr;
-    mutable std::vector<std::weak_ptr<SceneObject>> ambient_;
+    struct Ambient {
+        std::weak_ptr<SceneObject> weak;  // expired once the object is gone
+        const SceneObject* object = nullptr;
+    };
+    mutable std::vector<Ambient> ambient_;
+    mutable std::vector<const void*> finite_, ambientKeys_;  // scratch of quiet()
     int frames_ = 0;
     bool held_ = false;
     float px_ = 0, py_ = 0;
