@@ -96,13 +96,13 @@ int intValue(const StoreValues& values, const std::string& key) {
 }
 
 // The keys in which two stores differ, as "KEY: A -> B".
-std::vector<std::string> differences(const StoreValues& a, const StoreValues& b) {
+std::vector<std::string> differences(const StoreValues& a, const StoreValues& b, const IdentityRule& rule) {
     std::vector<std::string> out;
     std::set<std::string> keys;
     for (const auto& kv : a) keys.insert(kv.first);
     for (const auto& kv : b) keys.insert(kv.first);
     for (const auto& key : keys) {
-        if (!isIdentityKey(key)) continue;
+        if (!rule.counts(key, a) && !rule.counts(key, b)) continue;
         auto ia = a.find(key), ib = b.find(key);
         const std::string va = ia == a.end() ? "(none)" : describeStoreValue(ia->second);
         const std::string vb = ib == b.end() ? "(none)" : describeStoreValue(ib->second);
@@ -123,6 +123,8 @@ struct Outcome {
     Session::Rest rest = Session::Rest::NoRest;
     StoreValues values;
     int frames = 0;
+    std::string letGo;  // the item still held at rest, tapped to let it go
+    int letGoAt = 0;    // frames from the action until that tap
     bool goal = false;
     std::vector<bool> stages;
     std::vector<std::string> reports;
@@ -150,6 +152,16 @@ Outcome runTransition(const ProveGame& game, const StoreValues& from, const Acti
     o.done = s.perform(action, why);
     if (o.done) {
         o.rest = s.inGame() ? s.settle(o.values) : Session::Rest::LeftGame;
+        // The selection is never saved, so a state holds no item: one still
+        // held is let go as part of the action, as a player taps it again.
+        if (o.rest == Session::Rest::AtRest) {
+            o.letGo = s.heldItem();
+            if (!o.letGo.empty()) {
+                o.letGoAt = s.framesRun() - start;
+                if (s.letGo(o.letGo, why)) o.rest = s.inGame() ? s.settle(o.values) : Session::Rest::LeftGame;
+                else o.letGo.clear();  // it was tapped and still not let go: the state keeps it
+            }
+        }
         o.frames = s.framesRun() - start;
         if (o.rest == Session::Rest::AtRest) {
             o.goal = s.atGoal();
@@ -186,7 +198,7 @@ private:
 
 int Search::addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages) {
     ProveState s;
-    s.identity = std::make_shared<const std::string>(stateIdentity(values));
+    s.identity = std::make_shared<const std::string>(stateIdentity(values, game_.facts.identity));
     s.values = std::move(values);
     s.depth = depth;
     s.parentEdge = parentEdge;
@@ -293,11 +305,11 @@ void Search::run() {
                 f.what = "a state restored from its store does not come to rest";
                 f.route = routeTo(from);
                 r_.restFaults.push_back(std::move(f));
-            } else if (stateIdentity(probe.values) != *r_.states[from].identity) {
+            } else if (stateIdentity(probe.values, game_.facts.identity) != *r_.states[from].identity) {
                 ProveFinding f;
                 f.what = "a state restored from its store comes to rest as another";
                 f.route = routeTo(from);
-                f.lines = differences(r_.states[from].values, probe.values);
+                f.lines = differences(r_.states[from].values, probe.values, game_.facts.identity);
                 r_.fidelityFaults.push_back(std::move(f));
             }
             std::set<std::string> seenResults;
@@ -317,12 +329,14 @@ void Search::run() {
                     e.from = from;
                     e.to = -1;
                     e.action = action;
+                    e.action.letGo = o.letGo;
+                    e.letGoAt = o.letGoAt;
                     e.frames = o.frames;
                     r_.edges.push_back(std::move(e));
                     r_.restFaults.back().route.push_back(int(r_.edges.size()) - 1);
                     continue;
                 }
-                const std::string identity = stateIdentity(o.values);
+                const std::string identity = stateIdentity(o.values, game_.facts.identity);
                 std::vector<std::string> coins = coinsIn(o.values);
                 if (identity == *r_.states[from].identity && coins.empty()) continue;
                 std::string mergeKey = identity;
@@ -339,6 +353,8 @@ void Search::run() {
                 ProveEdge e;
                 e.from = from;
                 e.action = action;
+                e.action.letGo = o.letGo;
+                e.letGoAt = o.letGoAt;
                 e.coins = std::move(coins);
                 e.frames = o.frames;
                 r_.edges.push_back(std::move(e));
@@ -390,7 +406,7 @@ void Search::analyse() {
             if (edge.to < 0 || !live[edge.from] || live[edge.to] || !r_.states[edge.to].expanded) continue;
             if (!entered.insert(edge.to).second) continue;
             std::vector<std::string> changed;
-            for (const auto& d : differences(r_.states[edge.from].values, r_.states[edge.to].values))
+            for (const auto& d : differences(r_.states[edge.from].values, r_.states[edge.to].values, game_.facts.identity))
                 changed.push_back("changed: " + d);
             std::string cause = edge.action.label();
             for (const auto& c : changed) cause += "\n" + c;
@@ -551,7 +567,10 @@ void Search::interrupts() {
         if (s.settle(rested) != Session::Rest::AtRest) return;
         s.interruptAfter(task.frame);
         std::string why;
-        if (s.perform(edge.action, why) && !s.interrupted() && s.inGame()) s.settle(rested);
+        if (s.perform(edge.action, why) && !s.interrupted() && s.inGame() &&
+            s.settle(rested) == Session::Rest::AtRest && !edge.action.letGo.empty() && s.letGo(edge.action.letGo, why) &&
+            !s.interrupted() && s.inGame())
+            s.settle(rested);
         s.resume();
         if (task.menu) {
             // To the menu and straight back, in the same run of the game.
@@ -585,10 +604,10 @@ void Search::interrupts() {
         if (s.rest != Session::Rest::AtRest) {
             what = "does not come to rest";
         } else {
-            auto known = byIdentity_.find(stateIdentity(s.after));
+            auto known = byIdentity_.find(stateIdentity(s.after, game_.facts.identity));
             if (known == byIdentity_.end()) {
                 what = "comes back in a state the search never reached";
-                lines = differences(r_.states[edge.to].values, s.after);
+                lines = differences(r_.states[edge.to].values, s.after, game_.facts.identity);
             } else if (!live[known->second]) {
                 what = "comes back in a soft-lock";
             } else if (coinsCounted) {

@@ -35,6 +35,7 @@ struct ProveEdge {
     Action action;
     std::vector<std::string> coins;  // coin keys it reveals
     int frames = 0;                  // frames from the action until rest
+    int letGoAt = 0;                 // with a held item let go: frames from the action until that tap
 };
 
 struct ProveState {

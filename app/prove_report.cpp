@@ -303,7 +303,14 @@ std::string routePlaytest(const ProveResult& r, const std::vector<int>& route, c
     for (int e : route) {
         const ProveEdge& edge = r.edges[e];
         for (const auto& line : edge.action.playLines()) out << line << "\n";
-        out << "frames " << edge.frames << "\n";
+        if (!edge.action.letGo.empty()) {
+            // The item still held is tapped again, once the action has come to rest.
+            out << "frames " << edge.letGoAt << "\n";
+            out << "tap " << playtestWord(edge.action.letGo) << "\n";
+            out << "frames " << edge.frames - edge.letGoAt << "\n";
+        } else {
+            out << "frames " << edge.frames << "\n";
+        }
         // The flags this action changed, so a replay that goes astray says where.
         int shown = 0;
         const auto& a = r.states[edge.from].values;

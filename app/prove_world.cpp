@@ -12,9 +12,11 @@
 
 #include "app/playtest.h"
 #include "core/state_saver.h"
+#include "hints/hints_system.h"
 #include "interaction/frames_animator.h"
 #include "interaction/toggle_objects_on_color_change.h"
 #include "interaction/item.h"
+#include "interaction/items.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_data/content.h"
@@ -27,7 +29,17 @@ namespace vostrel {
 
 bool isCoinKey(const std::string& key) { return key.rfind("Coin-", 0) == 0; }
 
-bool isIdentityKey(const std::string& key) { return !isCoinKey(key) && key.rfind("SaveSate-Hints-", 0) != 0; }
+bool IdentityRule::counts(const std::string& key, const StoreValues& values) const {
+    if (isCoinKey(key)) return false;
+    if (!highlightKey.empty() && key == highlightKey) return false;
+    if (key.rfind("SaveSate-Hints-", 0) != 0) return true;
+    if (key != HintsSystem::ReturnToKey) return false;
+    if (returnRoomEverywhere) return true;
+    if (logbookRoom.empty()) return false;
+    auto room = values.find("SaveSate-Camera-Room");
+    const std::string* name = room == values.end() ? nullptr : std::get_if<std::string>(&room->second);
+    return name && *name == logbookRoom;
+}
 
 std::string describeStoreValue(const PreferenceStore::Value& value) {
     if (auto* i = std::get_if<int>(&value)) return std::to_string(*i);
@@ -41,10 +53,10 @@ std::string describeStoreValue(const PreferenceStore::Value& value) {
     return "\"" + std::get<std::string>(value) + "\"";
 }
 
-std::string stateIdentity(const StoreValues& values) {
+std::string stateIdentity(const StoreValues& values, const IdentityRule& rule) {
     std::string out;
     for (const auto& [key, value] : values) {
-        if (!isIdentityKey(key)) continue;
+        if (!rule.counts(key, values)) continue;
         out += key;
         out += '=';
         out += describeStoreValue(value);
@@ -55,15 +67,21 @@ std::string stateIdentity(const StoreValues& values) {
 
 // --- actions -----------------------------------------------------------------
 
-std::string Action::label() const {
-    switch (kind) {
-        case Kind::Tap: return "tap " + target;
-        case Kind::Use: return "use " + item + " on " + target;
-        case Kind::Key: return "key " + target;
-        case Kind::Wait: return "wait";
-        case Kind::Drag: return "drag " + target;
+namespace {
+std::string plainLabel(const Action& a) {
+    switch (a.kind) {
+        case Action::Kind::Tap: return "tap " + a.target;
+        case Action::Kind::Use: return "use " + a.item + " on " + a.target;
+        case Action::Kind::Key: return "key " + a.target;
+        case Action::Kind::Wait: return "wait";
+        case Action::Kind::Drag: return "drag " + a.target;
     }
     return "";
+}
+}  // namespace
+
+std::string Action::label() const {
+    return letGo.empty() ? plainLabel(*this) : plainLabel(*this) + ", then let go of " + letGo;
 }
 
 std::vector<std::string> Action::playLines() const {
@@ -137,6 +155,13 @@ void walkSceneJson(const nlohmann::json& list, const std::string& path, const st
     }
 }
 
+// Every text inside a setting's value (ids of objects among them).
+void stringsIn(const nlohmann::json& v, std::vector<std::string>& out) {
+    if (v.is_string()) out.push_back(v.get<std::string>());
+    else if (v.is_object() || v.is_array())
+        for (const auto& item : v) stringsIn(item, out);
+}
+
 }  // namespace
 
 GameFacts readGameFacts(const Content& content, const std::string& goal) {
@@ -149,16 +174,36 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
         return facts;
     }
     std::map<std::string, std::string> pathOfId;
-    std::string endPath;
+    std::map<std::string, std::pair<const nlohmann::json*, JsonObjectInfo>> objectOfId;
+    std::string endPath, logbookId, highlightId;
+    // Every id each script names in its settings, with the setting of the
+    // logbook's and the highlight's own owners left out.
+    std::vector<std::string> named;
     nlohmann::json stages;
-    walkSceneJson(scene.value("objects", nlohmann::json::array()), "", "",
+    const nlohmann::json objects = scene.value("objects", nlohmann::json::array());
+    walkSceneJson(objects, "", "",
                   [&](const nlohmann::json& o, const JsonObjectInfo& info) {
-                      if (o.contains("id") && o["id"].is_string()) pathOfId.emplace(o["id"].get<std::string>(), info.path);
+                      if (o.contains("id") && o["id"].is_string()) {
+                          pathOfId.emplace(o["id"].get<std::string>(), info.path);
+                          objectOfId.emplace(o["id"].get<std::string>(), std::make_pair(&o, info));
+                      }
                       if (!o.contains("scripts") || !o["scripts"].is_array()) return;
                       for (const auto& s : o["scripts"]) {
                           if (!s.is_object()) continue;
                           const std::string kind = s.value("kind", "");
-                          const nlohmann::json settings = s.value("settings", nlohmann::json::object());
+                          nlohmann::json settings = s.value("settings", nlohmann::json::object());
+                          if (!settings.is_object()) settings = nlohmann::json::object();
+                          if ((kind == "HintButton" || kind == "BackButton") && settings.contains("hintsRoom")) {
+                              if (kind == "HintButton" && settings["hintsRoom"].is_string())
+                                  logbookId = settings["hintsRoom"].get<std::string>();
+                              settings.erase("hintsRoom");
+                          }
+                          if (kind == "Items" && settings.contains("selectionBackground")) {
+                              if (settings["selectionBackground"].is_string() && highlightId.empty())
+                                  highlightId = settings["selectionBackground"].get<std::string>();
+                              settings.erase("selectionBackground");
+                          }
+                          stringsIn(settings, named);
                           if (kind == "End" && endPath.empty()) endPath = info.path;
                           if (kind == "HintsSystem" && settings.is_object()) {
                               if (settings.contains("totalCoinsInGame") && settings["totalCoinsInGame"].is_number_integer())
@@ -173,6 +218,25 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
                       }
                   });
     facts.goalPath = goal.empty() ? endPath : goal;
+    auto isNamed = [&](const std::string& id) { return std::find(named.begin(), named.end(), id) != named.end(); };
+    if (auto it = objectOfId.find(logbookId); it != objectOfId.end()) {
+        facts.identity.logbookRoom = it->second.first->value("name", "");
+        // Another script that names the logbook may lead into it without the
+        // hint button, which is what writes the return room on the way in.
+        facts.identity.returnRoomEverywhere = isNamed(logbookId);
+    }
+    if (auto it = objectOfId.find(highlightId); it != objectOfId.end()) {
+        // The highlight only shows where the selection is, and the selection
+        // is never saved: a restored game holds nothing. While the bar is
+        // shown, the bar puts the highlight out at once; while the bar is
+        // hidden (in the logbook) it stays as it was and nothing reads it. So
+        // it is no part of a state unless something else has to do with it.
+        const nlohmann::json& o = *it->second.first;
+        const nlohmann::json parts = o.value("parts", nlohmann::json::object());
+        const bool inert = !isNamed(highlightId) && !o.contains("scripts") && !o.contains("children") &&
+                           !(parts.is_object() && (parts.contains("clickArea") || parts.contains("contactArea")));
+        if (inert) facts.identity.highlightKey = "SaveState:" + it->second.second.storeName;
+    }
     if (stages.is_array()) {
         for (const auto& stage : stages) {
             if (!stage.is_object()) continue;
@@ -449,19 +513,19 @@ std::vector<Action> Session::actions() {
     // progress (it is never saved): items count as the first half of a use.
     for (SceneObject* t : targets)
         if (std::find(items.begin(), items.end(), t) == items.end())
-            out.push_back(Action{Action::Kind::Tap, playPath(*t), "", 0, {}});
+            out.push_back(Action{Action::Kind::Tap, playPath(*t), "", 0, {}, ""});
     for (SceneObject* i : items)
         for (SceneObject* t : targets)
-            if (t != i) out.push_back(Action{Action::Kind::Use, playPath(*t), playPath(*i), 0, {}});
-    out.push_back(Action{Action::Kind::Key, "Escape", "", 0, {}});
+            if (t != i) out.push_back(Action{Action::Kind::Use, playPath(*t), playPath(*i), 0, {}, ""});
+    out.push_back(Action{Action::Kind::Key, "Escape", "", 0, {}, ""});
     for (const Snippet& s : game_.facts.snippets) {
         SceneObject* when = find(s.when);
-        if (when && when->activeInHierarchy()) out.push_back(Action{Action::Kind::Drag, s.name, "", 0, s.lines});
+        if (when && when->activeInHierarchy()) out.push_back(Action{Action::Kind::Drag, s.name, "", 0, s.lines, ""});
     }
     if (const double wake = nextWake(); wake >= 0) {
         // Just past the wake, in whole frames, so the route waits as long.
         const double frames = std::ceil(wake / kPlaytestFrameTime - 1e-6) + 1;
-        out.push_back(Action{Action::Kind::Wait, "", "", frames * kPlaytestFrameTime, {}});
+        out.push_back(Action{Action::Kind::Wait, "", "", frames * kPlaytestFrameTime, {}, ""});
     }
     return out;
 }
@@ -558,6 +622,18 @@ bool Session::perform(const Action& action, std::string& why) {
         case Action::Kind::Drag: return drag(action, why);
     }
     return false;
+}
+
+std::string Session::heldItem() const {
+    Items* bar = inGame() ? Items::Instance(*engine_) : nullptr;
+    SceneObject* held = bar ? bar->Selected.get() : nullptr;
+    if (!held || held->isDestroyed() || !held->activeInHierarchy()) return "";
+    // Where the bar is hidden (in the logbook) the item cannot be tapped: it
+    // stays held until the way back lets it go.
+    ClickArea* area = held->clickArea();
+    float x = 0, y = 0;
+    if (!area || !area->enabled || !tapPoint(*held, x, y) || engine_->clickableAt(Vec2{x, y}) != held) return "";
+    return playPath(*held);
 }
 
 bool Session::atGoal() const {

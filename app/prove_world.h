@@ -24,12 +24,22 @@ class ThreadLogCapture;
 using StoreValues = std::map<std::string, PreferenceStore::Value>;
 
 // Keys that travel with a state but are not what makes it: the coins found
-// and the hint record. They change no puzzle.
-bool isIdentityKey(const std::string& key);
+// and the hint record (they change no puzzle), and the bar's selection
+// highlight where nothing else reads it. The room the logbook returns to is
+// part of the state while the camera is in the logbook, where its back
+// button reads it; everywhere else the hint button writes it afresh on the
+// way in.
+struct IdentityRule {
+    std::string logbookRoom;            // the camera record's room while in the logbook; "" when none
+    bool returnRoomEverywhere = false;  // another way into the logbook: the return room always counts
+    std::string highlightKey;           // the selection highlight's key, when left out; "" otherwise
+
+    bool counts(const std::string& key, const StoreValues& values) const;
+};
 bool isCoinKey(const std::string& key);
 // The game keys of a store in one text: sorted keys, numbers rounded to
 // hundredths, so a camera a rounding error away is the same camera.
-std::string stateIdentity(const StoreValues& values);
+std::string stateIdentity(const StoreValues& values, const IdentityRule& rule);
 std::string describeStoreValue(const PreferenceStore::Value& value);
 
 struct Action {
@@ -39,6 +49,9 @@ struct Action {
     std::string item;    // Use: the selected item's path
     double waitSeconds = 0;  // Wait: how long
     std::vector<std::string> lines;  // Drag: the snippet's commands
+    // The item still held once the action came to rest, tapped again to let
+    // it go (then the game comes to rest once more); "" when none was held.
+    std::string letGo;
 
     std::string label() const;
     // As playtest commands.
@@ -70,6 +83,7 @@ struct GameFacts {
     std::vector<std::string> coinObjects;  // objects that reveal a coin when tapped (their coin keys)
     std::vector<HintStageCondition> stages;
     std::vector<Snippet> snippets;
+    IdentityRule identity;
     std::vector<std::string> errors;
 };
 GameFacts readGameFacts(const Content& content, const std::string& goal);
@@ -143,6 +157,10 @@ public:
     std::vector<Action> actions();
     // Runs the action's frames; false (with why) when it cannot be done here.
     bool perform(const Action& action, std::string& why);
+    // The item held now, when a tap on it can let it go (its path); "" otherwise.
+    std::string heldItem() const;
+    // Taps the held item at `path` to let it go.
+    bool letGo(const std::string& path, std::string& why) { return tap(path, why); }
 
     bool atGoal() const;
     std::vector<bool> stages() const;
