@@ -659,6 +659,7 @@ ProveResult prove(const ProveOptions& options, std::shared_ptr<const Content> co
     game.content = std::move(content);
     game.registry = &registry;
     game.facts = readGameFacts(*game.content, options.goal);
+    result.identity = game.facts.identity;
     result.setupErrors = game.facts.errors;
     result.goalKnown = !game.facts.goalPath.empty();
     result.goalDescription = result.goalKnown ? game.facts.goalPath + " effectively active" : "";

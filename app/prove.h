@@ -78,6 +78,7 @@ struct ProveResult {
     std::vector<ProveFinding> stageFaults;
     std::vector<ProveFinding> interruptFaults;
     size_t interruptsTried = 0;
+    IdentityRule identity;                 // what made the states
     std::vector<std::string> gameReports;  // what the game logged, once each
     std::vector<std::string> setupErrors;  // nothing could be searched
 

@@ -316,7 +316,8 @@ std::string routePlaytest(const ProveResult& r, const std::vector<int>& route, c
         const auto& a = r.states[edge.from].values;
         for (const auto& [key, value] : r.states[edge.to].values) {
             const std::string path = objectOfKey(key);
-            if (path.empty() || shown >= 3) continue;
+            // The highlight travels with the state it was first seen in.
+            if (path.empty() || shown >= 3 || key == r.identity.highlightKey) continue;
             auto old = a.find(key);
             if (old != a.end() && old->second == value) continue;
             const int* flag = std::get_if<int>(&value);
