@@ -427,6 +427,11 @@ TEST(Prove, ItemStillHeldAfterAnActionIsLetGoAndTheRouteTapsItAgain) {
     EXPECT_THAT(play, HasSubstr("tap CameraRig/Bar/HookItem\nframes "));
     const PlaytestResult replayed = replay("letgo", play);
     EXPECT_TRUE(replayed.passed) << replayed.message << "\n" << play;
+    // Quitting at any frame, the letting go included, comes back in a state
+    // of the graph.
+    const ProveResult interrupted = proveFixture("letgo", "Rooms/Hall/GateOpen", 2, 0, true);
+    EXPECT_GT(interrupted.interruptsTried, 0u);
+    EXPECT_TRUE(interrupted.interruptFaults.empty()) << summaryText(interrupted);
 }
 
 TEST(Prove, BoundedSearchIsIncompleteAndNeverAPass) {
