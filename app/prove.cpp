@@ -114,6 +114,7 @@ std::vector<std::string> differences(const StoreValues& a, const StoreValues& b,
 struct Probe {
     Session::Rest rest = Session::Rest::NoRest;
     StoreValues values;
+    std::string identity;
     std::vector<Action> actions;
     std::vector<std::string> reports;
 };
@@ -125,6 +126,10 @@ struct Outcome {
     int frames = 0;
     std::string letGo;  // the item still held at rest, tapped to let it go
     int letGoAt = 0;    // frames from the action until that tap
+    // Worked out on the worker's thread: the state at rest and the coins found.
+    std::string identity;
+    std::vector<std::string> coins;
+    bool changed = true;  // false: the same state and no coin (its values are dropped)
     bool goal = false;
     std::vector<bool> stages;
     std::vector<std::string> reports;
@@ -180,7 +185,8 @@ public:
     void run();
 
 private:
-    int addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages);
+    int addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages,
+                 std::string identity = "");
     void hear(const std::vector<std::string>& reports);
     void progress(size_t frontier, bool last, size_t done = 0, size_t total = 0);
     std::vector<int> routeTo(int state) const;
@@ -196,9 +202,11 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-int Search::addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages) {
+int Search::addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages,
+                     std::string identity) {
     ProveState s;
-    s.identity = std::make_shared<const std::string>(stateIdentity(values, game_.facts.identity));
+    if (identity.empty()) identity = stateIdentity(values, game_.facts.identity);
+    s.identity = std::make_shared<const std::string>(std::move(identity));
     s.values = std::move(values);
     s.depth = depth;
     s.parentEdge = parentEdge;
@@ -272,6 +280,8 @@ void Search::run() {
         parallelFor(frontier.size(), jobs, [&](size_t i) {
             const ProveState& s = r_.states[frontier[i]];
             probes[i] = probeState(game_, s.values, !s.goal);
+            if (probes[i].rest == Session::Rest::AtRest)
+                probes[i].identity = stateIdentity(probes[i].values, game_.facts.identity);
         });
         struct Task {
             size_t probe;
@@ -288,8 +298,18 @@ void Search::run() {
         parallelFor(
             tasks.size(), jobs,
             [&](size_t t) {
-                outcomes[t] = runTransition(game_, r_.states[frontier[tasks[t].probe]].values,
-                                            probes[tasks[t].probe].actions[tasks[t].action]);
+                const ProveState& from = r_.states[frontier[tasks[t].probe]];
+                Outcome& o = outcomes[t];
+                o = runTransition(game_, from.values, probes[tasks[t].probe].actions[tasks[t].action]);
+                if (o.rest != Session::Rest::AtRest) return;
+                // Most actions change nothing; what they leave is not kept.
+                o.identity = stateIdentity(o.values, game_.facts.identity);
+                o.coins = coinsIn(o.values);
+                if (o.identity == *from.identity && o.coins.empty()) {
+                    o.changed = false;
+                    o.values.clear();
+                    o.identity.clear();
+                }
             },
             [&](size_t done) { progress(frontier.size(), false, done, tasks.size()); });
 
@@ -305,7 +325,7 @@ void Search::run() {
                 f.what = "a state restored from its store does not come to rest";
                 f.route = routeTo(from);
                 r_.restFaults.push_back(std::move(f));
-            } else if (stateIdentity(probe.values, game_.facts.identity) != *r_.states[from].identity) {
+            } else if (probe.identity != *r_.states[from].identity) {
                 ProveFinding f;
                 f.what = "a state restored from its store comes to rest as another";
                 f.route = routeTo(from);
@@ -336,9 +356,9 @@ void Search::run() {
                     r_.restFaults.back().route.push_back(int(r_.edges.size()) - 1);
                     continue;
                 }
-                const std::string identity = stateIdentity(o.values, game_.facts.identity);
-                std::vector<std::string> coins = coinsIn(o.values);
-                if (identity == *r_.states[from].identity && coins.empty()) continue;
+                if (!o.changed) continue;
+                const std::string& identity = o.identity;
+                std::vector<std::string> coins = std::move(o.coins);
                 std::string mergeKey = identity;
                 for (const auto& c : coins) mergeKey += "|" + c;
                 if (!seenResults.insert(mergeKey).second) continue;
@@ -360,7 +380,8 @@ void Search::run() {
                 r_.edges.push_back(std::move(e));
                 const int edge = int(r_.edges.size()) - 1;
                 if (to < 0) {
-                    to = addState(std::move(o.values), r_.states[from].depth + 1, edge, o.goal, std::move(o.stages));
+                    to = addState(std::move(o.values), r_.states[from].depth + 1, edge, o.goal, std::move(o.stages),
+                                  identity);
                     next.push_back(to);
                 }
                 r_.edges[edge].to = to;
