@@ -31,7 +31,13 @@ bool isCoinKey(const std::string& key) { return key.rfind("Coin-", 0) == 0; }
 
 bool IdentityRule::counts(const std::string& key, const StoreValues& values) const {
     if (isCoinKey(key)) return false;
-    if (!highlightKey.empty() && key == highlightKey) return false;
+    if (!highlightKey.empty() && key == highlightKey) {
+        // While the bar is shown the highlight is out at rest unless an item
+        // is still held, which a restored game would not hold: it counts.
+        auto bar = values.find(barKey);
+        const int* shown = bar == values.end() ? nullptr : std::get_if<int>(&bar->second);
+        return !(shown && *shown == 0);
+    }
     if (key.rfind("SaveSate-Hints-", 0) != 0) return true;
     if (key != HintsSystem::ReturnToKey) return false;
     if (returnRoomEverywhere) return true;
@@ -175,7 +181,7 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
     }
     std::map<std::string, std::string> pathOfId;
     std::map<std::string, std::pair<const nlohmann::json*, JsonObjectInfo>> objectOfId;
-    std::string endPath, logbookId, highlightId;
+    std::string endPath, logbookId, highlightId, barStoreName;
     // Every id each script names in its settings, with the setting of the
     // logbook's and the highlight's own owners left out.
     std::vector<std::string> named;
@@ -199,8 +205,10 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
                               settings.erase("hintsRoom");
                           }
                           if (kind == "Items" && settings.contains("selectionBackground")) {
-                              if (settings["selectionBackground"].is_string() && highlightId.empty())
+                              if (settings["selectionBackground"].is_string() && highlightId.empty()) {
                                   highlightId = settings["selectionBackground"].get<std::string>();
+                                  barStoreName = info.storeName;
+                              }
                               settings.erase("selectionBackground");
                           }
                           stringsIn(settings, named);
@@ -228,14 +236,17 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
     if (auto it = objectOfId.find(highlightId); it != objectOfId.end()) {
         // The highlight only shows where the selection is, and the selection
         // is never saved: a restored game holds nothing. While the bar is
-        // shown, the bar puts the highlight out at once; while the bar is
-        // hidden (in the logbook) it stays as it was and nothing reads it. So
-        // it is no part of a state unless something else has to do with it.
+        // hidden (in the logbook) the highlight stays as it was on the way in
+        // and nothing reads it; the way back lets the item go. So there it is
+        // no part of a state, unless something else has to do with it.
         const nlohmann::json& o = *it->second.first;
         const nlohmann::json parts = o.value("parts", nlohmann::json::object());
         const bool inert = !isNamed(highlightId) && !o.contains("scripts") && !o.contains("children") &&
                            !(parts.is_object() && (parts.contains("clickArea") || parts.contains("contactArea")));
-        if (inert) facts.identity.highlightKey = "SaveState:" + it->second.second.storeName;
+        if (inert) {
+            facts.identity.highlightKey = "SaveState:" + it->second.second.storeName;
+            facts.identity.barKey = "SaveState:" + barStoreName;
+        }
     }
     if (stages.is_array()) {
         for (const auto& stage : stages) {
@@ -630,6 +641,10 @@ std::string Session::heldItem() const {
     if (!held || held->isDestroyed() || !held->activeInHierarchy()) return "";
     // Where the bar is hidden (in the logbook) the item cannot be tapped: it
     // stays held until the way back lets it go.
+    // A tap on an item that carries more than the item's own script could do
+    // more than let it go.
+    for (ObjectScript* script : held->scripts())
+        if (script && !dynamic_cast<Item*>(script)) return "";
     ClickArea* area = held->clickArea();
     float x = 0, y = 0;
     if (!area || !area->enabled || !tapPoint(*held, x, y) || engine_->clickableAt(Vec2{x, y}) != held) return "";

@@ -25,7 +25,7 @@ using StoreValues = std::map<std::string, PreferenceStore::Value>;
 
 // Keys that travel with a state but are not what makes it: the coins found
 // and the hint record (they change no puzzle), and the bar's selection
-// highlight where nothing else reads it. The room the logbook returns to is
+// highlight while the bar is hidden, where nothing else reads it. The room the logbook returns to is
 // part of the state while the camera is in the logbook, where its back
 // button reads it; everywhere else the hint button writes it afresh on the
 // way in.
@@ -33,6 +33,7 @@ struct IdentityRule {
     std::string logbookRoom;            // the camera record's room while in the logbook; "" when none
     bool returnRoomEverywhere = false;  // another way into the logbook: the return room always counts
     std::string highlightKey;           // the selection highlight's key, when left out; "" otherwise
+    std::string barKey;                 // the bar's key: the highlight is left out only while the bar is off
 
     bool counts(const std::string& key, const StoreValues& values) const;
 };
@@ -157,7 +158,8 @@ public:
     std::vector<Action> actions();
     // Runs the action's frames; false (with why) when it cannot be done here.
     bool perform(const Action& action, std::string& why);
-    // The item held now, when a tap on it can let it go (its path); "" otherwise.
+    // The item held now, when a tap on it can let it go and do nothing else
+    // (its path); "" otherwise.
     std::string heldItem() const;
     // Taps the held item at `path` to let it go.
     bool letGo(const std::string& path, std::string& why) { return tap(path, why); }
