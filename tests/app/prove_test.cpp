@@ -427,6 +427,26 @@ TEST(Prove, ItemStillHeldAfterAnActionIsLetGoAndTheRouteTapsItAgain) {
     EXPECT_THAT(play, HasSubstr("tap CameraRig/Bar/HookItem\nframes "));
     const PlaytestResult replayed = replay("letgo", play);
     EXPECT_TRUE(replayed.passed) << replayed.message << "\n" << play;
+    // An item whose tap could do more than let it go is not tapped: the
+    // state keeps the highlight, and the restored game shows it as a fault.
+    const fs::path dir = fs::temp_directory_path() / ("vostrel-letgo-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::copy(fixture("letgo"), dir, fs::copy_options::recursive);
+    {
+        std::ifstream in(dir / "scenes/Game.json");
+        nlohmann::json scene = nlohmann::json::parse(in);
+        in.close();
+        nlohmann::json& hook = scene["objects"][0]["children"][1]["children"][1];
+        ASSERT_EQ(hook["name"], "HookItem");
+        hook["scripts"].push_back({{"kind", "ToggleObjectsOnClick"}, {"settings", {{"withItem", "hook-item"}}}});
+        std::ofstream(dir / "scenes/Game.json", std::ios::trunc) << scene.dump(1);
+    }
+    const ProveResult busy = proveFolder(dir, "Rooms/Hall/GateOpen");
+    fs::remove_all(dir);
+    ASSERT_FALSE(busy.fidelityFaults.empty()) << summaryText(busy);
+    EXPECT_THAT(busy.fidelityFaults[0].lines, ::testing::Contains("SaveState:CameraRig:Selection: 1 -> 0"));
+    EXPECT_FALSE(busy.passed());
+
     // Quitting at any frame, the letting go included, comes back in a state
     // of the graph.
     const ProveResult interrupted = proveFixture("letgo", "Rooms/Hall/GateOpen", 2, 0, true);
