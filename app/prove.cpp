@@ -189,6 +189,8 @@ private:
                  std::string identity = "");
     void hear(const std::vector<std::string>& reports);
     void progress(size_t frontier, bool last, size_t done = 0, size_t total = 0);
+    void interruptProgress(size_t done, size_t total);
+    size_t interruptTenth_ = 0;
     std::vector<int> routeTo(int state) const;
     void analyse();
     void interrupts();
@@ -235,6 +237,19 @@ void Search::progress(size_t frontier, bool last, size_t done, size_t total) {
     if (total) std::snprintf(within, sizeof within, ", transitions %zu/%zu", done, total);
     std::fprintf(stderr, "%sprove: %zu states, frontier %zu%s, %.0f states/s%s", tty ? "\r\033[K" : "",
                  r_.states.size(), frontier, within, rate, tty && !last ? "" : "\n");
+    std::fflush(stderr);
+}
+
+// The interruptions take far longer than the search: on a terminal a line
+// rewritten as they go, elsewhere a line at every tenth of them.
+void Search::interruptProgress(size_t done, size_t total) {
+    if (!options_.progress || total == 0) return;
+    const bool tty = isatty(2);
+    const size_t tenth = done * 10 / total;
+    if (!tty && done < total && tenth == interruptTenth_) return;
+    interruptTenth_ = tenth;
+    std::fprintf(stderr, "%sprove: interrupting %zu of %zu frames%s", tty ? "\r\033[K" : "", done, total,
+                 tty && done < total ? "" : "\n");
     std::fflush(stderr);
 }
 
@@ -573,10 +588,34 @@ void Search::interrupts() {
                 tasks.push_back(Task{int(e), f, false});
                 if (hasMenu) tasks.push_back(Task{int(e), f, true});
             }
+    // Each task keeps only its verdict: a store for each of the hundreds of
+    // thousands of frames interrupted would not fit in memory.
     struct Seen {
-        Session::Rest rest = Session::Rest::NoRest;
-        StoreValues after;
+        std::string what;
+        std::vector<std::string> lines;
         std::vector<std::string> reports;
+    };
+    const bool coinsCounted = game_.facts.totalCoinsInGame >= 0;
+    auto judge = [&](const ProveEdge& edge, Session::Rest rest, const StoreValues& after, Seen& out) {
+        if (rest != Session::Rest::AtRest) {
+            out.what = "does not come to rest";
+            return;
+        }
+        auto known = byIdentity_.find(stateIdentity(after, game_.facts.identity));
+        if (known == byIdentity_.end()) {
+            out.what = "comes back in a state the search never reached";
+            out.lines = differences(r_.states[edge.to].values, after, game_.facts.identity);
+        } else if (!live[known->second]) {
+            out.what = "comes back in a soft-lock";
+        } else if (coinsCounted) {
+            // The transition started with the coins of its state counted
+            // and none of their keys; every key written since is a coin
+            // found, and each must be counted too.
+            const int revealed = int(coinsIn(after).size());
+            const int tally = intValue(after, "SaveSate-Hints-CoinsFound") -
+                              intValue(r_.states[edge.from].values, "SaveSate-Hints-CoinsFound");
+            if (tally < revealed) out.what = "loses a coin it had found";
+        }
     };
     std::vector<Seen> seen(tasks.size());
     parallelFor(tasks.size(), jobs, [&](size_t i) {
@@ -585,7 +624,10 @@ void Search::interrupts() {
         Seen& out = seen[i];
         Session s(game_, withoutCoins(r_.states[edge.from].values));
         StoreValues rested;
-        if (s.settle(rested) != Session::Rest::AtRest) return;
+        if (s.settle(rested) != Session::Rest::AtRest) {
+            out.what = "does not come to rest";
+            return;
+        }
         s.interruptAfter(task.frame);
         std::string why;
         if (s.perform(edge.action, why) && !s.interrupted() && s.inGame() &&
@@ -593,6 +635,7 @@ void Search::interrupts() {
             !s.interrupted() && s.inGame())
             s.settle(rested);
         s.resume();
+        StoreValues after;
         if (task.menu) {
             // To the menu and straight back, in the same run of the game.
             s.engine().loadScene("Menu");
@@ -600,19 +643,21 @@ void Search::interrupts() {
             s.frame();
             s.engine().loadScene(game_.facts.scene);
             s.frame();
-            out.rest = s.settle(out.after);
+            const Session::Rest rest = s.settle(after);
             out.reports = s.takeReports();
+            judge(edge, rest, after, out);
             return;
         }
         s.engine().shutdown();
         const StoreValues left = s.engine().store().values();
         out.reports = s.takeReports();
         Session back(game_, left);
-        out.rest = back.settle(out.after);
+        const Session::Rest rest = back.settle(after);
         auto more = back.takeReports();
         out.reports.insert(out.reports.end(), more.begin(), more.end());
-    });
-    const bool coinsCounted = game_.facts.totalCoinsInGame >= 0;
+        judge(edge, rest, after, out);
+    }, [&](size_t done) { interruptProgress(done, tasks.size()); });
+    interruptProgress(tasks.size(), tasks.size());
     std::set<std::string> named;
     for (size_t i = 0; i < tasks.size(); ++i) {
         const Task& task = tasks[i];
@@ -620,27 +665,8 @@ void Search::interrupts() {
         Seen& s = seen[i];
         hear(s.reports);
         ++r_.interruptsTried;
-        std::string what;
-        std::vector<std::string> lines;
-        if (s.rest != Session::Rest::AtRest) {
-            what = "does not come to rest";
-        } else {
-            auto known = byIdentity_.find(stateIdentity(s.after, game_.facts.identity));
-            if (known == byIdentity_.end()) {
-                what = "comes back in a state the search never reached";
-                lines = differences(r_.states[edge.to].values, s.after, game_.facts.identity);
-            } else if (!live[known->second]) {
-                what = "comes back in a soft-lock";
-            } else if (coinsCounted) {
-                // The transition started with the coins of its state counted
-                // and none of their keys; every key written since is a coin
-                // found, and each must be counted too.
-                const int revealed = int(coinsIn(s.after).size());
-                const int tally = intValue(s.after, "SaveSate-Hints-CoinsFound") -
-                                    intValue(r_.states[edge.from].values, "SaveSate-Hints-CoinsFound");
-                if (tally < revealed) what = "loses a coin it had found";
-            }
-        }
+        const std::string& what = s.what;
+        std::vector<std::string>& lines = s.lines;
         if (what.empty()) continue;
         const std::string full = (task.menu ? "leaving for the menu" : "quitting") + std::string(" during ") +
                                  edge.action.label() + " " + what;

@@ -423,8 +423,11 @@ bool Session::quiet() const {
     Engine& e = *engine_;
     if (CameraManager* camera = CameraManager::Instance(e); camera && !camera->IsMovementEnabled()) return false;
     if (StateSaver::SaveNeeded(e)) return false;
-    if (ambientScene_ != e.scene()) {
+    const auto& roots = e.scene()->roots();
+    const std::shared_ptr<SceneObject> firstRoot = roots.empty() ? nullptr : roots.front();
+    if (ambientScene_ != e.scene() || ambientRoot_.lock() != firstRoot) {
         ambientScene_ = e.scene();
+        ambientRoot_ = firstRoot;
         ambient_.clear();
         e.scene()->forEach([&](SceneObject& o) {
             for (ObjectScript* script : o.scripts())

@@ -189,7 +189,10 @@ private:
     std::unique_ptr<ThreadLogCapture> capture_;
     std::unique_ptr<Engine> engine_;
     // The objects whose moves are endless (see quiet()), found once per scene.
+    // A scene loaded again may sit where the last one was, so its first root
+    // tells the two apart.
     mutable const void* ambientScene_ = nullptr;
+    mutable std::weak_ptr<SceneObject> ambientRoot_;
     struct Ambient {
         std::weak_ptr<SceneObject> weak;  // expired once the object is gone
         const SceneObject* object = nullptr;

@@ -403,6 +403,51 @@ TEST(Prove, InterruptionsComeBackInKnownStatesUnlessOnlyARoutineKnewWhatWasHappe
     EXPECT_TRUE(proveFixture("fuse", "Rooms/Hall/Blown").passed());
 }
 
+TEST(Prove, LeavingForTheMenuAndComingBackRestsWhereTheGameWas) {
+    // A cloud crossing the sky for ever: its endless move must be told from a
+    // move that ends in every game scene built again after the menu (the
+    // proof once judged a new scene by where it sat, and a scene built where
+    // the last one had been never came to rest).
+    const fs::path dir = fs::temp_directory_path() / ("vostrel-menu-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::copy(fixture("gesture"), dir, fs::copy_options::recursive);
+    std::ofstream(dir / "scenes/Menu.json") << R"({"objects": [{"name": "Title", "parts": {"text": {"text": "Menu", "fontSize": 6}}}]})";
+    {
+        std::ifstream in(dir / "scenes/Game.json");
+        nlohmann::json scene = nlohmann::json::parse(in);
+        scene["objects"].push_back({{"name", "Cloud"}, {"scripts", {{{"kind", "Cloud"}}}}});
+        std::ofstream(dir / "scenes/Game.json", std::ios::trunc) << scene.dump(1);
+    }
+    std::vector<std::string> faults;
+    auto content = Content::read(dir, faults);
+    ASSERT_TRUE(faults.empty()) << faults.front();
+    ProveGame game;
+    game.content = content;
+    game.registry = &registry();
+    game.facts = readGameFacts(*content, "Rooms/Hall/DoorOpen");
+    game.dataDir = dir / "data";
+    fs::create_directories(game.dataDir);
+    {
+        Session s(game, {{"GDPR_Terms", PreferenceStore::Value(1)}});
+        StoreValues first, again;
+        ASSERT_EQ(s.settle(first), Session::Rest::AtRest);
+        for (int trip = 0; trip < 6; ++trip) {
+            s.engine().loadScene("Menu");
+            s.frame();
+            s.frame();
+            s.engine().loadScene("Game");
+            s.frame();
+            ASSERT_EQ(s.settle(again), Session::Rest::AtRest) << "after trip " << trip;
+            EXPECT_EQ(stateIdentity(again, game.facts.identity), stateIdentity(first, game.facts.identity));
+        }
+    }
+    const ProveResult r = proveFolder(dir, "Rooms/Hall/DoorOpen", 4, 0, true);
+    fs::remove_all(dir);
+    EXPECT_GT(r.interruptsTried, 0u);
+    EXPECT_TRUE(r.interruptFaults.empty()) << summaryText(r);
+    EXPECT_TRUE(r.passed()) << summaryText(r);
+}
+
 std::string storeText(const ProveState& s, const std::string& key) {
     auto it = s.values.find(key);
     return it == s.values.end() ? "(none)" : describeStoreValue(it->second);
