@@ -109,15 +109,22 @@ static bool allOpaque(const SDL_Surface* surface) {
     return true;
 }
 
-SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface) {
-    // In the frame's own pixel format the renderer copies rows as they are
-    // instead of converting every pixel of every copy.
-    if (textureFormat_ == SDL_PIXELFORMAT_UNKNOWN || surface->format->format == textureFormat_)
-        return SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, textureFormat_, 0);
-    if (!converted) return SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, converted);
-    SDL_FreeSurface(converted);
+SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface, bool opaque) {
+    // In the frame's own layout the renderer copies rows as they are instead
+    // of converting every pixel of every copy. An opaque picture drops its
+    // alpha channel: without one, a copy that does not blend is a plain copy.
+    const Uint32 format = opaque ? opaqueFormat_ : alphaFormat_;
+    SDL_Texture* texture = nullptr;
+    if (format == SDL_PIXELFORMAT_UNKNOWN || surface->format->format == format) {
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    } else if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0)) {
+        texture = SDL_CreateTextureFromSurface(renderer_, converted);
+        SDL_FreeSurface(converted);
+    } else {
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    }
+    // Blending a texture without an alpha channel would show nothing of it.
+    if (texture) SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return texture;
 }
 
@@ -148,7 +155,8 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
         const bool muchLarger = cached.raster && (w * 4 > cached.rasterWidth * 5 || h * 4 > cached.rasterHeight * 5);
         if (!cached.texture || muchLarger) {
             SDL_Surface* raster = pixels->rasterise(w, h);  // a failure is logged by the picture
-            SDL_Texture* texture = raster ? makeTexture(raster) : nullptr;
+            const bool rasterOpaque = raster && allOpaque(raster);
+            SDL_Texture* texture = raster ? makeTexture(raster, rasterOpaque) : nullptr;
             if (!texture) {
                 if (raster) SDL_FreeSurface(raster);
                 if (cached.texture) {
@@ -167,8 +175,7 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
             cached.rasterWidth = w;
             cached.rasterHeight = h;
             cached.owner = owner;
-            SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
-            cached.opaque = allOpaque(raster);
+            cached.opaque = rasterOpaque;
         }
         if (surface) *surface = cached.raster;
         if (opaque) *opaque = cached.opaque;
@@ -181,7 +188,8 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
     }
     if (surface) *surface = full;
     if (!cached.texture) {
-        cached.texture = makeTexture(full);
+        cached.opaque = allOpaque(full);
+        cached.texture = makeTexture(full, cached.opaque);
         cached.owner = owner;
         if (!cached.texture) {
             if (reported_.insert(picture->name).second)
@@ -189,8 +197,6 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
             textures_.erase(pixels);
             return nullptr;
         }
-        SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
-        cached.opaque = allOpaque(full);
     }
     if (opaque) *opaque = cached.opaque;
     return cached.texture;
@@ -279,7 +285,7 @@ SDL_Texture* SceneRenderer::glow() {
         }
     }
     SDL_UnlockSurface(surface);
-    glow_ = makeTexture(surface);
+    glow_ = makeTexture(surface, false);
     glowPixels_ = surface;  // kept for lights so large that each texel is filled on its own
     if (glow_) SDL_SetTextureBlendMode(glow_, SDL_BLENDMODE_ADD);
     return glow_;

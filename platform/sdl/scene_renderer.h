@@ -52,8 +52,12 @@ public:
 
     TextRenderer& text() { return text_; }
     const TextRenderer& text() const { return text_; }
-    // The pixel format of the frame drawn into; pictures are kept in it.
-    void setTextureFormat(Uint32 format) { textureFormat_ = format; }
+    // The pixel formats pictures are kept in: `opaque` for those every pixel
+    // of which is opaque (the frame's own format), `withAlpha` for the others.
+    void setTextureFormats(Uint32 opaque, Uint32 withAlpha) {
+        opaqueFormat_ = opaque;
+        alphaFormat_ = withAlpha;
+    }
     // Statistics of the last draw, for tests and benchmarks.
     struct Stats {
         int sprites = 0;
@@ -83,7 +87,8 @@ private:
     void copyTexture(SDL_Texture* texture, const SDL_Surface* surface, SDL_FRect box, SDL_RendererFlip flip,
                      const Screen& screen, const SDL_Rect* region = nullptr);
     SDL_Texture* glow();
-    SDL_Texture* makeTexture(SDL_Surface* surface);
+    // A texture of the surface's pixels, blending unless `opaque` (every pixel is).
+    SDL_Texture* makeTexture(SDL_Surface* surface, bool opaque);
     void sweep();
 
     struct CachedTexture {
@@ -118,7 +123,7 @@ private:
     };
     std::unordered_map<const TextLabel*, LabelShown> labelsShown_;
     uint64_t frame_ = 0;
-    Uint32 textureFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+    Uint32 opaqueFormat_ = SDL_PIXELFORMAT_UNKNOWN, alphaFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     // What the last drawn frame showed, field by field, and this frame's.
     std::string shown_, showing_;
     Stats stats_;
