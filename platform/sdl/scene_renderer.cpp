@@ -61,17 +61,25 @@ bool onScreen(const SDL_FRect& r, const Screen& screen) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir)
-    : renderer_(renderer), contentDir_(std::move(contentDir)), text_(renderer, findFont(contentDir_)) {}
+    : renderer_(renderer), contentDir_(std::move(contentDir)), text_(renderer, findFont(contentDir_)) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
-void SceneRenderer::CachedTexture::release() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (raster) SDL_FreeSurface(raster);
-    texture = nullptr;
-    raster = nullptr;
+void SceneRenderer::release(CachedTexture& cached) {
+    if (cached.texture) {
+        forgetStretched(cached.texture);
+        SDL_DestroyTexture(cached.texture);
+    }
+    if (cached.raster) SDL_FreeSurface(cached.raster);
+    cached.texture = nullptr;
+    cached.raster = nullptr;
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [key, cached] : textures_) cached.release();
+    for (auto& [key, cached] : textures_) release(cached);
+    for (auto& [key, kept] : stretched_)
+        if (kept.copy) SDL_DestroyTexture(kept.copy);
     if (glow_) SDL_DestroyTexture(glow_);
     if (glowPixels_) SDL_FreeSurface(glowPixels_);
 }
@@ -136,7 +144,7 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
     CachedTexture& cached = textures_[pixels];
     if (cached.texture && cached.owner.expired()) {
         // Another picture's texture, left at an address that was reused.
-        cached.release();
+        release(cached);
     }
     // A whole vector picture is rasterised at the size it is first drawn; a
     // cell of one is cut from the picture at its own size.
@@ -169,7 +177,7 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
                 textures_.erase(pixels);
                 return nullptr;
             }
-            cached.release();
+            release(cached);
             cached.texture = texture;
             cached.raster = raster;
             cached.rasterWidth = w;
@@ -208,10 +216,11 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
 // of pixels. Such a box is cut to the texels that show, along texel edges so
 // nothing shifts; when single texels are that large they are filled one by one.
 void SceneRenderer::copyTexture(SDL_Texture* texture, const SDL_Surface* surface, SDL_FRect box,
-                                SDL_RendererFlip flip, const Screen& screen, const SDL_Rect* region) {
+                                SDL_RendererFlip flip, const Screen& screen, const SDL_Rect* region,
+                                bool keepStretched) {
     const float sw = float(screen.width), sh = float(screen.height);
     if (box.w <= 2 * sw && box.h <= 2 * sh) {
-        SDL_RenderCopyExF(renderer_, texture, region, &box, 0, nullptr, flip);
+        copy(texture, region, box, flip, screen, keepStretched);
         return;
     }
     int tw = 0, th = 0;
@@ -240,7 +249,7 @@ void SceneRenderer::copyTexture(SDL_Texture* texture, const SDL_Surface* surface
         SDL_Rect src{ox + (mirrorX ? tw - i1 : i0), oy + (mirrorY ? th - j1 : j0), i1 - i0, j1 - j0};
         SDL_FRect dst{box.x + float(i0) * texelW, box.y + float(j0) * texelH, float(i1 - i0) * texelW,
                       float(j1 - j0) * texelH};
-        SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, flip);
+        copy(texture, &src, dst, flip, screen, keepStretched);
         return;
     }
     // Texels both huge and countless, or no pixels to read them from: nothing sensible to show.
@@ -267,6 +276,93 @@ void SceneRenderer::copyTexture(SDL_Texture* texture, const SDL_Surface* surface
         }
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SceneRenderer::copy(SDL_Texture* texture, const SDL_Rect* region, const SDL_FRect& box, SDL_RendererFlip flip,
+                         const Screen& screen, bool keepStretched) {
+    if (software_ && keepStretched && flip == SDL_FLIP_NONE) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        SDL_Rect from{0, 0, tw, th};
+        if (region && !SDL_IntersectRect(region, &from, &from)) return;
+        // The renderer takes the box in whole pixels, each number cut towards zero.
+        const int w = int(box.w), h = int(box.h);
+        const bool scaled = w != from.w || h != from.h;
+        // Nothing larger than a few screens' worth is kept.
+        const bool small = w > 0 && h > 0 && double(w) * h <= 2.0 * screen.width * screen.height;
+        if (scaled && small) {
+            if (SDL_Texture* kept = stretched(texture, from, w, h)) {
+                Uint8 r = 255, g = 255, b = 255, a = 255;
+                SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+                SDL_GetTextureColorMod(texture, &r, &g, &b);
+                SDL_GetTextureAlphaMod(texture, &a);
+                SDL_GetTextureBlendMode(texture, &blend);
+                SDL_SetTextureColorMod(kept, r, g, b);
+                SDL_SetTextureAlphaMod(kept, a);
+                SDL_SetTextureBlendMode(kept, blend);
+                const SDL_FRect at{box.x, box.y, float(w), float(h)};
+                SDL_RenderCopyF(renderer_, kept, nullptr, &at);
+                return;
+            }
+        }
+    }
+    SDL_RenderCopyExF(renderer_, texture, region, &box, 0, nullptr, flip);
+}
+
+SDL_Texture* SceneRenderer::stretched(SDL_Texture* texture, const SDL_Rect& from, int width, int height) {
+    auto [it, inserted] = stretched_.try_emplace(StretchKey{texture, from.x, from.y, from.w, from.h, width, height});
+    Stretched& kept = it->second;
+    const bool lastFrameToo = !inserted && kept.frame + 1 == frame_;
+    kept.frame = frame_;
+    if (kept.copy || !lastFrameToo) return kept.copy;
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!made) return nullptr;  // drawn stretched as before
+    // Stretched by the renderer as it would stretch the texture into the
+    // frame: every texel as it is, neither tinted nor blended.
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    const bool drawn = SDL_SetRenderTarget(renderer_, made) == 0 && SDL_RenderCopy(renderer_, texture, &from, nullptr) == 0;
+    SDL_SetRenderTarget(renderer_, frame);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    SDL_SetTextureBlendMode(texture, blend);
+    if (!drawn) {
+        SDL_DestroyTexture(made);
+        return nullptr;
+    }
+    kept.copy = made;
+    return made;
+}
+
+void SceneRenderer::forgetStretched(SDL_Texture* texture) {
+    for (auto it = stretched_.begin(); it != stretched_.end();) {
+        if (it->first.texture == texture) {
+            if (it->second.copy) SDL_DestroyTexture(it->second.copy);
+            it = stretched_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneRenderer::sweepStretched() {
+    for (auto it = stretched_.begin(); it != stretched_.end();) {
+        if (it->second.frame != frame_) {
+            if (it->second.copy) SDL_DestroyTexture(it->second.copy);
+            it = stretched_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 SDL_Texture* SceneRenderer::glow() {
@@ -403,6 +499,7 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         drawLights();
     }
     if (pointerInside) drawPointer(engine, pointer);
+    sweepStretched();
     text_.endFrame();
     if (++frame_ % 120 == 0) sweep();
     return true;
@@ -526,7 +623,8 @@ void SceneRenderer::drawLabel(Engine& engine, SceneObject& object) {
     if (!onScreen(box, engine.screen())) return;
     SDL_SetTextureColorMod(rendered.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(rendered.texture, byte(label.color.a));
-    copyTexture(rendered.texture, nullptr, box, SDL_FLIP_NONE, engine.screen());
+    // Text textures come and go with the text cache: none of them is kept stretched.
+    copyTexture(rendered.texture, nullptr, box, SDL_FLIP_NONE, engine.screen(), nullptr, false);
     ++stats_.labels;
 }
 
@@ -571,7 +669,7 @@ void SceneRenderer::sweep() {
         it = it->second.frame < frame_ ? labelsShown_.erase(it) : std::next(it);
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.expired()) {
-            it->second.release();
+            release(it->second);
             it = textures_.erase(it);
         } else {
             ++it;
