@@ -194,18 +194,19 @@ struct BuildState {
     }
 };
 
-// Every text in a scene file that names a picture file, wherever it stands
-// (a sprite's picture, a script's list of frames).
-void picturesNamedIn(const json& data, std::vector<std::string>& names) {
+// Every text in a scene file that names a picture or a sound file, wherever
+// it stands (a sprite's picture, a script's list of frames, a clip).
+void mediaNamedIn(const json& data, std::vector<std::string>& pictures, std::vector<std::string>& sounds) {
     if (data.is_string()) {
         const std::string& text = data.get_ref<const std::string&>();
         auto dot = text.rfind('.');
         if (dot == std::string::npos) return;
         std::string ext = text.substr(dot + 1);
         for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (ext == "svg" || ext == "png" || ext == "jpg" || ext == "jpeg") names.push_back(text);
+        if (ext == "svg" || ext == "png" || ext == "jpg" || ext == "jpeg") pictures.push_back(text);
+        if (ext == "wav" || ext == "ogg" || ext == "mp3" || ext == "flac" || ext == "opus") sounds.push_back(text);
     } else if (data.is_object() || data.is_array()) {
-        for (const auto& item : data) picturesNamedIn(item, names);
+        for (const auto& item : data) mediaNamedIn(item, pictures, sounds);
     }
 }
 
@@ -218,11 +219,11 @@ void Content::registerWith(Engine& engine, const ScriptRegistry& registry, Media
     auto state = std::make_shared<BuildState>(*this, registry, media);
     for (const auto& [name, sceneFile] : scenes_) {
         engine.registerScene(name, [state, file = sceneFile](Scene& scene) {
-            // The scene's pictures decode side by side first; the build then
-            // finds them loaded.
-            std::vector<std::string> pictures;
-            picturesNamedIn(*file.data, pictures);
-            state->media.preloadPictures(pictures);
+            // The scene's pictures and sounds decode side by side first; the
+            // build then finds them loaded.
+            std::vector<std::string> pictures, sounds;
+            mediaNamedIn(*file.data, pictures, sounds);
+            state->media.preload(pictures, sounds);
             LoadContext ctx(file.label, state->env);
             buildObjects(*file.data, scene, nullptr, ctx, scene.started());
             logFaults(ctx);

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/pointer.h"
+#include "platform/side_by_side.h"
 
 namespace vostrel {
 namespace {
@@ -56,6 +59,46 @@ void noteText(std::string& record, const std::string& text) {
 bool onScreen(const SDL_FRect& r, const Screen& screen) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h) && r.w > 0 &&
            r.h > 0 && r.x < float(screen.width) && r.y < float(screen.height) && r.x + r.w > 0 && r.y + r.h > 0;
+}
+
+// Where a sprite goes on the screen. `sizeKnown` is false for a picture whose
+// size is known only once it is decoded; the box is then empty. False when
+// nothing of it is drawn (clear, bad numbers, or known to lie off the screen).
+bool spriteBox(Engine& engine, const SceneObject& object, SDL_FRect& box, SDL_RendererFlip& flip,
+               bool& sizeKnown) {
+    const Sprite& sprite = *object.sprite();
+    if (sprite.color.a <= 0) return false;
+    const Vec3 centre = object.position();
+    const Vec3 scale = object.worldScale();
+    if (!finite(centre) || !finite(scale)) return false;
+    Vec2 size = sprite.size;
+    const float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
+    if (sprite.picture && size.x == 0 && size.y == 0 && sprite.picture->width > 0 && sprite.picture->height > 0)
+        size = {float(sprite.picture->width) / ppu, float(sprite.picture->height) / ppu};
+    // With the size known, a picture off the screen gets no texture yet (the
+    // rooms beside the one shown, say): it is made when it first shows.
+    sizeKnown = !sprite.picture || size.x != 0 || size.y != 0;
+    box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
+    return !sizeKnown || onScreen(box, engine.screen());
+}
+
+// The pixels a vector picture is rasterised at along one side of its box:
+// the box's, within reason.
+int drawnPixels(float extent, int screenExtent) {
+    return int(std::clamp(std::ceil(extent), 1.0f, float(std::clamp(2 * screenExtent, 1, 4096))));
+}
+
+// A whole vector picture of `ownW` x `ownH` pixels is rasterised at this size
+// for a box of `drawnW` x `drawnH` (0: its own size): in its own shape (the
+// rasteriser keeps it), at the scale that leaves neither side short of its
+// box, and never above its own size: a picture drawn larger is stretched, as
+// any other picture (a shade of a few pixels across the screen).
+void rasterSize(int ownW, int ownH, int drawnW, int drawnH, int& w, int& h) {
+    float scale = 1;
+    if (drawnW > 0 && drawnH > 0 && ownW > 0 && ownH > 0)
+        scale = std::min(1.0f, std::max(float(drawnW) / float(ownW), float(drawnH) / float(ownH)));
+    w = std::max(1, int(std::ceil(float(ownW) * scale)));
+    h = std::max(1, int(std::ceil(float(ownH) * scale)));
 }
 
 }  // namespace
@@ -117,6 +160,149 @@ static bool allOpaque(const SDL_Surface* surface) {
     return true;
 }
 
+bool SceneRenderer::needsRaster(const CachedTexture& cached, int w, int h) {
+    // Against the size asked for, which is what comes back give or take the
+    // rounding.
+    const bool muchLarger = cached.raster && (w * 4 > cached.rasterWidth * 5 || h * 4 > cached.rasterHeight * 5);
+    return !cached.texture || cached.owner.expired() || muchLarger;
+}
+
+void SceneRenderer::rasteriseAhead(Engine& engine, const std::vector<SceneObject*>& sprites) {
+    struct Job {
+        const SdlPictureData* pixels = nullptr;
+        int width = 0, height = 0;  // asked for
+        int w = 0, h = 0;   // what comes back
+        int bands = 1;      // drawn in this many bands of rows, at the same time
+        std::vector<char> failed, opaque;  // each band's
+        Rasterised done;
+    };
+    std::vector<Job> jobs;
+    const Screen& screen = engine.screen();
+    for (SceneObject* object : sprites) {
+        const Sprite& sprite = *object->sprite();
+        SDL_FRect box;
+        SDL_RendererFlip flip;
+        bool sizeKnown = false;
+        if (!sprite.picture || !sprite.picture->region.empty() || !spriteBox(engine, *object, box, flip, sizeKnown) ||
+            !sizeKnown)
+            continue;
+        const SdlPictureData* pixels = SdlMediaLoader::pixelsOf(*sprite.picture);
+        if (!pixels || !pixels->isVector()) continue;
+        // The first sprite to draw a picture decides its size, as in the drawing.
+        if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.pixels == pixels; })) continue;
+        int w = 0, h = 0;
+        rasterSize(pixels->vectorWidth(), pixels->vectorHeight(), drawnPixels(box.w, screen.width),
+                   drawnPixels(box.h, screen.height), w, h);
+        auto cached = textures_.find(pixels);
+        if (cached != textures_.end() && !needsRaster(cached->second, w, h)) continue;
+        Job job;
+        job.pixels = pixels;
+        job.width = w;
+        job.height = h;
+        job.done.width = w;
+        job.done.height = h;
+        pixels->rasterisedSize(w, h, job.w, job.h);
+        jobs.push_back(std::move(job));
+    }
+    if (jobs.empty()) return;
+    // A large picture (a room's background) is drawn in bands, one to a core:
+    // alone it would take longer than all the others together.
+    constexpr double kBandPixels = 64 * 1024;
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    for (Job& job : jobs) {
+        const double area = double(job.w) * job.h;
+        if (cores > 1 && job.pixels->drawsInRows() && area >= 2 * kBandPixels)
+            job.bands = int(std::clamp(area / kBandPixels, 2.0, double(std::min(cores, job.h))));
+    }
+    if (jobs.size() < 2 && jobs.front().bands < 2) return;  // as quick drawn in place
+    // The largest pieces first.
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        return double(a.w) * a.h / a.bands > double(b.w) * b.h / b.bands;
+    });
+    struct Piece {
+        Job* job;
+        int band, top, rows;
+    };
+    std::vector<Piece> pieces;
+    for (Job& job : jobs) {
+        if (job.bands > 1) {
+            job.done.raster = SDL_CreateRGBSurfaceWithFormat(0, job.w, job.h, 32, SDL_PIXELFORMAT_RGBA32);
+            if (!job.done.raster) job.bands = 1;
+        }
+        job.failed.assign(size_t(job.bands), 0);
+        job.opaque.assign(size_t(job.bands), 0);
+        const int step = (job.h + job.bands - 1) / job.bands;
+        for (int b = 0; b < job.bands; ++b)
+            pieces.push_back({&job, b, b * step, std::max(0, std::min(step, job.h - b * step))});
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        return double(a.job->w) * a.rows > double(b.job->w) * b.rows;
+    });
+    sideBySide(pieces.size(), [&](size_t i) {
+        const Piece& piece = pieces[i];
+        Job& job = *piece.job;
+        if (job.bands == 1) {
+            job.done.raster = job.pixels->rasteriseQuietly(job.width, job.height);
+            job.failed[0] = !job.done.raster;
+            job.opaque[0] = job.done.raster && allOpaque(job.done.raster);
+            return;
+        }
+        if (piece.rows == 0) {
+            job.opaque[size_t(piece.band)] = 1;
+            return;
+        }
+        SDL_Surface* band = job.pixels->rasteriseRows(job.width, job.height, piece.top, piece.rows);
+        if (!band) {
+            job.failed[size_t(piece.band)] = 1;
+            return;
+        }
+        job.opaque[size_t(piece.band)] = allOpaque(band);
+        SDL_Surface* into = job.done.raster;
+        for (int y = 0; y < piece.rows; ++y)
+            std::memcpy(static_cast<Uint8*>(into->pixels) + (piece.top + y) * into->pitch,
+                        static_cast<const Uint8*>(band->pixels) + y * band->pitch, size_t(job.w) * 4);
+        SDL_FreeSurface(band);
+    });
+    // Then each into its texture's format, band by band too.
+    std::vector<Piece> conversions;
+    for (Job& job : jobs) {
+        const bool failed = std::any_of(job.failed.begin(), job.failed.end(), [](char f) { return f != 0; });
+        if (failed || !job.done.raster) {
+            // Drawn in place, where the failure is reported.
+            if (job.done.raster) SDL_FreeSurface(job.done.raster);
+            job.done.raster = nullptr;
+            continue;
+        }
+        job.done.opaque = std::all_of(job.opaque.begin(), job.opaque.end(), [](char o) { return o != 0; });
+        const Uint32 format = job.done.opaque ? opaqueFormat_ : alphaFormat_;
+        if (format == SDL_PIXELFORMAT_UNKNOWN || format == job.done.raster->format->format) continue;
+        job.done.converted = SDL_CreateRGBSurfaceWithFormat(0, job.done.raster->w, job.done.raster->h, 32, format);
+        if (!job.done.converted) continue;
+        const int step = (job.done.raster->h + job.bands - 1) / job.bands;
+        for (int b = 0; b < job.bands; ++b)
+            conversions.push_back({&job, b, b * step, std::max(0, std::min(step, job.done.raster->h - b * step))});
+    }
+    sideBySide(conversions.size(), [&](size_t i) {
+        const Piece& piece = conversions[i];
+        if (piece.rows == 0) return;
+        const SDL_Surface* from = piece.job->done.raster;
+        SDL_Surface* to = piece.job->done.converted;
+        SDL_ConvertPixels(from->w, piece.rows, from->format->format,
+                          static_cast<const Uint8*>(from->pixels) + piece.top * from->pitch, from->pitch,
+                          to->format->format, static_cast<Uint8*>(to->pixels) + piece.top * to->pitch, to->pitch);
+    });
+    for (Job& job : jobs)
+        if (job.done.raster) rasterised_[job.pixels] = job.done;
+}
+
+void SceneRenderer::dropRasterisedAhead() {
+    for (auto& [pixels, done] : rasterised_) {
+        SDL_FreeSurface(done.raster);
+        if (done.converted) SDL_FreeSurface(done.converted);
+    }
+    rasterised_.clear();
+}
+
 SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface, bool opaque) {
     // In the frame's own layout the renderer copies rows as they are instead
     // of converting every pixel of every copy. An opaque picture drops its
@@ -149,22 +335,24 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
     // A whole vector picture is rasterised at the size it is first drawn; a
     // cell of one is cut from the picture at its own size.
     if (pixels->isVector() && picture->region.empty()) {
-        // In the picture's own shape (the rasteriser keeps it), at the scale
-        // that leaves neither side short of its box, and never above its own
-        // size: a picture drawn larger is stretched, as any other picture (a
-        // shade of a few pixels across the screen).
-        const int ownW = pixels->vectorWidth(), ownH = pixels->vectorHeight();
-        float scale = 1;
-        if (drawnWidth > 0 && drawnHeight > 0 && ownW > 0 && ownH > 0)
-            scale = std::min(1.0f, std::max(float(drawnWidth) / float(ownW), float(drawnHeight) / float(ownH)));
-        const int w = std::max(1, int(std::ceil(float(ownW) * scale))), h = std::max(1, int(std::ceil(float(ownH) * scale)));
-        // Against the size asked for, which is what comes back give or take
-        // the rounding.
-        const bool muchLarger = cached.raster && (w * 4 > cached.rasterWidth * 5 || h * 4 > cached.rasterHeight * 5);
-        if (!cached.texture || muchLarger) {
-            SDL_Surface* raster = pixels->rasterise(w, h);  // a failure is logged by the picture
-            const bool rasterOpaque = raster && allOpaque(raster);
-            SDL_Texture* texture = raster ? makeTexture(raster, rasterOpaque) : nullptr;
+        int w = 0, h = 0;
+        rasterSize(pixels->vectorWidth(), pixels->vectorHeight(), drawnWidth, drawnHeight, w, h);
+        if (needsRaster(cached, w, h)) {
+            SDL_Surface* raster = nullptr;
+            SDL_Surface* converted = nullptr;  // the raster in its texture's format, when made ahead
+            bool rasterOpaque = false;
+            auto ahead = rasterised_.find(pixels);
+            if (ahead != rasterised_.end() && ahead->second.width == w && ahead->second.height == h) {
+                raster = ahead->second.raster;
+                converted = ahead->second.converted;
+                rasterOpaque = ahead->second.opaque;
+                rasterised_.erase(ahead);
+            } else {
+                raster = pixels->rasterise(w, h);  // a failure is logged by the picture
+                rasterOpaque = raster && allOpaque(raster);
+            }
+            SDL_Texture* texture = raster ? makeTexture(converted ? converted : raster, rasterOpaque) : nullptr;
+            if (converted) SDL_FreeSurface(converted);
             if (!texture) {
                 if (raster) SDL_FreeSurface(raster);
                 if (cached.texture) {
@@ -483,6 +671,12 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
     SDL_RenderClear(renderer_);
     stats_ = {};
     if (withScene) {
+        // The pictures this frame shows for the first time are rasterised
+        // side by side before anything is drawn.
+        std::vector<SceneObject*> sprites;
+        for (const Item& item : items)
+            if (!item.label) sprites.push_back(item.object);
+        rasteriseAhead(engine, sprites);
         bool lightsDrawn = false;
         auto drawLights = [&] {
             if (lightsDrawn) return;
@@ -499,6 +693,7 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         drawLights();
     }
     if (pointerInside) drawPointer(engine, pointer);
+    dropRasterisedAhead();
     sweepStretched();
     text_.endFrame();
     if (++frame_ % 120 == 0) sweep();
@@ -507,29 +702,15 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
 
 void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     const Sprite& sprite = *object.sprite();
-    if (sprite.color.a <= 0) return;
-    Vec3 centre = object.position();
-    Vec3 scale = object.worldScale();
-    if (!finite(centre) || !finite(scale)) return;
+    SDL_FRect box;
+    SDL_RendererFlip flip;
+    bool sizeKnown = false;
+    if (!spriteBox(engine, object, box, flip, sizeKnown)) return;
     SDL_Texture* texture = nullptr;
     const SDL_Surface* pixels = nullptr;
     bool opaque = false;
-    Vec2 size = sprite.size;
-    const float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
-    if (sprite.picture && size.x == 0 && size.y == 0 && sprite.picture->width > 0 && sprite.picture->height > 0)
-        size = {float(sprite.picture->width) / ppu, float(sprite.picture->height) / ppu};
-    // With the size known, a picture off the screen gets no texture yet (the
-    // rooms beside the one shown, say): it is made when it first shows.
-    const bool sizeKnown = !sprite.picture || size.x != 0 || size.y != 0;
-    SDL_RendererFlip flip;
-    SDL_FRect box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
-    if (sizeKnown && !onScreen(box, engine.screen())) return;
     if (sprite.picture) {
-        // The pixels a vector picture is rasterised at: its box, within reason.
         const Screen& screen = engine.screen();
-        auto drawnPixels = [](float extent, int screenExtent) {
-            return int(std::clamp(std::ceil(extent), 1.0f, float(std::clamp(2 * screenExtent, 1, 4096))));
-        };
         texture = sizeKnown ? textureOf(sprite.picture, &pixels, &opaque, drawnPixels(box.w, screen.width),
                                         drawnPixels(box.h, screen.height))
                             : textureOf(sprite.picture, &pixels, &opaque);
@@ -537,8 +718,9 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
         if (!sizeKnown) {
             int w = 0, h = 0;
             SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-            size = {float(w) / ppu, float(h) / ppu};
-            box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
+            const float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
+            const Vec3 scale = object.worldScale();
+            box = screenBox(engine, object.position(), float(w) / ppu * scale.x / 2, float(h) / ppu * scale.y / 2, &flip);
             if (!onScreen(box, engine.screen())) return;
         }
     }

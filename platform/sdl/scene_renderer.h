@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include <SDL.h>
 
@@ -112,6 +113,21 @@ private:
     };
     // Destroys its texture (and every stretch kept of it) and its pixels.
     void release(CachedTexture& cached);
+    // Whether a vector picture's entry wants rasterising at w x h.
+    static bool needsRaster(const CachedTexture& cached, int w, int h);
+    // The vector pictures that these sprites (in drawing order) show for the
+    // first time, or far larger than before, rasterised side by side and
+    // left in rasterised_ for textureOf; a picture that fails is left for
+    // textureOf to rasterise and report.
+    void rasteriseAhead(Engine& engine, const std::vector<SceneObject*>& sprites);
+    void dropRasterisedAhead();
+    struct Rasterised {
+        int width = 0, height = 0;       // the size asked for
+        SDL_Surface* raster = nullptr;   // RGBA, owned until textureOf takes it
+        SDL_Surface* converted = nullptr;  // the same in its texture's format, or null
+        bool opaque = false;
+    };
+    std::unordered_map<const SdlPictureData*, Rasterised> rasterised_;
     // The software renderer stretches a texture anew at every scaled copy (a
     // room's background drawn larger than its pixels, a picture at a
     // fraction of a pixel off its size), which is most of a frame's time.
