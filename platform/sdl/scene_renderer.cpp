@@ -317,7 +317,7 @@ SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface, bool opaque) {
     } else {
         texture = SDL_CreateTextureFromSurface(renderer_, surface);
     }
-    // Blending a texture without an alpha channel would show nothing of it.
+    // An opaque picture drawn whole (the pointer, say) is copied as it is.
     if (texture) SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return texture;
 }
