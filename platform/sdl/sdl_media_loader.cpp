@@ -262,35 +262,9 @@ bool isSvg(const std::filesystem::path& file) {
 
 }  // namespace
 
-SdlSoundData::SdlSoundData(SDL_AudioCVT cvt) : cvt_(cvt) {
-    // SDL_ConvertAudio works on the buffer alone; nothing else is touched
-    // until chunk() asks for the result.
-    auto convert = [this] { return SDL_ConvertAudio(&cvt_) == 0; };
-    try {
-        converting_ = std::async(std::launch::async, convert);
-        return;
-    } catch (const std::system_error&) {
-        // no thread to spare: converted here and now
-    }
-    std::promise<bool> done;
-    done.set_value(convert());
-    converting_ = done.get_future();
-}
-
-Mix_Chunk* SdlSoundData::chunk() const {
-    if (converting_.valid()) {
-        const bool converted = converting_.get();
-        samples_ = cvt_.buf;
-        if (converted) chunk_ = Mix_QuickLoad_RAW(samples_, Uint32(cvt_.len_cvt));
-    }
-    return chunk_;
-}
-
 SdlSoundData::~SdlSoundData() {
     sounds().remove(this);
-    if (converting_.valid()) converting_.wait();
-    if (chunk_) Mix_FreeChunk(chunk_);
-    SDL_free(samples_ ? samples_ : (converting_.valid() ? cvt_.buf : nullptr));
+    if (chunk) Mix_FreeChunk(chunk);
 }
 
 Picture SdlMediaLoader::loadPicture(const std::filesystem::path& file, const std::string& name,
@@ -359,50 +333,8 @@ SoundClip SdlMediaLoader::loadSound(const std::filesystem::path& file, const std
     SDL_RWseek(source, 0, RW_SEEK_SET);
     Mix_Chunk* chunk = nullptr;
     if (wav) {
-        // Read and checked here, as the mixer reads it; converted to the
-        // mixer's format on a thread of its own (several milliseconds for a
-        // piece of music), so the scene's build does not wait for it.
-        SDL_AudioSpec spec{};
-        Uint8* samples = nullptr;
-        Uint32 length = 0;
-        if (!SDL_LoadWAV_RW(source, 1, &spec, &samples, &length)) {
-            error = "cannot decode sound " + file.string() + ": " + SDL_GetError();
-            return nullptr;
-        }
-        if (spec.format == format && spec.channels == channels && spec.freq == frequency) {
-            chunk = Mix_QuickLoad_RAW(samples, length);
-            if (!chunk) {
-                SDL_FreeWAV(samples);
-                error = "cannot decode sound " + file.string() + ": " + Mix_GetError();
-                return nullptr;
-            }
-            auto ready = std::make_shared<SdlSoundData>(chunk, samples);
-            sounds().add(ready.get());
-            data->backend = std::move(ready);
-            return data;
-        }
-        SDL_AudioCVT cvt{};
-        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format, Uint8(channels), frequency) < 0) {
-            SDL_FreeWAV(samples);
-            error = "cannot convert sound " + file.string() + ": " + SDL_GetError();
-            return nullptr;
-        }
-        const int sampleSize = ((spec.format & 0xFF) / 8) * spec.channels;
-        cvt.len = int(length & ~Uint32(sampleSize - 1));
-        cvt.buf = static_cast<Uint8*>(SDL_calloc(1, size_t(cvt.len) * size_t(cvt.len_mult)));
-        if (!cvt.buf) {
-            SDL_FreeWAV(samples);
-            error = "cannot convert sound " + file.string() + ": out of memory";
-            return nullptr;
-        }
-        SDL_memcpy(cvt.buf, samples, size_t(cvt.len));
-        SDL_FreeWAV(samples);
-        auto converting = std::make_shared<SdlSoundData>(cvt);
-        sounds().add(converting.get());
-        data->backend = std::move(converting);
-        return data;
-    }
-    {
+        chunk = Mix_LoadWAV_RW(source, 1);
+    } else {
         static std::mutex decoders;
         std::lock_guard lock(decoders);
         chunk = Mix_LoadWAV_RW(source, 1);
@@ -424,7 +356,7 @@ const SdlPictureData* SdlMediaLoader::pixelsOf(const PictureData& picture) {
 
 Mix_Chunk* SdlMediaLoader::chunkOf(const SoundData& sound) {
     if (!sounds().has(sound.backend.get())) return nullptr;
-    return static_cast<const SdlSoundData*>(sound.backend.get())->chunk();
+    return static_cast<const SdlSoundData*>(sound.backend.get())->chunk;
 }
 
 }  // namespace vostrel

@@ -6,13 +6,10 @@
 // is decoded into a mixer chunk when the mixer is open; without an audio
 // device the file is still checked, and the clip plays as silence.
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <string>
 
 #include "platform/media.h"
-
-#include <SDL_audio.h>
 
 struct SDL_Surface;
 struct Mix_Chunk;
@@ -73,30 +70,14 @@ private:
     mutable bool failed_ = false;
 };
 
-// What SdlMediaLoader keeps behind SoundData::backend: a mixer chunk, or
-// for a WAV file whose samples are still being converted to the mixer's
-// format (on a thread of their own, started at load), the conversion.
-class SdlSoundData {
-public:
+// What SdlMediaLoader keeps behind SoundData::backend.
+struct SdlSoundData {
+    Mix_Chunk* chunk = nullptr;  // owned; null when there is no audio device
     SdlSoundData() = default;
-    // `samples` (SDL_free, may be null) are the chunk's when it does not own them.
-    explicit SdlSoundData(Mix_Chunk* c, Uint8* samples = nullptr) : chunk_(c), samples_(samples) {}
-    // The samples in `cvt`'s buffer (which this owns), converted by `cvt`
-    // on a thread of their own; the chunk is made of them once that is done.
-    explicit SdlSoundData(SDL_AudioCVT cvt);
+    explicit SdlSoundData(Mix_Chunk* c) : chunk(c) {}
     ~SdlSoundData();
     SdlSoundData(const SdlSoundData&) = delete;
     SdlSoundData& operator=(const SdlSoundData&) = delete;
-
-    // The chunk (waiting for the conversion if it still runs); null when
-    // there is no audio device, or when converting ran out of memory.
-    Mix_Chunk* chunk() const;
-
-private:
-    mutable Mix_Chunk* chunk_ = nullptr;  // owned
-    mutable Uint8* samples_ = nullptr;    // owned (SDL_free), the chunk's when it came from a conversion
-    mutable std::future<bool> converting_;
-    mutable SDL_AudioCVT cvt_{};
 };
 
 class SdlMediaLoader : public MediaLoader {

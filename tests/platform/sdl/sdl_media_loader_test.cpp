@@ -1,6 +1,5 @@
 #include "platform/sdl/sdl_media_loader.h"
 
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -321,63 +320,6 @@ TEST(SdlMediaLoader, PicturesMeasuredAgainstTheirViewAreNotDrawnInBands) {
         SDL_Surface* whole = pixels->rasterise(40, 40);
         EXPECT_NE(whole, nullptr) << "it is still drawn whole";
         if (whole) SDL_FreeSurface(whole);
-    }
-}
-
-}  // namespace
-}  // namespace vostrel
-
-namespace vostrel {
-namespace {
-
-using namespace testing_sdl;
-
-// A 16-bit WAV of `seconds` at `rate` with `channels`, a quiet saw.
-std::string wav(double seconds, int rate, int channels) {
-    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    std::string data;
-    for (int i = 0; i < int(seconds * rate) * channels; ++i) data += u16(uint16_t(int16_t((i % 97) * 40 - 1900)));
-    return "RIFF" + u32(uint32_t(36 + data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(uint16_t(channels)) +
-           u32(uint32_t(rate)) + u32(uint32_t(rate * channels * 2)) + u16(uint16_t(channels * 2)) + u16(16) + "data" +
-           u32(uint32_t(data.size())) + data;
-}
-
-// WAV sounds are read at load and converted to the mixer's format on a
-// thread of their own: what plays is, sample for sample, what the mixer's
-// own loader makes of the file, whether it needed converting or not.
-TEST(SdlMediaLoader, WavSoundsAreConvertedAsTheMixerConvertsThem) {
-    sharedBackend();  // the mixer is open
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
-    auto dir = scratchDir("wav");
-    struct Case {
-        const char* what;
-        double seconds;
-        int rate, channels;
-    };
-    const Case cases[] = {
-        {"music at 22 kHz, mono", 1.7, 22050, 1},
-        {"a click at 11 kHz, stereo", 0.05, 11025, 2},
-        {"already in the mixer's rate and channels", 0.4, frequency, channels},
-    };
-    SdlMediaLoader loader;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto file = dir / (std::string(c.what) + ".wav");
-        writeFile(file, wav(c.seconds, c.rate, c.channels));
-        std::string error;
-        SoundClip clip = loader.loadSound(file, "clip.wav", error);
-        ASSERT_TRUE(clip) << error;
-        Mix_Chunk* ours = SdlMediaLoader::chunkOf(*clip);
-        Mix_Chunk* mixers = Mix_LoadWAV(file.string().c_str());
-        ASSERT_NE(ours, nullptr);
-        ASSERT_NE(mixers, nullptr);
-        EXPECT_EQ(ours->alen, mixers->alen);
-        EXPECT_EQ(ours->volume, mixers->volume);
-        EXPECT_TRUE(ours->alen == mixers->alen && std::memcmp(ours->abuf, mixers->abuf, ours->alen) == 0);
-        Mix_FreeChunk(mixers);
     }
 }
 
