@@ -96,13 +96,13 @@ int intValue(const StoreValues& values, const std::string& key) {
 }
 
 // The keys in which two stores differ, as "KEY: A -> B".
-std::vector<std::string> differences(const StoreValues& a, const StoreValues& b) {
+std::vector<std::string> differences(const StoreValues& a, const StoreValues& b, const IdentityRule& rule) {
     std::vector<std::string> out;
     std::set<std::string> keys;
     for (const auto& kv : a) keys.insert(kv.first);
     for (const auto& kv : b) keys.insert(kv.first);
     for (const auto& key : keys) {
-        if (!isIdentityKey(key)) continue;
+        if (!rule.counts(key, a) && !rule.counts(key, b)) continue;
         auto ia = a.find(key), ib = b.find(key);
         const std::string va = ia == a.end() ? "(none)" : describeStoreValue(ia->second);
         const std::string vb = ib == b.end() ? "(none)" : describeStoreValue(ib->second);
@@ -114,6 +114,7 @@ std::vector<std::string> differences(const StoreValues& a, const StoreValues& b)
 struct Probe {
     Session::Rest rest = Session::Rest::NoRest;
     StoreValues values;
+    std::string identity;
     std::vector<Action> actions;
     std::vector<std::string> reports;
 };
@@ -123,6 +124,12 @@ struct Outcome {
     Session::Rest rest = Session::Rest::NoRest;
     StoreValues values;
     int frames = 0;
+    std::string letGo;  // the item still held at rest, tapped to let it go
+    int letGoAt = 0;    // frames from the action until that tap
+    // Worked out on the worker's thread: the state at rest and the coins found.
+    std::string identity;
+    std::vector<std::string> coins;
+    bool changed = true;  // false: the same state and no coin (its values are dropped)
     bool goal = false;
     std::vector<bool> stages;
     std::vector<std::string> reports;
@@ -150,6 +157,16 @@ Outcome runTransition(const ProveGame& game, const StoreValues& from, const Acti
     o.done = s.perform(action, why);
     if (o.done) {
         o.rest = s.inGame() ? s.settle(o.values) : Session::Rest::LeftGame;
+        // The selection is never saved, so a state holds no item: one still
+        // held is let go as part of the action, as a player taps it again.
+        if (o.rest == Session::Rest::AtRest) {
+            o.letGo = s.heldItem();
+            if (!o.letGo.empty()) {
+                o.letGoAt = s.framesRun() - start;
+                if (s.letGo(o.letGo, why)) o.rest = s.inGame() ? s.settle(o.values) : Session::Rest::LeftGame;
+                else o.letGo.clear();  // it was tapped and still not let go: the state keeps it
+            }
+        }
         o.frames = s.framesRun() - start;
         if (o.rest == Session::Rest::AtRest) {
             o.goal = s.atGoal();
@@ -168,7 +185,8 @@ public:
     void run();
 
 private:
-    int addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages);
+    int addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages,
+                 std::string identity = "");
     void hear(const std::vector<std::string>& reports);
     void progress(size_t frontier, bool last, size_t done = 0, size_t total = 0);
     std::vector<int> routeTo(int state) const;
@@ -184,9 +202,11 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-int Search::addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages) {
+int Search::addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages,
+                     std::string identity) {
     ProveState s;
-    s.identity = std::make_shared<const std::string>(stateIdentity(values));
+    if (identity.empty()) identity = stateIdentity(values, game_.facts.identity);
+    s.identity = std::make_shared<const std::string>(std::move(identity));
     s.values = std::move(values);
     s.depth = depth;
     s.parentEdge = parentEdge;
@@ -260,6 +280,8 @@ void Search::run() {
         parallelFor(frontier.size(), jobs, [&](size_t i) {
             const ProveState& s = r_.states[frontier[i]];
             probes[i] = probeState(game_, s.values, !s.goal);
+            if (probes[i].rest == Session::Rest::AtRest)
+                probes[i].identity = stateIdentity(probes[i].values, game_.facts.identity);
         });
         struct Task {
             size_t probe;
@@ -276,8 +298,18 @@ void Search::run() {
         parallelFor(
             tasks.size(), jobs,
             [&](size_t t) {
-                outcomes[t] = runTransition(game_, r_.states[frontier[tasks[t].probe]].values,
-                                            probes[tasks[t].probe].actions[tasks[t].action]);
+                const ProveState& from = r_.states[frontier[tasks[t].probe]];
+                Outcome& o = outcomes[t];
+                o = runTransition(game_, from.values, probes[tasks[t].probe].actions[tasks[t].action]);
+                if (o.rest != Session::Rest::AtRest) return;
+                // Most actions change nothing; what they leave is not kept.
+                o.identity = stateIdentity(o.values, game_.facts.identity);
+                o.coins = coinsIn(o.values);
+                if (o.identity == *from.identity && o.coins.empty()) {
+                    o.changed = false;
+                    o.values.clear();
+                    o.identity.clear();
+                }
             },
             [&](size_t done) { progress(frontier.size(), false, done, tasks.size()); });
 
@@ -293,11 +325,11 @@ void Search::run() {
                 f.what = "a state restored from its store does not come to rest";
                 f.route = routeTo(from);
                 r_.restFaults.push_back(std::move(f));
-            } else if (stateIdentity(probe.values) != *r_.states[from].identity) {
+            } else if (probe.identity != *r_.states[from].identity) {
                 ProveFinding f;
                 f.what = "a state restored from its store comes to rest as another";
                 f.route = routeTo(from);
-                f.lines = differences(r_.states[from].values, probe.values);
+                f.lines = differences(r_.states[from].values, probe.values, game_.facts.identity);
                 r_.fidelityFaults.push_back(std::move(f));
             }
             std::set<std::string> seenResults;
@@ -317,14 +349,16 @@ void Search::run() {
                     e.from = from;
                     e.to = -1;
                     e.action = action;
+                    e.action.letGo = o.letGo;
+                    e.letGoAt = o.letGoAt;
                     e.frames = o.frames;
                     r_.edges.push_back(std::move(e));
                     r_.restFaults.back().route.push_back(int(r_.edges.size()) - 1);
                     continue;
                 }
-                const std::string identity = stateIdentity(o.values);
-                std::vector<std::string> coins = coinsIn(o.values);
-                if (identity == *r_.states[from].identity && coins.empty()) continue;
+                if (!o.changed) continue;
+                const std::string& identity = o.identity;
+                std::vector<std::string> coins = std::move(o.coins);
                 std::string mergeKey = identity;
                 for (const auto& c : coins) mergeKey += "|" + c;
                 if (!seenResults.insert(mergeKey).second) continue;
@@ -339,12 +373,15 @@ void Search::run() {
                 ProveEdge e;
                 e.from = from;
                 e.action = action;
+                e.action.letGo = o.letGo;
+                e.letGoAt = o.letGoAt;
                 e.coins = std::move(coins);
                 e.frames = o.frames;
                 r_.edges.push_back(std::move(e));
                 const int edge = int(r_.edges.size()) - 1;
                 if (to < 0) {
-                    to = addState(std::move(o.values), r_.states[from].depth + 1, edge, o.goal, std::move(o.stages));
+                    to = addState(std::move(o.values), r_.states[from].depth + 1, edge, o.goal, std::move(o.stages),
+                                  identity);
                     next.push_back(to);
                 }
                 r_.edges[edge].to = to;
@@ -390,7 +427,7 @@ void Search::analyse() {
             if (edge.to < 0 || !live[edge.from] || live[edge.to] || !r_.states[edge.to].expanded) continue;
             if (!entered.insert(edge.to).second) continue;
             std::vector<std::string> changed;
-            for (const auto& d : differences(r_.states[edge.from].values, r_.states[edge.to].values))
+            for (const auto& d : differences(r_.states[edge.from].values, r_.states[edge.to].values, game_.facts.identity))
                 changed.push_back("changed: " + d);
             std::string cause = edge.action.label();
             for (const auto& c : changed) cause += "\n" + c;
@@ -551,7 +588,10 @@ void Search::interrupts() {
         if (s.settle(rested) != Session::Rest::AtRest) return;
         s.interruptAfter(task.frame);
         std::string why;
-        if (s.perform(edge.action, why) && !s.interrupted() && s.inGame()) s.settle(rested);
+        if (s.perform(edge.action, why) && !s.interrupted() && s.inGame() &&
+            s.settle(rested) == Session::Rest::AtRest && !edge.action.letGo.empty() && s.letGo(edge.action.letGo, why) &&
+            !s.interrupted() && s.inGame())
+            s.settle(rested);
         s.resume();
         if (task.menu) {
             // To the menu and straight back, in the same run of the game.
@@ -585,10 +625,10 @@ void Search::interrupts() {
         if (s.rest != Session::Rest::AtRest) {
             what = "does not come to rest";
         } else {
-            auto known = byIdentity_.find(stateIdentity(s.after));
+            auto known = byIdentity_.find(stateIdentity(s.after, game_.facts.identity));
             if (known == byIdentity_.end()) {
                 what = "comes back in a state the search never reached";
-                lines = differences(r_.states[edge.to].values, s.after);
+                lines = differences(r_.states[edge.to].values, s.after, game_.facts.identity);
             } else if (!live[known->second]) {
                 what = "comes back in a soft-lock";
             } else if (coinsCounted) {
@@ -640,6 +680,7 @@ ProveResult prove(const ProveOptions& options, std::shared_ptr<const Content> co
     game.content = std::move(content);
     game.registry = &registry;
     game.facts = readGameFacts(*game.content, options.goal);
+    result.identity = game.facts.identity;
     result.setupErrors = game.facts.errors;
     result.goalKnown = !game.facts.goalPath.empty();
     result.goalDescription = result.goalKnown ? game.facts.goalPath + " effectively active" : "";

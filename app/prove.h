@@ -35,6 +35,7 @@ struct ProveEdge {
     Action action;
     std::vector<std::string> coins;  // coin keys it reveals
     int frames = 0;                  // frames from the action until rest
+    int letGoAt = 0;                 // with a held item let go: frames from the action until that tap
 };
 
 struct ProveState {
@@ -77,6 +78,7 @@ struct ProveResult {
     std::vector<ProveFinding> stageFaults;
     std::vector<ProveFinding> interruptFaults;
     size_t interruptsTried = 0;
+    IdentityRule identity;                 // what made the states
     std::vector<std::string> gameReports;  // what the game logged, once each
     std::vector<std::string> setupErrors;  // nothing could be searched
 

@@ -303,13 +303,24 @@ std::string routePlaytest(const ProveResult& r, const std::vector<int>& route, c
     for (int e : route) {
         const ProveEdge& edge = r.edges[e];
         for (const auto& line : edge.action.playLines()) out << line << "\n";
-        out << "frames " << edge.frames << "\n";
+        if (!edge.action.letGo.empty()) {
+            // The item still held is tapped again, once the action has come to rest.
+            out << "frames " << edge.letGoAt << "\n";
+            out << "tap " << playtestWord(edge.action.letGo) << "\n";
+            out << "frames " << edge.frames - edge.letGoAt << "\n";
+        } else {
+            out << "frames " << edge.frames << "\n";
+        }
         // The flags this action changed, so a replay that goes astray says where.
+        // Only objects a new game already has: a found coin's copy leaves its
+        // flag in the store, but is gone by the time a replay looks for it.
         int shown = 0;
         const auto& a = r.states[edge.from].values;
+        const auto& fresh = r.states[0].values;
         for (const auto& [key, value] : r.states[edge.to].values) {
             const std::string path = objectOfKey(key);
-            if (path.empty() || shown >= 3) continue;
+            // The highlight travels with the state it was first seen in.
+            if (path.empty() || shown >= 3 || !fresh.count(key) || key == r.identity.highlightKey) continue;
             auto old = a.find(key);
             if (old != a.end() && old->second == value) continue;
             const int* flag = std::get_if<int>(&value);

@@ -12,9 +12,11 @@
 
 #include "app/playtest.h"
 #include "core/state_saver.h"
+#include "hints/hints_system.h"
 #include "interaction/frames_animator.h"
 #include "interaction/toggle_objects_on_color_change.h"
 #include "interaction/item.h"
+#include "interaction/items.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_data/content.h"
@@ -27,7 +29,23 @@ namespace vostrel {
 
 bool isCoinKey(const std::string& key) { return key.rfind("Coin-", 0) == 0; }
 
-bool isIdentityKey(const std::string& key) { return !isCoinKey(key) && key.rfind("SaveSate-Hints-", 0) != 0; }
+bool IdentityRule::counts(const std::string& key, const StoreValues& values) const {
+    if (isCoinKey(key)) return false;
+    if (!highlightKey.empty() && key == highlightKey) {
+        // While the bar is shown the highlight is out at rest unless an item
+        // is still held, which a restored game would not hold: it counts.
+        auto bar = values.find(barKey);
+        const int* shown = bar == values.end() ? nullptr : std::get_if<int>(&bar->second);
+        return !(shown && *shown == 0);
+    }
+    if (key.rfind("SaveSate-Hints-", 0) != 0) return true;
+    if (key != HintsSystem::ReturnToKey) return false;
+    if (returnRoomEverywhere) return true;
+    if (logbookRoom.empty()) return false;
+    auto room = values.find("SaveSate-Camera-Room");
+    const std::string* name = room == values.end() ? nullptr : std::get_if<std::string>(&room->second);
+    return name && *name == logbookRoom;
+}
 
 std::string describeStoreValue(const PreferenceStore::Value& value) {
     if (auto* i = std::get_if<int>(&value)) return std::to_string(*i);
@@ -41,10 +59,10 @@ std::string describeStoreValue(const PreferenceStore::Value& value) {
     return "\"" + std::get<std::string>(value) + "\"";
 }
 
-std::string stateIdentity(const StoreValues& values) {
+std::string stateIdentity(const StoreValues& values, const IdentityRule& rule) {
     std::string out;
     for (const auto& [key, value] : values) {
-        if (!isIdentityKey(key)) continue;
+        if (!rule.counts(key, values)) continue;
         out += key;
         out += '=';
         out += describeStoreValue(value);
@@ -55,15 +73,21 @@ std::string stateIdentity(const StoreValues& values) {
 
 // --- actions -----------------------------------------------------------------
 
-std::string Action::label() const {
-    switch (kind) {
-        case Kind::Tap: return "tap " + target;
-        case Kind::Use: return "use " + item + " on " + target;
-        case Kind::Key: return "key " + target;
-        case Kind::Wait: return "wait";
-        case Kind::Drag: return "drag " + target;
+namespace {
+std::string plainLabel(const Action& a) {
+    switch (a.kind) {
+        case Action::Kind::Tap: return "tap " + a.target;
+        case Action::Kind::Use: return "use " + a.item + " on " + a.target;
+        case Action::Kind::Key: return "key " + a.target;
+        case Action::Kind::Wait: return "wait";
+        case Action::Kind::Drag: return "drag " + a.target;
     }
     return "";
+}
+}  // namespace
+
+std::string Action::label() const {
+    return letGo.empty() ? plainLabel(*this) : plainLabel(*this) + ", then let go of " + letGo;
 }
 
 std::vector<std::string> Action::playLines() const {
@@ -137,6 +161,13 @@ void walkSceneJson(const nlohmann::json& list, const std::string& path, const st
     }
 }
 
+// Every text inside a setting's value (ids of objects among them).
+void stringsIn(const nlohmann::json& v, std::vector<std::string>& out) {
+    if (v.is_string()) out.push_back(v.get<std::string>());
+    else if (v.is_object() || v.is_array())
+        for (const auto& item : v) stringsIn(item, out);
+}
+
 }  // namespace
 
 GameFacts readGameFacts(const Content& content, const std::string& goal) {
@@ -149,16 +180,38 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
         return facts;
     }
     std::map<std::string, std::string> pathOfId;
-    std::string endPath;
+    std::map<std::string, std::pair<const nlohmann::json*, JsonObjectInfo>> objectOfId;
+    std::string endPath, logbookId, highlightId, barStoreName;
+    // Every id each script names in its settings, with the setting of the
+    // logbook's and the highlight's own owners left out.
+    std::vector<std::string> named;
     nlohmann::json stages;
-    walkSceneJson(scene.value("objects", nlohmann::json::array()), "", "",
+    const nlohmann::json objects = scene.value("objects", nlohmann::json::array());
+    walkSceneJson(objects, "", "",
                   [&](const nlohmann::json& o, const JsonObjectInfo& info) {
-                      if (o.contains("id") && o["id"].is_string()) pathOfId.emplace(o["id"].get<std::string>(), info.path);
+                      if (o.contains("id") && o["id"].is_string()) {
+                          pathOfId.emplace(o["id"].get<std::string>(), info.path);
+                          objectOfId.emplace(o["id"].get<std::string>(), std::make_pair(&o, info));
+                      }
                       if (!o.contains("scripts") || !o["scripts"].is_array()) return;
                       for (const auto& s : o["scripts"]) {
                           if (!s.is_object()) continue;
                           const std::string kind = s.value("kind", "");
-                          const nlohmann::json settings = s.value("settings", nlohmann::json::object());
+                          nlohmann::json settings = s.value("settings", nlohmann::json::object());
+                          if (!settings.is_object()) settings = nlohmann::json::object();
+                          if ((kind == "HintButton" || kind == "BackButton") && settings.contains("hintsRoom")) {
+                              if (kind == "HintButton" && settings["hintsRoom"].is_string())
+                                  logbookId = settings["hintsRoom"].get<std::string>();
+                              settings.erase("hintsRoom");
+                          }
+                          if (kind == "Items" && settings.contains("selectionBackground")) {
+                              if (settings["selectionBackground"].is_string() && highlightId.empty()) {
+                                  highlightId = settings["selectionBackground"].get<std::string>();
+                                  barStoreName = info.storeName;
+                              }
+                              settings.erase("selectionBackground");
+                          }
+                          stringsIn(settings, named);
                           if (kind == "End" && endPath.empty()) endPath = info.path;
                           if (kind == "HintsSystem" && settings.is_object()) {
                               if (settings.contains("totalCoinsInGame") && settings["totalCoinsInGame"].is_number_integer())
@@ -173,6 +226,28 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
                       }
                   });
     facts.goalPath = goal.empty() ? endPath : goal;
+    auto isNamed = [&](const std::string& id) { return std::find(named.begin(), named.end(), id) != named.end(); };
+    if (auto it = objectOfId.find(logbookId); it != objectOfId.end()) {
+        facts.identity.logbookRoom = it->second.first->value("name", "");
+        // Another script that names the logbook may lead into it without the
+        // hint button, which is what writes the return room on the way in.
+        facts.identity.returnRoomEverywhere = isNamed(logbookId);
+    }
+    if (auto it = objectOfId.find(highlightId); it != objectOfId.end()) {
+        // The highlight only shows where the selection is, and the selection
+        // is never saved: a restored game holds nothing. While the bar is
+        // hidden (in the logbook) the highlight stays as it was on the way in
+        // and nothing reads it; the way back lets the item go. So there it is
+        // no part of a state, unless something else has to do with it.
+        const nlohmann::json& o = *it->second.first;
+        const nlohmann::json parts = o.value("parts", nlohmann::json::object());
+        const bool inert = !isNamed(highlightId) && !o.contains("scripts") && !o.contains("children") &&
+                           !(parts.is_object() && (parts.contains("clickArea") || parts.contains("contactArea")));
+        if (inert) {
+            facts.identity.highlightKey = "SaveState:" + it->second.second.storeName;
+            facts.identity.barKey = "SaveState:" + barStoreName;
+        }
+    }
     if (stages.is_array()) {
         for (const auto& stage : stages) {
             if (!stage.is_object()) continue;
@@ -258,6 +333,13 @@ SoundClip SharedMediaLoader::loadSound(const std::filesystem::path& file, const 
     return it->second.sound;
 }
 
+std::shared_ptr<Content::Builds> ProveGame::builds() const {
+    std::lock_guard<std::mutex> lock(buildsMutex_);
+    auto& kept = builds_[std::this_thread::get_id()];
+    if (!kept) kept = content->builds(*registry, *media);
+    return kept;
+}
+
 // --- one engine --------------------------------------------------------------
 
 Session::Session(const ProveGame& game, const StoreValues& seed) : game_(game) {
@@ -276,7 +358,7 @@ Session::Session(const ProveGame& game, const StoreValues& seed) : game_(game) {
         else store.setString(key, std::get<std::string>(value));
     }
     store.flush();
-    game.content->registerWith(*engine_, *game.registry, *game.media);
+    game.content->registerWith(*engine_, game.builds());
     // Nothing the proof does may open a page on the machine it runs on.
     auto browser = std::make_shared<BrowserRecorder>();
     engine_->services().set<BrowserOpener>(browser);
@@ -347,24 +429,24 @@ bool Session::quiet() const {
         e.scene()->forEach([&](SceneObject& o) {
             for (ObjectScript* script : o.scripts())
                 if (script && isAmbient(*script)) {
-                    ambient_.push_back(o.weak_from_this());
+                    ambient_.push_back(Ambient{o.weak_from_this(), &o});
                     break;
                 }
         });
     }
-    const size_t finite = e.tweens().runningFiniteCount();
-    size_t ambientMoves = 0;  // a chest's shake, a cloud's crossing
-    for (const auto& weak : ambient_) {
-        if (!finite) break;
-        auto o = weak.lock();
-        if (!o || o->isDestroyed()) continue;
-        // Only their moves that end count against the finite ones: an endless
+    e.tweens().finiteTargets(finite_);
+    if (!finite_.empty()) {
+        // Only the ambient objects' moves that end are let pass: an endless
         // swing must not hide another object's move that is still running.
-        ambientMoves += size_t(e.tweens().finiteCountFor(TweenTarget::of(*o).key));
-        if (const Sprite* sprite = o->sprite())
-            ambientMoves += size_t(e.tweens().finiteCountFor(TweenTarget::of(*sprite).key));
+        ambientKeys_.clear();
+        for (const Ambient& a : ambient_) {
+            if (a.weak.expired() || a.object->isDestroyed()) continue;
+            ambientKeys_.push_back(a.object);
+            if (const Sprite* sprite = a.object->sprite()) ambientKeys_.push_back(sprite);
+        }
+        for (const void* key : finite_)
+            if (std::find(ambientKeys_.begin(), ambientKeys_.end(), key) == ambientKeys_.end()) return false;
     }
-    if (finite > ambientMoves) return false;
     const double wake = nextWake();
     return !(wake >= 0 && wake < kSettleHorizon);
 }
@@ -442,19 +524,19 @@ std::vector<Action> Session::actions() {
     // progress (it is never saved): items count as the first half of a use.
     for (SceneObject* t : targets)
         if (std::find(items.begin(), items.end(), t) == items.end())
-            out.push_back(Action{Action::Kind::Tap, playPath(*t), "", 0, {}});
+            out.push_back(Action{Action::Kind::Tap, playPath(*t), "", 0, {}, ""});
     for (SceneObject* i : items)
         for (SceneObject* t : targets)
-            if (t != i) out.push_back(Action{Action::Kind::Use, playPath(*t), playPath(*i), 0, {}});
-    out.push_back(Action{Action::Kind::Key, "Escape", "", 0, {}});
+            if (t != i) out.push_back(Action{Action::Kind::Use, playPath(*t), playPath(*i), 0, {}, ""});
+    out.push_back(Action{Action::Kind::Key, "Escape", "", 0, {}, ""});
     for (const Snippet& s : game_.facts.snippets) {
         SceneObject* when = find(s.when);
-        if (when && when->activeInHierarchy()) out.push_back(Action{Action::Kind::Drag, s.name, "", 0, s.lines});
+        if (when && when->activeInHierarchy()) out.push_back(Action{Action::Kind::Drag, s.name, "", 0, s.lines, ""});
     }
     if (const double wake = nextWake(); wake >= 0) {
         // Just past the wake, in whole frames, so the route waits as long.
         const double frames = std::ceil(wake / kPlaytestFrameTime - 1e-6) + 1;
-        out.push_back(Action{Action::Kind::Wait, "", "", frames * kPlaytestFrameTime, {}});
+        out.push_back(Action{Action::Kind::Wait, "", "", frames * kPlaytestFrameTime, {}, ""});
     }
     return out;
 }
@@ -490,11 +572,19 @@ bool Session::drag(const Action& action, std::string& why) {
         return false;
     }
     auto number = [](const std::string& s) { return std::strtod(s.c_str(), nullptr); };
+    // A finger stays on the screen: a point of the gesture off it (the
+    // object it drags is in another room) means the gesture does not apply.
     auto pixel = [&](const PlayStep& step, float& x, float& y) {
+        if (!engine_->mainCamera()) return false;
         const Vec2 p = engine_->worldToScreen(Vec3{float(number(step.args[0])), float(number(step.args[1])), 0});
+        const Screen screen = engine_->screen();
+        if (!(p.x >= 0 && p.y >= 0 && p.x < float(screen.width) && p.y < float(screen.height))) {
+            why = "line " + std::to_string(step.line) + ": the point is off the screen";
+            return false;
+        }
         x = p.x;
         y = p.y;
-        return engine_->mainCamera() != nullptr;
+        return true;
     };
     for (const PlayStep& step : steps.steps) {
         if (!inGame()) {
@@ -551,6 +641,22 @@ bool Session::perform(const Action& action, std::string& why) {
         case Action::Kind::Drag: return drag(action, why);
     }
     return false;
+}
+
+std::string Session::heldItem() const {
+    Items* bar = inGame() ? Items::Instance(*engine_) : nullptr;
+    SceneObject* held = bar ? bar->Selected.get() : nullptr;
+    if (!held || held->isDestroyed() || !held->activeInHierarchy()) return "";
+    // Where the bar is hidden (in the logbook) the item cannot be tapped: it
+    // stays held until the way back lets it go.
+    // A tap on an item that carries more than the item's own script could do
+    // more than let it go.
+    for (ObjectScript* script : held->scripts())
+        if (script && !dynamic_cast<Item*>(script)) return "";
+    ClickArea* area = held->clickArea();
+    float x = 0, y = 0;
+    if (!area || !area->enabled || !tapPoint(*held, x, y) || engine_->clickableAt(Vec2{x, y}) != held) return "";
+    return playPath(*held);
 }
 
 bool Session::atGoal() const {

@@ -7,14 +7,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/media.h"
 #include "platform/preference_store.h"
+#include "platform/scene_data/content.h"
 
 namespace vostrel {
 
-class Content;
 class Engine;
 class ScriptRegistry;
 class SceneObject;
@@ -23,12 +24,23 @@ class ThreadLogCapture;
 using StoreValues = std::map<std::string, PreferenceStore::Value>;
 
 // Keys that travel with a state but are not what makes it: the coins found
-// and the hint record. They change no puzzle.
-bool isIdentityKey(const std::string& key);
+// and the hint record (they change no puzzle), and the bar's selection
+// highlight while the bar is hidden, where nothing else reads it. The room the logbook returns to is
+// part of the state while the camera is in the logbook, where its back
+// button reads it; everywhere else the hint button writes it afresh on the
+// way in.
+struct IdentityRule {
+    std::string logbookRoom;            // the camera record's room while in the logbook; "" when none
+    bool returnRoomEverywhere = false;  // another way into the logbook: the return room always counts
+    std::string highlightKey;           // the selection highlight's key, when left out; "" otherwise
+    std::string barKey;                 // the bar's key: the highlight is left out only while the bar is off
+
+    bool counts(const std::string& key, const StoreValues& values) const;
+};
 bool isCoinKey(const std::string& key);
 // The game keys of a store in one text: sorted keys, numbers rounded to
 // hundredths, so a camera a rounding error away is the same camera.
-std::string stateIdentity(const StoreValues& values);
+std::string stateIdentity(const StoreValues& values, const IdentityRule& rule);
 std::string describeStoreValue(const PreferenceStore::Value& value);
 
 struct Action {
@@ -38,6 +50,9 @@ struct Action {
     std::string item;    // Use: the selected item's path
     double waitSeconds = 0;  // Wait: how long
     std::vector<std::string> lines;  // Drag: the snippet's commands
+    // The item still held once the action came to rest, tapped again to let
+    // it go (then the game comes to rest once more); "" when none was held.
+    std::string letGo;
 
     std::string label() const;
     // As playtest commands.
@@ -69,6 +84,7 @@ struct GameFacts {
     std::vector<std::string> coinObjects;  // objects that reveal a coin when tapped (their coin keys)
     std::vector<HintStageCondition> stages;
     std::vector<Snippet> snippets;
+    IdentityRule identity;
     std::vector<std::string> errors;
 };
 GameFacts readGameFacts(const Content& content, const std::string& goal);
@@ -99,6 +115,14 @@ struct ProveGame {
     GameFacts facts;
     // Shared by the sessions on every thread; outlives them.
     std::shared_ptr<SharedMediaLoader> media = std::make_shared<SharedMediaLoader>();
+
+    // What the scene builds of the sessions on the calling thread share: each
+    // picture and sound is looked up once per thread, not once per session.
+    std::shared_ptr<Content::Builds> builds() const;
+
+private:
+    mutable std::mutex buildsMutex_;
+    mutable std::map<std::thread::id, std::shared_ptr<Content::Builds>> builds_;
 };
 
 // Game time allowed for a transition to come to rest.
@@ -134,6 +158,11 @@ public:
     std::vector<Action> actions();
     // Runs the action's frames; false (with why) when it cannot be done here.
     bool perform(const Action& action, std::string& why);
+    // The item held now, when a tap on it can let it go and do nothing else
+    // (its path); "" otherwise.
+    std::string heldItem() const;
+    // Taps the held item at `path` to let it go.
+    bool letGo(const std::string& path, std::string& why) { return tap(path, why); }
 
     bool atGoal() const;
     std::vector<bool> stages() const;
@@ -161,7 +190,12 @@ private:
     std::unique_ptr<Engine> engine_;
     // The objects whose moves are endless (see quiet()), found once per scene.
     mutable const void* ambientScene_ = nullptr;
-    mutable std::vector<std::weak_ptr<SceneObject>> ambient_;
+    struct Ambient {
+        std::weak_ptr<SceneObject> weak;  // expired once the object is gone
+        const SceneObject* object = nullptr;
+    };
+    mutable std::vector<Ambient> ambient_;
+    mutable std::vector<const void*> finite_, ambientKeys_;  // scratch of quiet()
     int frames_ = 0;
     bool held_ = false;
     float px_ = 0, py_ = 0;

@@ -85,7 +85,7 @@ void printTable() {
     if (const double one = figure("BM_ProveContent/1"); known(one)) {
         const double eight = figure("BM_ProveContent/8");
         const double states = figure("BM_ProveContent/1:states");
-        row("the proof's pace on content/ (first 1,500 states)",
+        row("the whole proof of content/",
             format("%.2f s, %.0f states (%.2f s with 8 jobs)", one, states, eight), one <= 30,
             "<= 30 s with one job");
     }

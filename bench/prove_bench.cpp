@@ -1,7 +1,5 @@
 // The proof's figures: restoring one state of the game (a new engine, its
-// store seeded, the game scene built) and the search's pace on content/: the
-// first 1,500 states, since the search of the whole island does not finish
-// yet.
+// store seeded, the game scene built) and the whole proof of content/.
 #include <benchmark/benchmark.h>
 
 #include <thread>
@@ -25,7 +23,6 @@ struct ProvedContent {
         content = Content::read(contentDir(), faults);
         options.contentDir = contentDir();
         options.progress = false;
-        options.maxStates = 1500;
         // Until the ending is in the content, the bloom in the garden stands for it.
         options.goal = readGameFacts(*content, "").goalPath.empty() ? "Rooms/Garden/Flower" : "";
     }

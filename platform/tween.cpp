@@ -884,6 +884,12 @@ size_t TweenManager::runningFiniteCount() const {
     return count;
 }
 
+void TweenManager::finiteTargets(std::vector<const void*>& keys) const {
+    keys.clear();
+    for (const auto& t : impl_->running)
+        if (impl_->counts(*t) && finiteLoops(stateOf(*t))) keys.push_back(stateOf(*t).target.key);
+}
+
 void TweenManager::killAll() {
     auto running = impl_->running;
     for (auto& t : running)

@@ -171,6 +171,8 @@ public:
     size_t runningCount() const;
     // Running tweens and sequences that end by themselves (endless loops left out).
     size_t runningFiniteCount() const;
+    // The target keys of those, one per tween, in no particular order.
+    void finiteTargets(std::vector<const void*>& keys) const;
     void killAll();
 
     // Step 3 of the frame: advances every running tween by dt; callbacks run

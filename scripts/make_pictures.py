@@ -308,9 +308,8 @@ def things():
         + path("M 30 160 L 250 160", "none", sw=6, extra='stroke="#ffffff" opacity="0.8"'))
     svg("breadbin_closed", 224, 160, path("M 12 150 L 12 70 Q 12 12 112 12 Q 212 12 212 70 L 212 150 Z", RED, sw=8)
         + rect(90, 40, 44, 14, GOLD, rx=6, sw=4))
-    svg("breadbin_open", 224, 160, path("M 12 150 L 12 70 L 212 70 L 212 150 Z", RED, sw=8)
-        + path("M 12 70 Q 12 20 112 20 Q 212 20 212 70", "none", sw=8, extra='stroke-dasharray="12 10"')
-        + ellipse(112, 110, 70, 30, "#e0b070", sw=6))
+    svg("ice", 144, 112, rect(8, 8, 128, 96, "#e4f6fc", rx=18, sw=6, extra='opacity="0.8"')
+        + path("M 30 30 L 56 24 M 30 46 L 44 42", "none", sw=6, extra='stroke="#ffffff"'))
     svg("mousehole", 160, 160, path("M 10 156 L 10 80 Q 80 0 150 80 L 150 156 Z", "#1c120c", sw=8))
     svg("mouse", 160, 128, ellipse(80, 84, 52, 36, STONE_L, sw=7) + circle(120, 60, 22, STONE_L, sw=6)
         + circle(126, 38, 14, "#f0b8c0", sw=5) + circle(130, 58, 5, INK, sw=0) + path("M 28 90 Q 0 100 10 120", "none", sw=6))
@@ -355,6 +354,12 @@ def things():
         + rect(58, 6, 12, 30, STONE_D, sw=5))
     svg("lantern_hanging", 96, 160, line(48, 0, 48, 40, 6) + rect(22, 40, 52, 90, GOLD, rx=10, sw=7) + rect(34, 56, 28, 56, "#fff2b8", sw=0))
     # Cove.
+    cave = "M 8 412 L 8 150 Q 8 8 128 8 Q 248 8 248 150 L 248 412 Z"
+    svg("cave_dark", 256, 416, path(cave, STONE_D, sw=8) + path("M 40 412 L 40 170 Q 40 50 128 50 Q 216 50 216 170 L 216 412 Z",
+                                                                 "#0d0a10", sw=6))
+    svg("cave_lit", 256, 416, path(cave, STONE_D, sw=8) + path("M 40 412 L 40 170 Q 40 50 128 50 Q 216 50 216 170 L 216 412 Z",
+                                                                "#5a3a22", sw=6)
+        + ellipse(128, 300, 60, 90, "#f2a24a", sw=0, extra='opacity="0.7"') + path("M 110 412 L 128 250 L 146 412 Z", DAWN, sw=0))
     svg("driftwood", 256, 96, path("M 10 60 Q 60 30 140 40 Q 220 30 246 50 Q 230 70 150 66 Q 70 80 10 60 Z", "#b08a66", sw=7)
         + path("M 100 46 L 120 20", "none", sw=8))
     svg("stick", 128, 128, line(20, 110, 108, 18, 16, "#b08a66") + line(20, 110, 108, 18, 4))
@@ -410,7 +415,7 @@ def things():
     svg("reset_button", 160, 160, circle(80, 80, 60, RED, sw=8) + path("M 52 80 A 28 28 0 1 0 80 52", "none", sw=10)
         + poly([(70, 36), (92, 52), (70, 68)], INK, sw=0))
     svg("brick", 160, 80, rect(6, 6, 148, 68, "#b05a40", rx=8, sw=6))
-    svg("brick_hole", 160, 80, rect(6, 6, 148, 68, "#2a1c14", rx=8, sw=6))
+    svg("bricks", 160, 160, rect(6, 10, 148, 68, "#b05a40", rx=8, sw=6) + rect(6, 84, 148, 68, "#a34f38", rx=8, sw=6))
     # Stairwell.
     svg("bracket", 96, 128, rect(30, 10, 36, 24, STONE_L, sw=6) + rect(40, 30, 16, 90, STONE_L, sw=6))
     svg("drip", 64, 96, path("M 32 6 Q 58 56 52 72 Q 44 92 32 92 Q 20 92 12 72 Q 6 56 32 6 Z", SEA_L, sw=5))

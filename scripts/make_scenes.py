@@ -197,20 +197,12 @@ def start_room(awaking):
     # Where the player wakes: the keeper's bedroom. The click areas wake up
     # with the player, once the eyelids are open.
     on = not awaking
-    letter_text = ("Dear guest,\nthe storm threw your boat on our rocks. The mail boat passes at dawn, "
-                   "but it will not come in unless the lighthouse shines, and the great lamp has been cold "
-                   "since my knees gave up the stairs.\nLight it, and you will be home by breakfast. "
-                   "The house is yours.\n- Ilse, keeper of Vostrel")
     return room("Start", "start", POS["Start"], [
         background("bg_start"),
         obj("Candle", pos=(-60, -8), pic="candle", size=(6, 10), light={"intensity": 1, "color": "#ffd27a", "radius": 18},
             id="candleLight", scripts=[sc("DancingFire", _light="candleLight")]),
         obj("Letter", id="letter", pos=(-58, -16), pic="letter", size=(8, 8), click=(9, 9), click_on=on,
-            scripts=[toggle(en=["letterOpen"], sound="click")]),
-        obj("LetterOpen", id="letterOpen", active=False, pos=(0, 2), pic="letter_open", size=(80, 56), layer="Foreground",
-            order=5, click=(80, 56), scripts=[toggle(dis=["letterOpen"], sound="click")],
-            children=[obj("Words", pos=(0, 0), text=label(letter_text, 2.6, "#3b2a1e", "Foreground", 6, 70, "Left"),
-                          scripts=[sc("SortingLayerExposer", SortingLayerName="Foreground", SortingOrder=6)])]),
+            scripts=[toggle(dis=["menuButton"], en=["letterOpen"], sound="click")]),
         obj("Chest", id="chest", pos=(-35, -11), pic="chest_closed", size=(24, 18), click=(24, 18), click_on=on,
             scripts=[sc("Chest"), toggle(dis=["chest"], en=["chestOpen"], sound="open", coin=True)]),
         obj("ChestOpen", id="chestOpen", active=False, pos=(-35, -11), pic="chest_open", size=(24, 18), children=[
@@ -246,17 +238,27 @@ def kitchen_room():
             scripts=[sc("Shaking", _duration=0.6)], children=[
                 obj("Steam", id="steam", pos=(2, 14), pic="steam_1", size=(12, 15), layer="Foreground",
                     scripts=[frames(["steam_1", "steam_2", "steam_3", "steam_4"], fps=4),
-                             sc("ToggleObjectsOnAnimationFrame", frameDisplayed=3, toEnable=["windowWriting"])])]),
+                             sc("ToggleObjectsOnAnimationFrame", frameDisplayed=3, toDisable=["keyIce"],
+                                toEnable=["windowWriting"])])]),
+        # A coin lay under the kettle.
         obj("Kettle", id="kettle", pos=(-36, 32), pic="kettle", size=(12, 10), click=(12, 10),
-            scripts=[toggle(dis=["kettle"], en=["kettleItem"], inventory=True)]),
+            scripts=[toggle(dis=["kettle"], en=["kettleItem"], inventory=True, coin=True)]),
         obj("WindowWriting", id="windowWriting", active=False, pos=(-2, 18), pic="window_writing", size=(22, 16), order=1),
+        # Ilse keeps the study key on the sill; the storm's cold froze it
+        # there, and it comes loose once the steam has thawed the window.
+        obj("StudyKey", id="studyKey", pos=(6, 6.5), pic="key", size=(6, 6), layer="Items", click=(9, 7),
+            scripts=[toggle(dis=["studyKey"], en=["studyKeyItem"], cond="windowWriting", inventory=True)]),
+        obj("KeyIce", id="keyIce", active="ToggleObjectsOnAnimationFrame" in KINDS, pos=(6, 6.5), pic="ice", size=(9, 7),
+            layer="Items", order=1),
         obj("BreadBin", id="breadBin", pos=(32, 33), pic="breadbin_closed", size=(16, 11), click=(16, 11),
-            scripts=[toggle(dis=["breadBin"], en=["breadBinOpen"], sound="open", coin=True)]),
-        obj("BreadBinOpen", id="breadBinOpen", active=False, pos=(32, 33), pic="breadbin_open", size=(16, 11)),
+            scripts=[toggle(sound="click")]),
         obj("MouseHole", pos=(20, -13), pic="mousehole", size=(10, 10), click=(11, 11),
             scripts=[move("mouseHouse", instant=True, sound="squeak")]),
         arrow("ToStart", "left", (-64, -4), "start"),
-        arrow("ToStudy", "right", (64, -4), "study", sound="door"),
+        obj("StudyDoor", id="studyDoor", pos=(56, -3), pic="door_locked", size=(18, 32), click=(18, 32),
+            scripts=[toggle(item="studyKeyItem", dis=["studyDoor", "studyKeyItem"], en=["studyDoorOpen"], sound="unlock")]),
+        obj("StudyDoorOpen", id="studyDoorOpen", active=False, pos=(56, -3), pic="door_open", size=(18, 32), click=(18, 32),
+            scripts=[move("study", sound="door")]),
     ], back="start", music=INDOOR)
 
 
@@ -269,10 +271,10 @@ def mouse_house_room():
     inside = []
     for i in range(4):
         take = []
-        if i == 3:
-            take = [toggle(dis=["inGem3"], en=["rubyItem"], inventory=True)]
-        if i == 2:
-            take = [toggle(dis=["inGem2"], en=["emeraldItem"], inventory=True)]
+        if i in (2, 3):
+            # The mouse hands over its two gems together; the boathouse key
+            # it kept under them is left in the nook.
+            take = [toggle(dis=["inGem2", "inGem3"], en=["rubyItem", "emeraldItem", "hoardKey"], inventory=True)]
         inside.append(obj(f"Nook{i}Gem", id=f"inGem{i}", active=i < 2, pos=(xs[i], -9.5), pic=gem[i], size=(9, 9),
                           layer="Items", click=(10, 10) if take else None, scripts=take))
     reflection = [obj(f"Glint{i}", id=f"outGem{i}", active=i < 2, pos=(-18 + i * 12, 0), pic=gem[i], size=(6, 6),
@@ -284,9 +286,12 @@ def mouse_house_room():
             children=inside),
         obj("MousePerch", pos=(49, -14), children=[
             obj("Mouse", pos=(0, 0), pic="mouse", size=(14, 11), layer="Items", click=(14, 11),
-                scripts=[sc("UpDown"), toggle(sound="squeak", coin=True)])]),
+                scripts=[sc("UpDown"), toggle(sound="squeak")])]),
+        # Delighted with the "other" mouse, the mouse pays in a coin.
         obj("Hook", id="hook", pos=(-6, 36), pic="hook", size=(6, 6), click=(14, 10),
-            scripts=[toggle(item="mirrorItem", dis=["mirrorItem"], en=["topMirror"], sound="click")]),
+            scripts=[toggle(item="mirrorItem", dis=["mirrorItem"], en=["topMirror"], sound="squeak", coin=True)]),
+        obj("HoardKey", id="hoardKey", active=False, pos=(5.5, -10), pic="key", size=(7, 7), layer="Items", click=(9, 9),
+            scripts=[toggle(dis=["hoardKey"], en=["boathouseKeyItem"], inventory=True)]),
         obj("TopMirror", id="topMirror", active=False, pos=(-6, 29), pic="top_mirror", size=(48, 14), order=2,
             children=reflection),
     ], back="kitchen", cog=False, instant=True, music=INDOOR)
@@ -298,6 +303,9 @@ def study_room():
     colours = ["red", "green", "blue", "gold", "violet"]
     out_at_start = {1, 3}
     books = []
+    # Leaving the shelf untidy puts its books back as they were.
+    as_found_off = [f"bookIn{i}" for i in sorted(out_at_start)] + [f"bookOut{i}" for i in range(5) if i not in out_at_start]
+    as_found_on = [f"bookOut{i}" for i in sorted(out_at_start)] + [f"bookIn{i}" for i in range(5) if i not in out_at_start]
     for i in range(5):
         x = -20 + i * 9
         pop_dis, pop_en = ([f"bookIn{i + 1}"], [f"bookOut{i + 1}"]) if i < 4 else ([], [])
@@ -306,13 +314,12 @@ def study_room():
                          scripts=[toggle(dis=[f"bookOut{i}"] + pop_dis, en=[f"bookIn{i}"] + pop_en, sound="book")]))
         books.append(obj(f"Book{i + 1}In", id=f"bookIn{i}", active=i not in out_at_start, pos=(x, 6),
                          pic=f"book_in_{colours[i]}", size=(7, 20), order=1))
-    note_text = "A tidy shelf keeps\nthe keeper's secrets."
     return room("Study", "study", POS["Study"], [
         background("bg_study"),
         obj("Shelf", id="shelf", pos=(-30, 4), pic="bookshelf", size=(52, 40),
             scripts=[sc("Library", targetBooks=[f"bookIn{i}" for i in range(5)], inBooks=[f"bookIn{i}" for i in range(5)],
-                        outBooks=[f"bookOut{i}" for i in range(5)], toDisable=["shelf"],
-                        toEnable=["shelfDone", "niche"],
+                        outBooks=[f"bookOut{i}" for i in range(5)], toDisable=["shelf", "studyNote"],
+                        toEnable=["shelfDone", "niche", "noteDone"],
                         _riddleSolvedSound=snd("chime"), _bookInSound=snd("book"), _libraryDownSound=snd("shelf"))],
             children=books),
         # The tidy shelf as it stays: its puzzle switches itself off, so a
@@ -321,23 +328,28 @@ def study_room():
             children=[obj(f"Book{i + 1}", pos=(-20 + i * 9, 6), pic=f"book_in_{c}", size=(7, 20), order=1)
                       for i, c in enumerate(["red", "green", "blue", "gold", "violet"])]),
         obj("Niche", id="niche", active=False, pos=(-30, -10), pic="shelf_niche", size=(30, 12), children=[
-            obj("Rag", id="rag", pos=(0, 0), pic="rag", size=(8, 8), layer="Items", click=(9, 9),
-                scripts=[toggle(dis=["rag"], en=["ragItem"], inventory=True)])]),
+            # An oily rag wrapped round the desk drawer's key.
+            obj("Rag", id="rag", pos=(0, 0), pic="rag", size=(8, 8), layer="Items", click=(10, 10),
+                scripts=[toggle(dis=["rag"], en=["ragItem", "deskKeyItem"], inventory=True)], children=[
+                    obj("Key", id="deskKey", pos=(3, -2), pic="key", size=(5, 5), layer="Items", order=1)])]),
+        # Once the shelf is tidy the note has said all it had to say.
         obj("Note", id="studyNote", pos=(40, 20), pic="note", size=(8, 8), click=(9, 9),
-            scripts=[toggle(en=["noteOpen"], sound="click")]),
-        obj("NoteOpen", id="noteOpen", active=False, pos=(0, 6), pic="panel", size=(48, 32), layer="Foreground", order=5,
-            click=(48, 32), scripts=[toggle(dis=["noteOpen"], sound="click")],
-            children=[obj("Words", text=label(note_text, 4, "#3b2a1e", "Foreground", 6, 44, "Center"))]),
+            scripts=[toggle(dis=["menuButton"], en=["noteOpen"], sound="click")]),
+        obj("NoteDone", id="noteDone", active=False, pos=(40, 20), pic="note", size=(8, 8)),
         obj("Desk", pos=(34, -12), pic="desk", size=(40, 20)),
         obj("BirdPerch", pos=(22, 4), children=[obj("Bird", pic="bird_toy", size=(6, 12), order=1, scripts=[sc("UpDown")])]),
         obj("Drawer", id="drawer", pos=(46, -8), pic="drawer_closed", size=(14, 5), order=1, click=(14, 5),
-            scripts=[toggle(dis=["drawer"], en=["drawerOpen"], sound="open", coin=True)]),
+            scripts=[toggle(item="deskKeyItem", dis=["drawer", "deskKeyItem"], en=["drawerOpen"], sound="open", coin=True)]),
         obj("DrawerOpen", id="drawerOpen", active=False, pos=(46, -9), pic="drawer_open", size=(14, 7), order=1, children=[
             obj("Mirror", id="mirror", pos=(0, 3), pic="mirror", size=(7, 7), layer="Items", click=(7, 7),
                 scripts=[toggle(dis=["mirror"], en=["mirrorItem"], inventory=True)])]),
-        arrow("ToKitchen", "left", (-64, -4), "kitchen", sound="door"),
-        arrow("ToBoathouse", "right", (64, -4), "boathouse", sound="door"),
-    ], back="kitchen", music=INDOOR)
+        arrow("ToKitchen", "left", (-64, -4), "kitchen", sound="door", dis=as_found_off, en=as_found_on),
+        obj("BoathouseDoor", id="boathouseDoor", pos=(63, -7), pic="door_locked", size=(12, 24), click=(12, 24),
+            scripts=[toggle(item="boathouseKeyItem", dis=["boathouseDoor", "boathouseKeyItem"], en=["boathouseDoorOpen"],
+                            sound="unlock")]),
+        obj("BoathouseDoorOpen", id="boathouseDoorOpen", active=False, pos=(63, -7), pic="door_open", size=(12, 24),
+            click=(12, 24), scripts=[move("boathouse", sound="door", dis=as_found_off, en=as_found_on)]),
+    ], music=INDOOR)
 
 
 def boathouse_room():
@@ -348,14 +360,14 @@ def boathouse_room():
             # Bigger than the knot so that it peeks out, but tappable only where
             # the knot covers it until the knot is dragged away.
             obj("SeaHeart", id="seaHeart", pos=(0, 0), pic="sea_heart", size=(10, 10), order=1, click=(7, 7),
-                scripts=[toggle(dis=["seaHeart"], en=["seaHeartItem"], inventory=True)]),
+                scripts=[toggle(dis=["seaHeart"], en=["seaHeartItem"], inventory=True, coin=True)]),
             obj("RopeAcross", id="ropeH", pos=(0, 0), pic="rope_h", size=(44, 2.5), order=3, click=(44, 3.5)),
             obj("RopeDown", id="ropeV", pos=(0, 0), pic="rope_v", size=(2.5, 44), order=3, click=(3.5, 44)),
             obj("Knot", id="knot", pos=(0, 0), scripts=[sc("KnotRope", horizontal="ropeH", vertical="ropeV")], children=[
                 obj("Grip", pic="knot", size=(7, 7), order=4, click=(8, 8), scripts=[sc("KnotRopePart")])]),
         ]),
         obj("Drum", pos=(16, -10), pic="drum", size=(16, 16), click=(16, 16),
-            scripts=[sc("Drum", _drumSound=snd("drum")), toggle(coin=True)]),
+            scripts=[sc("Drum", _drumSound=snd("drum"))]),
         obj("BuoyHook", pos=(8, 26), children=[obj("Buoy", pic="buoy", size=(8, 10), scripts=[sc("Floater", _height=2, _duration=2)])]),
         obj("Lantern", id="boathouseLantern", pos=(40, 28), pic="lantern_hanging", size=(6, 10),
             light={"intensity": 0.5, "color": "#ffd27a", "radius": 12},
@@ -381,13 +393,15 @@ def cove_room():
             obj("Heron", id="heron", active=False, pic="heron", size=(16, 12), layer="Foreground", scripts=[sc("Dragon")])]),
         obj("Wreck", pos=(-40, -8), children=[obj("Hull", pic="wreck", size=(36, 15), scripts=[sc("UpDown")])]),
         obj("Driftwood", id="driftwood", pos=(-12, -21), pic="driftwood", size=(18, 7), click=(18, 8),
-            scripts=[toggle(dis=["driftwood"], en=["driftwoodItem"], inventory=True)]),
-        obj("Shell", id="shell", pos=(22, -21), pic="shell", size=(9, 7), click=(10, 8),
-            scripts=[toggle(dis=["shell"], sound="click", coin=True)]),
+            scripts=[toggle(dis=["driftwood"], en=["driftwoodItem"], inventory=True, coin=True)]),
+        obj("Shell", id="shell", pos=(22, -21), pic="shell", size=(9, 7), click=(10, 8), scripts=[toggle(sound="click")]),
         obj("Ladder", pos=(48, -10), pic="ladder", size=(8, 16), click=(10, 18),
             scripts=[move("underwater", dis=["noAir"], en=["noAir"], sound="splash")]),
+        obj("Cave", id="cave", pos=(62, -6), pic="cave_dark", size=(16, 26), click=(16, 26),
+            scripts=[toggle(item="litTorchItem", dis=["cave"], en=["caveLit"], sound="flame")]),
+        obj("CaveLit", id="caveLit", active=False, pos=(62, -6), pic="cave_lit", size=(16, 26), click=(16, 26),
+            light={"intensity": 0.8, "color": "#ffb060", "radius": 14}, scripts=[move("cliff")]),
         arrow("ToBoathouse", "left", (-64, -4), "boathouse"),
-        arrow("ToCliff", "right", (64, -4), "cliff"),
     ], back="boathouse", music=OUTDOOR)
 
 
@@ -399,12 +413,13 @@ def underwater_room():
         obj("FishB", pos=(36, 28), pic="fish_1", size=(9, 5), scripts=[copy.deepcopy(fish), sc("Floater", _height=-3)]),
         obj("Weed", pos=(-56, -8), pic="seaweed", size=(7, 24), scripts=[sc("Shaking", _duration=2)]),
         obj("Bubbles", pos=(12, 0), pic="bubbles", size=(6, 10), scripts=[sc("Floater", _height=-6, _duration=1.5)]),
+        # Shown its heart, the clam opens and gives up its sapphire, which
+        # flies from where it lay straight into the bar.
         obj("Clam", id="clam", pos=(0, -14), pic="clam_closed", size=(26, 15), click=(26, 15),
-            scripts=[toggle(item="seaHeartItem", dis=["clam"], en=["clamOpen"], sound="open")]),
-        obj("ClamOpen", id="clamOpen", active=False, pos=(0, -12), pic="clam_open", size=(26, 21), children=[
-            obj("Sapphire", id="sapphire", pos=(0, -1), pic="gem_sapphire", size=(7, 7), layer="Items", click=(8, 8),
-                scripts=[toggle(dis=["sapphire"], en=["sapphireItem"], inventory=True)])]),
-        obj("Boot", pos=(40, -15), pic="boot", size=(10, 12), click=(10, 12), scripts=[toggle(sound="click", coin=True)]),
+            scripts=[toggle(item="seaHeartItem", dis=["clam"], en=["clamOpen", "sapphireItem"], sound="open", coin=True)],
+            children=[obj("Sapphire", id="sapphire", active=False, pos=(0, 1), pic="gem_sapphire", size=(7, 7))]),
+        obj("ClamOpen", id="clamOpen", active=False, pos=(0, -12), pic="clam_open", size=(26, 21)),
+        obj("Boot", pos=(40, -15), pic="boot", size=(10, 12), click=(10, 12), scripts=[toggle(sound="click")]),
         obj("Surface", pos=(0, 32), pic="arrow_up", size=(10, 10), layer="Foreground", click=(11, 11),
             scripts=[move("cove", dis=["noAir"], sound="gasp")]),
     ], music=DEEP)
@@ -440,7 +455,12 @@ def cliff_room():
             # finish it).
             obj("BridgeWalk", id="bridgeWalk", active="ToggleObjectsOnColorChange" not in KINDS, pos=(0, 4),
                 click=(40, 14), scripts=[move("lighthouse", sound="chime")])]),
-        obj("Nest", pos=(52, -14), pic="nest", size=(14, 9), click=(14, 9), scripts=[toggle(sound="click", coin=True)]),
+        # A bird has nested in the stone's sockets; lifted onto the cliff's
+        # edge, it leaves a coin behind. Until then it takes every tap on the stone.
+        obj("Nest", id="nest", pos=(-40, -2), pic="nest", size=(14, 9), order=3,
+            parts={"clickArea": {"size": [22, 32], "offset": [0, -4]}},
+            scripts=[toggle(dis=["nest"], en=["nestAside"], sound="click", coin=True)]),
+        obj("NestAside", id="nestAside", active=False, pos=(52, -14), pic="nest", size=(14, 9)),
         arrow("ToCove", "left", (-64, -4), "cove"),
     ], back="cove", music=OUTDOOR)
 
@@ -455,15 +475,17 @@ def lighthouse_room():
             scripts=[move("stairwell", sound="door")]),
         obj("PanelSmall", id="panelSmall", pos=(20, 0), pic="panel_small", size=(9, 9), click=(10, 10),
             scripts=[move("panel", instant=True, sound="click")]),
-        obj("Brick", id="brick", pos=(-22, -14), pic="brick", size=(10, 5), click=(10, 5),
-            scripts=[toggle(dis=["brick"], en=["brickHole"], sound="click", coin=True)]),
-        obj("BrickHole", id="brickHole", active=False, pos=(-22, -14), pic="brick_hole", size=(10, 5)),
+        # Two loose bricks cover the door's panel; a coin lies behind them.
+        obj("Brick", id="brick", pos=(20, 0), pic="bricks", size=(11, 11), order=2, click=(11, 11),
+            scripts=[toggle(dis=["brick"], en=["bricksDown"], sound="click", coin=True)]),
+        obj("BricksDown", id="bricksDown", active=False, pos=(28, -17), pic="brick", size=(10, 5)),
         arrow("ToCliff", "left", (-64, -4), "cliff", sound="chime"),
     ], back="cliff", music=OUTDOOR)
 
 
 def panel_room():
     # Five lamps; a button flips its own lamp and the lamps beside it.
+    lamps_on, lamps_off = [f"lampOn{i}" for i in range(5)], [f"lampOff{i}" for i in range(5)]
     lamps = []
     for i in range(5):
         flips = [f"lamp{j}" for j in (i - 1, i, i + 1) if 0 <= j < 5]
@@ -480,8 +502,10 @@ def panel_room():
                                                targetRoom="lighthouse", resetButton="resetButton", sound=snd("door"))],
             children=lamps + [
                 obj("Reset", id="resetButton", pos=(0, -18), pic="reset_button", size=(10, 10), click=(11, 11),
-                    scripts=[toggle(dis=[f"lampOn{i}" for i in range(5)], en=[f"lampOff{i}" for i in range(5)], sound="click")])]),
-    ], back="lighthouse", cog=False, instant=True, music=OUTDOOR)
+                    scripts=[toggle(dis=lamps_on, en=lamps_off, sound="click")])]),
+        obj("ToLighthouse", pos=(56, -18), pic="arrow_down", size=(10, 10), layer="Foreground", click=(11, 11),
+            scripts=[move("lighthouse", dis=lamps_on, en=lamps_off, instant=True, sound="click")]),
+    ], music=OUTDOOR)
 
 
 def stairwell_room():
@@ -530,8 +554,11 @@ def gallery_room():
         obj("Bell", pos=(52, 18), pic="bell_big", size=(12, 14)),
         obj("BellRope", id="bellRope", active=False, pos=(52, 14), click=(14, 18),
             scripts=[move("ending", en=["endCaption"], sound="bell")]),
-        obj("GullPerch", pos=(-56, 26), children=[
-            obj("Gull", pic="gull", size=(10, 6), click=(10, 7), scripts=[sc("Floater", _height=2), toggle(sound="squeak", coin=True)])]),
+        # A gull sits on the bell and takes every tap on it; shooed, it
+        # leaves a coin and flies off.
+        obj("GullPerch", id="gullPerch", pos=(52, 27), children=[
+            obj("Gull", pic="gull", size=(10, 6), parts={"clickArea": {"size": [18, 28], "offset": [0, -9]}},
+                order=3, scripts=[sc("Floater", _height=1), toggle(dis=["gullPerch"], sound="squeak", coin=True)])]),
         obj("ToStairwell", pos=(0, -20), pic="arrow_down", size=(10, 10), layer="Foreground", click=(11, 11),
             scripts=[move("stairwell")]),
     ], back="stairwell", music=OUTDOOR)
@@ -592,18 +619,18 @@ STAGES = [
         "The chest by the bed rattled all night. Perhaps it isn't locked at all.",
         "Open the chest and take the brass key inside.",
         "Tap the key in your bar to hold it, then tap the door."]),
-    ("Kettle", "windowWriting", True, [
-        "The kitchen window is cold as ice. A steaming kettle would fog it up.",
-        "Take the kettle from the shelf and put it on the stove.",
-        "Watch the window while the kettle steams: Ilse wrote something on the glass."]),
-    ("Mirror", "topMirror", True, [
-        "The mouse in the skirting board keeps its gems far from the door. What would make it show off?",
-        "There is a hand mirror in the study desk's drawer.",
-        "Hang the mirror on the hook in the mouse house. The mouse carries its gems to the front to show the 'other' mouse: take them."]),
+    ("Kettle", "studyDoorOpen", True, [
+        "The study door is locked, and its key is frozen to the kitchen window's sill.",
+        "A steaming kettle on the stove would thaw the window.",
+        "Put the kettle on the stove. When the steam has thawed the window, take the key and open the study door."]),
     ("Shelf", "niche", True, [
         "Ilse's note says a tidy shelf keeps her secrets.",
         "Push a book that sticks out: it pops its right-hand neighbour out.",
         "Work from left to right, always pushing the leftmost book that sticks out, until all five are flush."]),
+    ("Mirror", "boathouseDoorOpen", True, [
+        "The oily rag from behind the shelf is wrapped round a little key: it opens the desk drawer.",
+        "The mouse in the kitchen's skirting board keeps the boathouse key under its gems.",
+        "Hang the drawer's mirror on the hook in the mouse house: the mouse brings its hoard to the front. Take the gems, then the key."]),
     ("Net", "seaHeart", False, [
         "Something pink glows behind the knotted ropes in the boathouse.",
         "The ropes are tied in the middle. Drag the knot, not the ropes.",
@@ -611,22 +638,26 @@ STAGES = [
     ("Clam", "clamOpen", True, [
         "Divers on Vostrel carry a sea heart. Without one, you soon run out of air.",
         "Climb down the ladder in the cove with the sea heart in your bar.",
-        "Hold the sea heart and tap the giant clam: it opens for its heart. Take the sapphire."]),
+        "Hold the sea heart and tap the giant clam: it opens for its heart and gives up its sapphire."]),
+    ("Cave", "caveLit", True, [
+        "The way to the cliff runs through a sea cave, black as pitch.",
+        "Hold the driftwood and tap the oily rag in your bar to make a torch; light it in the kitchen stove's fire.",
+        "Hold the burning torch and tap the cave's mouth in the cove."]),
     ("Rainbow", "bridgeWalk", True, [
-        "The standing stone on the cliff has three empty sockets.",
+        "A bird has nested in the standing stone's sockets. Lift the nest away.",
         "Red, green and blue: the mouse had two gems, the clam the third.",
         "Hold each gem and tap the stone. With all three set, a rainbow bridges the gorge."]),
     ("Panel", "ironDoorOpen", True, [
-        "The lighthouse door is locked by a panel of five lamps.",
+        "The lighthouse door is locked by a small panel behind two loose bricks.",
         "Each button flips its own lamp and the lamps beside it. The steamed kitchen window shows a pattern.",
         "With all lamps off (the red button), press the first and the fourth button."]),
     ("Beacon", "galleryLampLit", True, [
         "The great lamp needs a flame, carried up the dark stairs.",
-        "Hold the driftwood and tap the oily rag to make a torch; light it at the kitchen stove.",
-        "Put the burning torch in the bracket at the foot of the stairs, then drag it up to the wick without letting go and without touching a drip."]),
+        "Put the burning torch in the bracket at the foot of the stairs.",
+        "Then drag it up to the wick without letting go and without touching a drip."]),
     ("Boat", "endCaption", True, [
         "The mail boat has seen the light and waits below.",
-        "Ring the bell on the gallery to tell the boat you are coming."]),
+        "A gull sits on the bell. Shoo it off, then ring the bell to tell the boat you are coming."]),
     ("Home", "epilogue", True, [
         "You are on your way home. The score counts the coins you found and the coins you spent.",
         "Share your escape, and tap the bottle in the water: it changes as friends follow your link."]),
@@ -654,6 +685,33 @@ def hints_room():
     ], cog=False, music=(0.3, 0.0))
 
 
+LETTER = ("Dear guest,\nthe storm threw your boat on our rocks. The mail boat passes at dawn, "
+          "but it will not come in unless the lighthouse shines, and the great lamp has been cold "
+          "since my knees gave up the stairs.\nLight it, and you will be home by breakfast. "
+          "The house is yours.\n- Ilse, keeper of Vostrel")
+NOTE = "A tidy shelf keeps\nthe keeper's secrets."
+
+
+def reading(name, id, pic, size, pos, words, font, wrap, align, exposer=False):
+    # Something read up close: it lies over the whole view, HUD and all, on a
+    # dimmed room, so a tap anywhere puts it down and nothing else can be
+    # tapped meanwhile. The menu button goes while it is open, and with it the
+    # back key's way out of the room: the page is put down where it was read.
+    u = UI
+    text = label(words, font * u, "#3b2a1e", "UI", 42, wrap * u, align)
+    return obj(name, id=id, active=False, pic="dialog_shade", color=[0.08, 0.05, 0.1, 0.55], size=(600 * u, 600 * u),
+               layer="UI", order=40, click=(600 * u, 600 * u),
+               scripts=[toggle(dis=[id], en=["menuButton"], sound="click")], children=[
+                   obj("Page", pos=(pos[0] * u, pos[1] * u), pic=pic, size=(size[0] * u, size[1] * u), layer="UI", order=41,
+                       children=[obj("Words", text=text,
+                                     scripts=[sc("SortingLayerExposer", SortingLayerName="UI", SortingOrder=42)] if exposer else [])])])
+
+
+def readings():
+    return [reading("LetterOpen", "letterOpen", "letter_open", (80, 56), (0, 2), LETTER, 2.6, 70, "Left", exposer=True),
+            reading("NoteOpen", "noteOpen", "panel", (48, 32), (0, 6), NOTE, 4, 44, "Center")]
+
+
 def items_bar():
     # The bar's first child is never an item: it holds the bar's picture (so
     # the bar hides whole in the logbook) and the new-item ring, at the bar's
@@ -665,6 +723,9 @@ def items_bar():
                      sc("ToggleObjectsOnAnimationEnd", toDisable=["newItemEffect"])])]),
         item("KeyItem", "keyItem", "key", "key"),
         item("KettleItem", "kettleItem", "kettle", "kettle"),
+        item("StudyKeyItem", "studyKeyItem", "key", "studyKey"),
+        item("DeskKeyItem", "deskKeyItem", "key", "deskKey"),
+        item("BoathouseKeyItem", "boathouseKeyItem", "key", "hoardKey"),
         item("MirrorItem", "mirrorItem", "mirror", "mirror"),
         item("RubyItem", "rubyItem", "gem_ruby", "inGem3"),
         item("EmeraldItem", "emeraldItem", "gem_emerald", "inGem2"),
@@ -690,7 +751,7 @@ def game_scene(kinds):
     ui_layer = {"matchWidthOrHeight": 1} if "CanvasCameraScaler" in KINDS else {
         "matchWidthOrHeight": 0.5, "keepWhole": [1280, 720]}
     hud = obj("HUD", id="hud", parts={"uiLayer": ui_layer}, scripts=[sc("CanvasCameraScaler")], children=[
-        obj("MenuButton", pos=(-64 * u, 33 * u), pic="cog", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
+        obj("MenuButton", id="menuButton", pos=(-64 * u, 33 * u), pic="cog", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
             scripts=[sc("ReturnToMenu")]),
         obj("BackButton", pos=(-64 * u, 33 * u), pic="back", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
             scripts=[sc("BackButton", hintsRoom="hints")]),
@@ -706,7 +767,7 @@ def game_scene(kinds):
                 obj("Shade", pos=(0, -66 * u), pic="lid", size=(420 * u, 132 * u), layer="UI", order=30)]),
             obj("BottomLid", id="bottomLid", pos=(0, -130 * u), children=[
                 obj("Shade", pos=(0, 66 * u), pic="lid", size=(420 * u, 132 * u), layer="UI", order=30)])]),
-    ])
+    ] + readings())
     objects = [
         obj("CameraRig", id="rig", pos=(-0.1, 0.1), scripts=[sc("CameraManager", MoveSpeed=200)],
             children=[obj("Camera", id="camera", parts={"camera": {"orthographicSize": 40.5}})]),

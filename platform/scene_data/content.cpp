@@ -40,6 +40,8 @@ std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
     return files;
 }
 
+void mediaNamedIn(const json& data, std::vector<std::string>& pictures, std::vector<std::string>& sounds);
+
 // Reads and parses one file; null after reporting into `errors`.
 std::shared_ptr<const json> parseFile(const std::filesystem::path& file, const std::string& label,
                                       std::vector<std::string>& errors) {
@@ -139,8 +141,12 @@ std::shared_ptr<Content> Content::read(const std::filesystem::path& dir, std::ve
     }
     for (const auto& file : jsonFiles(dir / "scenes")) {
         std::string label = "scenes/" + file.filename().string();
-        if (auto data = parseFile(file, label, errors))
-            content->scenes_[file.stem().string()] = File{label, data};
+        if (auto data = parseFile(file, label, errors)) {
+            auto pictures = std::make_shared<std::vector<std::string>>();
+            auto sounds = std::make_shared<std::vector<std::string>>();
+            mediaNamedIn(*data, *pictures, *sounds);
+            content->scenes_[file.stem().string()] = File{label, data, std::move(pictures), std::move(sounds)};
+        }
     }
     for (const auto& file : jsonFiles(dir / "resources")) {
         std::string label = "resources/" + file.filename().string();
@@ -152,7 +158,7 @@ std::shared_ptr<Content> Content::read(const std::filesystem::path& dir, std::ve
                              std::to_string((*data)["objects"].size()));
             continue;
         }
-        content->templates_[file.stem().string()] = File{label, data};
+        content->templates_[file.stem().string()] = File{label, data, nullptr, nullptr};
     }
     if (!content->game_.firstScene.empty() && !content->scenes_.count(content->game_.firstScene))
         errors.push_back("game.json: /firstScene: setting firstScene: no scene \"" + content->game_.firstScene +
@@ -179,13 +185,12 @@ void Content::configure(EngineConfig& config) const {
     for (const auto& [key, value] : settings_) config.settings[key] = value;
 }
 
-namespace {
 // What every build of one engine's scenes and templates shares.
-struct BuildState {
+struct Content::Builds {
     LoadEnvironment env;
     MediaCache media;
     std::vector<std::string> templates;
-    BuildState(const Content& content, const ScriptRegistry& registry, MediaLoader& loader)
+    Builds(const Content& content, const ScriptRegistry& registry, MediaLoader& loader)
         : media(content.dir(), loader), templates(content.templateNames()) {
         env.registry = &registry;
         env.media = &media;
@@ -194,6 +199,7 @@ struct BuildState {
     }
 };
 
+namespace {
 // Every text in a scene file that names a picture or a sound file, wherever
 // it stands (a sprite's picture, a script's list of frames, a clip).
 void mediaNamedIn(const json& data, std::vector<std::string>& pictures, std::vector<std::string>& sounds) {
@@ -215,15 +221,20 @@ void logFaults(const LoadContext& ctx) {
 }
 }  // namespace
 
+std::shared_ptr<Content::Builds> Content::builds(const ScriptRegistry& registry, MediaLoader& media) const {
+    return std::make_shared<Builds>(*this, registry, media);
+}
+
 void Content::registerWith(Engine& engine, const ScriptRegistry& registry, MediaLoader& media) const {
-    auto state = std::make_shared<BuildState>(*this, registry, media);
+    registerWith(engine, builds(registry, media));
+}
+
+void Content::registerWith(Engine& engine, std::shared_ptr<Builds> state) const {
     for (const auto& [name, sceneFile] : scenes_) {
         engine.registerScene(name, [state, file = sceneFile](Scene& scene) {
             // The scene's pictures and sounds decode side by side first; the
             // build then finds them loaded.
-            std::vector<std::string> pictures, sounds;
-            mediaNamedIn(*file.data, pictures, sounds);
-            state->media.preload(pictures, sounds);
+            if (file.pictures && file.sounds) state->media.preload(*file.pictures, *file.sounds);
             LoadContext ctx(file.label, state->env);
             buildObjects(*file.data, scene, nullptr, ctx, scene.started());
             logFaults(ctx);
@@ -248,7 +259,7 @@ namespace {
 std::vector<std::string> checkFile(Engine& engine, const std::string& sceneName, const json& data,
                                    const std::string& label, const Content& content,
                                    const ScriptRegistry& registry, MediaLoader& media) {
-    BuildState state(content, registry, media);
+    Content::Builds state(content, registry, media);
     Scene scratch(engine, sceneName);
     LoadContext ctx(label, state.env);
     buildObjects(data, scratch, nullptr, ctx, false);

@@ -54,6 +54,14 @@ public:
     // A scene or template with faults logs each of them and is not built.
     void registerWith(Engine& engine, const ScriptRegistry& registry, MediaLoader& media) const;
 
+    // What the builds of one engine share: the pictures and sounds already
+    // found. Many engines built one after another on one thread (the proof
+    // builds the game scene for every move it tries) can share one, so each
+    // file is looked up once; it is not for engines on other threads.
+    struct Builds;
+    std::shared_ptr<Builds> builds(const ScriptRegistry& registry, MediaLoader& media) const;
+    void registerWith(Engine& engine, std::shared_ptr<Builds> builds) const;
+
     // Builds one scene's or template's objects into a scratch scene of
     // `engine` and returns every fault ("" file label: the content-relative name).
     std::vector<std::string> checkScene(Engine& engine, const std::string& name,
@@ -65,6 +73,8 @@ private:
     struct File {
         std::string label;  // "scenes/Game.json"
         std::shared_ptr<const nlohmann::json> data;
+        // Every picture and sound file the data names, found once when it is read.
+        std::shared_ptr<const std::vector<std::string>> pictures, sounds;
     };
     std::filesystem::path dir_;
     GameDescription game_;

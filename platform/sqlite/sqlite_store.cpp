@@ -31,9 +31,23 @@ constexpr int kApplicationId = 0x56535452;
 constexpr const char* kMarkStore = "PRAGMA application_id = 1448301650";
 static_assert(kApplicationId == 1448301650);
 constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
-constexpr const char* kUpsert =
-    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
-    " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kUpsertHead = "INSERT INTO prefs (key, kind, value) VALUES ";
+constexpr const char* kUpsertTail = " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+// Keys are written this many to a statement (and the rest one by one): each
+// statement run has a cost of its own, as large as a row's, and a first save
+// writes every key of the game.
+constexpr int kRowsPerUpsert = 64;
+
+// The upsert of `rows` keys: (key, kind, value) for each, numbered from ?1 on.
+std::string upsertOf(int rows) {
+    std::string sql = kUpsertHead;
+    for (int row = 0; row < rows; ++row) {
+        const int first = 3 * row + 1;
+        sql += row ? ", (" : "(";
+        sql += "?" + std::to_string(first) + ", ?" + std::to_string(first + 1) + ", ?" + std::to_string(first + 2) + ")";
+    }
+    return sql + kUpsertTail;
+}
 constexpr const char* kRemove = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kRemoveAll = "DELETE FROM prefs";
 
@@ -116,7 +130,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::fi
     if (!corrupt) {
         // Locked, unreachable or not permitted: the file is left exactly as
         // it is and this run keeps its values in memory only.
-        store->values_.clear();
+        store->forgetValues();
         report = where + ": cannot be opened (" + error +
                  "); this run's progress is kept in memory only and not saved";
         logError(report);
@@ -126,7 +140,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::fi
     std::string moveError;
     std::filesystem::path aside = moveAside(file, moveError);
     if (aside.empty()) {
-        store->values_.clear();
+        store->forgetValues();
         report = where + ": is not a readable store (" + error + ") and could not be set aside (" +
                  moveError + "); it is left untouched and this run's progress is not saved";
         logError(report);
@@ -138,8 +152,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::fi
 
     // Whatever load() managed to read in full is carried over into the new
     // file; a partial read is dropped (the old file keeps it).
-    std::map<std::string, Value> salvaged;
-    salvaged.swap(store->values_);
+    const std::map<std::string, Value> salvaged = store->values();
+    store->forgetValues();
     bool freshCorrupt = false;
     std::string freshError;
     if (!store->load(freshError, freshCorrupt)) {
@@ -148,10 +162,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::fi
     }
     if (!salvaged.empty()) {
         report += "; " + std::to_string(salvaged.size()) + " values read from the old file carried over";
-        for (auto& [key, value] : salvaged) {
-            store->values_[key] = value;
-            store->markDirty(key);
-        }
+        for (const auto& [key, value] : salvaged) store->set(key, value);
         if (store->db_) store->flush();
     }
     logError(report);
@@ -160,7 +171,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::fi
 
 bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
     corrupt = false;
-    values_.clear();
+    forgetValues();
     // The store is used from the main thread alone: the connection takes no
     // lock of its own around every call.
     int code = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -204,7 +215,7 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
             ++skipped;
             continue;
         }
-        std::string key(keyText, static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+        const std::string_view key(keyText, static_cast<size_t>(sqlite3_column_bytes(select, 0)));
         int valueType = sqlite3_column_type(select, 2);
         switch (sqlite3_column_int(select, 1)) {
             case kKindInt: {
@@ -214,19 +225,18 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
                     ++skipped;
                     continue;
                 }
-                values_[key] = static_cast<int>(v);
+                loadValue(key, static_cast<int>(v));
                 break;
             }
             case kKindFloat:
                 // SQLite keeps a NaN as NULL.
-                values_[key] = valueType == SQLITE_NULL
-                                   ? std::numeric_limits<float>::quiet_NaN()
-                                   : static_cast<float>(sqlite3_column_double(select, 2));
+                loadValue(key, valueType == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                        : static_cast<float>(sqlite3_column_double(select, 2)));
                 break;
             case kKindString: {
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-                values_[key] = text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(select, 2)))
-                                    : std::string();
+                loadValue(key, text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(select, 2)))
+                                    : std::string());
                 break;
             }
             default:
@@ -236,7 +246,7 @@ bool SqlitePreferenceStore::load(std::string& error, bool& corrupt) {
     }
     sqlite3_finalize(select);
     if (hasTable && code != SQLITE_DONE) {
-        values_.clear();
+        forgetValues();
         return fail(code);
     }
 
@@ -361,8 +371,9 @@ bool SqlitePreferenceStore::recognise(std::string& error, bool& corrupt, bool& h
 }
 
 bool SqlitePreferenceStore::prepare(std::string& error) {
-    for (auto [sql, statement] : {std::pair{kUpsert, &upsert_}, std::pair{kRemove, &remove_},
-                                  std::pair{kRemoveAll, &removeAll_}}) {
+    const std::string upsertOne = upsertOf(1), upsertMany = upsertOf(kRowsPerUpsert);
+    for (auto [sql, statement] : {std::pair{upsertOne.c_str(), &upsert_}, std::pair{upsertMany.c_str(), &upsertMany_},
+                                  std::pair{kRemove, &remove_}, std::pair{kRemoveAll, &removeAll_}}) {
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK) {
             error = lastError();
             return false;
@@ -372,7 +383,7 @@ bool SqlitePreferenceStore::prepare(std::string& error) {
 }
 
 void SqlitePreferenceStore::close() {
-    for (sqlite3_stmt** statement : {&upsert_, &remove_, &removeAll_}) {
+    for (sqlite3_stmt** statement : {&upsert_, &upsertMany_, &remove_, &removeAll_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -414,39 +425,49 @@ bool SqlitePreferenceStore::writeChanges(const Changes& changed, const std::set<
         report(error);
         return false;
     }
-    int statements = 0;
-    auto run = [&](sqlite3_stmt* statement) {
-        // Every parameter is bound afresh for each row, and the texts are
+    int rows = 0;
+    auto run = [&](sqlite3_stmt* statement, int statementRows) {
+        // Every parameter is bound afresh for each run, and the texts are
         // the store's own: nothing to clear.
         int code = sqlite3_step(statement);
         sqlite3_reset(statement);
-        ++statements;
+        rows += statementRows;
         if (code == SQLITE_DONE) return true;
         error = lastError();
         return false;
     };
+    // Binds one key as the row'th (key, kind, value) of `statement`.
+    auto bindRow = [](sqlite3_stmt* statement, int row, const Entry& entry) {
+        const int first = 3 * row + 1;
+        sqlite3_bind_text(statement, first, entry.first.data(), static_cast<int>(entry.first.size()), SQLITE_STATIC);
+        if (const int* i = std::get_if<int>(&entry.second)) {
+            sqlite3_bind_int(statement, first + 1, kKindInt);
+            sqlite3_bind_int64(statement, first + 2, *i);
+        } else if (const float* f = std::get_if<float>(&entry.second)) {
+            sqlite3_bind_int(statement, first + 1, kKindFloat);
+            sqlite3_bind_double(statement, first + 2, *f);
+        } else {
+            const std::string& s = std::get<std::string>(entry.second);
+            sqlite3_bind_int(statement, first + 1, kKindString);
+            sqlite3_bind_text(statement, first + 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+    };
     bool ok = true;
-    if (clearedAll) ok = run(removeAll_);
+    if (clearedAll) ok = run(removeAll_, 1);
     for (auto it = removed.begin(); ok && it != removed.end(); ++it) {
         sqlite3_bind_text(remove_, 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC);
-        ok = run(remove_);
+        ok = run(remove_, 1);
     }
-    for (auto it = changed.begin(); ok && it != changed.end(); ++it) {
-        const std::string& key = (*it)->first;
-        const Value& value = (*it)->second;
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (const int* i = std::get_if<int>(&value)) {
-            sqlite3_bind_int(upsert_, 2, kKindInt);
-            sqlite3_bind_int64(upsert_, 3, *i);
-        } else if (const float* f = std::get_if<float>(&value)) {
-            sqlite3_bind_int(upsert_, 2, kKindFloat);
-            sqlite3_bind_double(upsert_, 3, *f);
-        } else {
-            const std::string& s = std::get<std::string>(value);
-            sqlite3_bind_int(upsert_, 2, kKindString);
-            sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-        }
-        ok = run(upsert_);
+    // In key order, as handed over: whole statements of kRowsPerUpsert keys,
+    // then the rest one at a time.
+    size_t next = 0;
+    for (; ok && changed.size() - next >= kRowsPerUpsert; next += kRowsPerUpsert) {
+        for (int row = 0; row < kRowsPerUpsert; ++row) bindRow(upsertMany_, row, *changed[next + row]);
+        ok = run(upsertMany_, kRowsPerUpsert);
+    }
+    for (; ok && next < changed.size(); ++next) {
+        bindRow(upsert_, 0, *changed[next]);
+        ok = run(upsert_, 1);
     }
     if (ok) ok = exec("COMMIT", error);
     if (!ok) {
@@ -458,7 +479,7 @@ bool SqlitePreferenceStore::writeChanges(const Changes& changed, const std::set<
         failureReported_ = false;
         logInfo("preference store " + file_.string() + ": written again");
     }
-    lastWriteStatements_ = statements;
+    lastWriteRows_ = rows;
     return true;
 }
 

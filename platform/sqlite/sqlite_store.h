@@ -4,7 +4,8 @@
 // Every value is read into memory when the store opens; gets never touch the
 // file. flush() writes the keys changed or removed since the last flush (and a
 // preceding delete-all) in one transaction, through prepared statements with
-// bound parameters. Each row keeps its key's kind (int, float or string).
+// bound parameters (changed keys many to a statement). Each row keeps its
+// key's kind (int, float or string).
 //
 // The file is marked as the game's own (SQLite's application id). A file that
 // is not a readable store of ours (damaged, or another program's database)
@@ -51,9 +52,9 @@ public:
     bool persistent() const { return db_ != nullptr; }
     // Where a broken file was moved at open ("" when none was).
     const std::filesystem::path& setAside() const { return setAside_; }
-    // Row statements (insert, update or delete of one key, or the delete of
-    // all) run by the last successful write; 0 before the first.
-    int lastWriteStatements() const { return lastWriteStatements_; }
+    // Rows the last successful write touched: one for each key inserted,
+    // updated or deleted, and one for a delete of all; 0 before the first.
+    int lastWriteStatements() const { return lastWriteRows_; }
     // How long a write waits for another process that holds the file (ms).
     void setBusyTimeout(int milliseconds);
 
@@ -80,9 +81,10 @@ private:
     std::filesystem::path setAside_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* upsertMany_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* removeAll_ = nullptr;
-    int lastWriteStatements_ = 0;
+    int lastWriteRows_ = 0;
     int busyTimeoutMs_ = 50;
     bool failureReported_ = false;
 };

@@ -1,12 +1,12 @@
 # Proves the game's content on every run and replays the route it finds:
-#   cmake -DVOSTREL=path/to/vostrel -DCONTENT=content -DWORK=scratch/folder [-DGOAL=PATH] -P prove_content.cmake
+#   cmake -DVOSTREL=path/to/vostrel -DCONTENT=content -DWORK=scratch/folder [-DJOBS=N] [-DGOAL=PATH] -P prove_content.cmake
 # Fails on anything the proof does not prove: an ending out of reach, a
 # soft-lock, a coin that cannot be found or can be missed, a state that
 # changes on restore, a transition that never comes to rest.
 #
-# GOAL is used only while the content has no object with End (the ending is
-# then the object GOAL names); once the ending is in the content, the proof
-# aims at it.
+# JOBS is the proof's thread count (default: one per processor). GOAL is
+# used only while the content has no object with End (the ending is then the
+# object GOAL names); once the ending is in the content, the proof aims at it.
 foreach(var VOSTREL CONTENT WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "prove_content.cmake needs -D${var}=...")
@@ -16,15 +16,18 @@ endforeach()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-set(goal_args "")
+set(extra_args "")
+if(DEFINED JOBS)
+  list(APPEND extra_args --jobs "${JOBS}")
+endif()
 file(READ "${CONTENT}/scenes/Game.json" scene)
 string(REGEX MATCH "\"kind\"[ \t\r\n]*:[ \t\r\n]*\"End\"" has_end "${scene}")
 if(NOT has_end AND DEFINED GOAL)
-  set(goal_args --goal "${GOAL}")
+  list(APPEND extra_args --goal "${GOAL}")
 endif()
 
 execute_process(
-  COMMAND "${VOSTREL}" prove --content "${CONTENT}" ${goal_args} --route "${WORK}/route.play"
+  COMMAND "${VOSTREL}" prove --content "${CONTENT}" ${extra_args} --route "${WORK}/route.play"
           --report "${WORK}/report.json" --graph "${WORK}/puzzle.dot"
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out

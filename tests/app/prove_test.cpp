@@ -23,6 +23,7 @@
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
 #include "core/state_saver.h"
+#include "interaction/items.h"
 
 namespace vostrel {
 namespace {
@@ -105,6 +106,22 @@ private:
     }
 };
 
+// A hook taken from the wall straight into the hand: the item joins the bar
+// already selected, as content may do through the bar's SetSelected.
+class TakeInHand : public ObjectScript {
+public:
+    Ref<SceneObject> item;
+    static void declareSettings(SettingsDecl<TakeInHand>& d) {
+        d.add("item", &TakeInHand::item, Need::Required, "the item taken into the hand");
+    }
+    void clicked() override {
+        object().setActive(false);
+        item->setActive(true);
+        if (Items* bar = Items::Instance(engine())) bar->SetSelected(item.get());
+        StateSaver::ForceSave(engine());
+    }
+};
+
 const ScriptRegistry& registry() {
     static const ScriptRegistry r = [] {
         ScriptRegistry reg;
@@ -112,6 +129,7 @@ const ScriptRegistry& registry() {
         reg.add<MemoryLever>("MemoryLever", "a lever whose position lives only in memory");
         reg.add<SlideBolt>("SlideBolt", "a bolt dragged open");
         reg.add<BurningFuse>("BurningFuse", "a fuse that burns for a second");
+        reg.add<TakeInHand>("TakeInHand", "an item taken straight into the hand");
         return reg;
     }();
     return r;
@@ -306,6 +324,35 @@ TEST(Prove, ContentGestureIsAnActionWhereItAppliesAndItsRouteReplays) {
     }
 }
 
+TEST(Prove, GestureIsNoActionWhereItsPointsLieOffTheScreen) {
+    // The bolt stays active while the player is in the porch, where no
+    // finger can reach it: only the hall's view has it on the screen.
+    const ProveResult r = proveFixture("gesture-away", "Rooms/Hall/DoorOpen");
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    int drags = 0;
+    for (const auto& e : r.edges) {
+        if (e.action.label() != "drag slide-bolt") continue;
+        ++drags;
+        // The hall is at x 0, the porch at 200.
+        const auto* x = std::get_if<float>(&r.states[e.from].values.at("SaveSate-Camera-X"));
+        ASSERT_NE(x, nullptr);
+        EXPECT_LT(*x, 100) << "a drag from the porch";
+    }
+    EXPECT_GT(drags, 0);
+}
+
+TEST(Prove, RouteExpectsOnlyObjectsOfTheSceneDataNotTheCopiesMadeOnTheWay) {
+    // A found coin is a copy of a template that flies off and goes; its flag
+    // was saved while it lived, but a replay finds no such object later.
+    const ProveResult r = proveFixture("../hints", "Rooms/Start/LampOn");
+    ASSERT_FALSE(r.goalRoute.empty()) << summaryText(r);
+    const std::string play = routePlaytest(r, r.goalRoute, fixture("../hints"), "Rooms/Start/LampOn");
+    EXPECT_THAT(play, HasSubstr("expect active Rooms/Start/DrawerOpen true"));
+    EXPECT_THAT(play, Not(HasSubstr("CoinPrize")));
+    const PlaytestResult replayed = replay("../hints", play);
+    EXPECT_TRUE(replayed.passed) << replayed.message;
+}
+
 TEST(Prove, HintStageThatCompletesBeforeAnEarlierOneIsNamedWithItsRoute) {
     const ProveResult r = proveFixture("stages", "Rooms/Start/LampOn");
     ASSERT_EQ(r.stageFaults.size(), 1u);
@@ -354,6 +401,86 @@ TEST(Prove, InterruptionsComeBackInKnownStatesUnlessOnlyARoutineKnewWhatWasHappe
     EXPECT_FALSE(fuse.passed());
     // Without interruptions the fuse is sound.
     EXPECT_TRUE(proveFixture("fuse", "Rooms/Hall/Blown").passed());
+}
+
+std::string storeText(const ProveState& s, const std::string& key) {
+    auto it = s.values.find(key);
+    return it == s.values.end() ? "(none)" : describeStoreValue(it->second);
+}
+
+TEST(Prove, LogbookEnteredFromEachRoomReturnsThereAndIsAStateOfItsOwn) {
+    const ProveResult r = proveFixture("logbook", "Rooms/Attic/LampOn");
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    // The back button leads from each logbook state to the room it was
+    // entered from: the room to return to is part of the state there.
+    std::vector<std::string> logbooks;
+    for (size_t id = 0; id < r.states.size(); ++id) {
+        const ProveState& s = r.states[id];
+        if (storeText(s, "SaveSate-Camera-Room") != "\"HintRoom\"") continue;
+        const std::string returnTo = storeText(s, "SaveSate-Hints-ReturnTo");
+        logbooks.push_back(returnTo);
+        int backs = 0;
+        for (const auto& e : r.edges) {
+            if (e.from != int(id) || e.action.label() != "tap CameraRig/Back") continue;
+            ++backs;
+            ASSERT_GE(e.to, 0);
+            EXPECT_EQ(storeText(r.states[e.to], "SaveSate-Camera-Room"), returnTo);
+        }
+        EXPECT_EQ(backs, 1) << returnTo;
+        // Entered from that room by the hint button.
+        const ProveEdge& in = r.edges[s.parentEdge];
+        EXPECT_EQ(in.action.label(), "tap CameraRig/HintButton");
+        EXPECT_EQ(storeText(r.states[in.from], "SaveSate-Camera-Room"), returnTo);
+    }
+    EXPECT_THAT(logbooks, ::testing::UnorderedElementsAre("\"Start\"", "\"Attic\""));
+    // Outside the logbook the return room is no part of the state: the
+    // attic is one state whichever room the logbook last returned to.
+    int attics = 0;
+    for (const auto& s : r.states)
+        attics += storeText(s, "SaveSate-Camera-Room") == "\"Attic\"" &&
+                  storeText(s, "SaveState:Rooms:Attic:LampOn") == "0";
+    EXPECT_EQ(attics, 1);
+}
+
+TEST(Prove, ItemStillHeldAfterAnActionIsLetGoAndTheRouteTapsItAgain) {
+    const ProveResult r = proveFixture("letgo", "Rooms/Hall/GateOpen");
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    EXPECT_THAT(labels(r, r.goalRoute),
+                ElementsAre("tap Rooms/Hall/Hook, then let go of CameraRig/Bar/HookItem", "tap Rooms/Hall/Gate"));
+    // No state holds the highlight of a selection.
+    for (const auto& s : r.states) EXPECT_EQ(storeText(s, "SaveState:CameraRig:Selection"), "0");
+    // A player who did not let go could not open the gate: the route taps
+    // the hook again before the gate.
+    const std::string play = routePlaytest(r, r.goalRoute, fixture("letgo"), "Rooms/Hall/GateOpen");
+    EXPECT_THAT(play, HasSubstr("tap Rooms/Hall/Hook\nframes "));
+    EXPECT_THAT(play, HasSubstr("tap CameraRig/Bar/HookItem\nframes "));
+    const PlaytestResult replayed = replay("letgo", play);
+    EXPECT_TRUE(replayed.passed) << replayed.message << "\n" << play;
+    // An item whose tap could do more than let it go is not tapped: the
+    // state keeps the highlight, and the restored game shows it as a fault.
+    const fs::path dir = fs::temp_directory_path() / ("vostrel-letgo-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::copy(fixture("letgo"), dir, fs::copy_options::recursive);
+    {
+        std::ifstream in(dir / "scenes/Game.json");
+        nlohmann::json scene = nlohmann::json::parse(in);
+        in.close();
+        nlohmann::json& hook = scene["objects"][0]["children"][1]["children"][1];
+        ASSERT_EQ(hook["name"], "HookItem");
+        hook["scripts"].push_back({{"kind", "ToggleObjectsOnClick"}, {"settings", {{"withItem", "hook-item"}}}});
+        std::ofstream(dir / "scenes/Game.json", std::ios::trunc) << scene.dump(1);
+    }
+    const ProveResult busy = proveFolder(dir, "Rooms/Hall/GateOpen");
+    fs::remove_all(dir);
+    ASSERT_FALSE(busy.fidelityFaults.empty()) << summaryText(busy);
+    EXPECT_THAT(busy.fidelityFaults[0].lines, ::testing::Contains("SaveState:CameraRig:Selection: 1 -> 0"));
+    EXPECT_FALSE(busy.passed());
+
+    // Quitting at any frame, the letting go included, comes back in a state
+    // of the graph.
+    const ProveResult interrupted = proveFixture("letgo", "Rooms/Hall/GateOpen", 2, 0, true);
+    EXPECT_GT(interrupted.interruptsTried, 0u);
+    EXPECT_TRUE(interrupted.interruptFaults.empty()) << summaryText(interrupted);
 }
 
 TEST(Prove, BoundedSearchIsIncompleteAndNeverAPass) {

@@ -203,6 +203,37 @@ TEST_F(SqliteStoreTest, FlushWritesOnlyWhatChanged) {
     EXPECT_EQ(store->lastWriteStatements(), 2) << "one delete of all and one insert";
 }
 
+// Keys go to the file many to a statement: whatever the count, every key
+// comes back with its kind and value, also when the same keys are written
+// again with other kinds.
+TEST_F(SqliteStoreTest, AnyNumberOfChangedKeysComesBackWhole) {
+    for (int count : {1, 63, 64, 65, 64 * 3 + 5}) {
+        SCOPED_TRACE(count);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::map<std::string, PreferenceStore::Value> written;
+        for (int round = 0; round < 2; ++round) {
+            {
+                auto store = open();
+                for (int i = 0; i < count; ++i) {
+                    const std::string key = "SaveState:Rooms:Room" + std::to_string(i % 7) + ":Thing" + std::to_string(i);
+                    switch ((i + round) % 4) {
+                        case 0: store->setInt(key, i * (round ? -1 : 1)); break;
+                        case 1: store->setFloat(key, float(i) / 8 + float(round)); break;
+                        case 2: store->setString(key, std::string(size_t(i % 5), char('a' + round))); break;
+                        default: store->setFloat(key, std::numeric_limits<float>::infinity()); break;
+                    }
+                }
+                ASSERT_TRUE(store->flush());
+                EXPECT_EQ(store->lastWriteStatements(), count);
+                written = store->values();
+            }
+            EXPECT_EQ(open()->values(), written) << "round " << round;
+        }
+    }
+    EXPECT_EQ(errors(), 0);
+}
+
 TEST_F(SqliteStoreTest, TheEnginesFrameEndPutsTheFramesWritesOnDisk) {
     EngineConfig config;
     config.dataDir = dir_;
