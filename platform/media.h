@@ -51,6 +51,8 @@ public:
     // True when loadPicture may run on several threads at once: a scene's
     // pictures are then decoded side by side before it is built.
     virtual bool loadsPicturesInParallel() const { return false; }
+    // The same for loadSound (also beside loadPicture calls).
+    virtual bool loadsSoundsInParallel() const { return false; }
 };
 
 // The width and height an SVG's root tag states in pixels ("120", "120px"),

@@ -40,7 +40,7 @@ std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
     return files;
 }
 
-void picturesNamedIn(const json& data, std::vector<std::string>& names);
+void mediaNamedIn(const json& data, std::vector<std::string>& pictures, std::vector<std::string>& sounds);
 
 // Reads and parses one file; null after reporting into `errors`.
 std::shared_ptr<const json> parseFile(const std::filesystem::path& file, const std::string& label,
@@ -143,8 +143,9 @@ std::shared_ptr<Content> Content::read(const std::filesystem::path& dir, std::ve
         std::string label = "scenes/" + file.filename().string();
         if (auto data = parseFile(file, label, errors)) {
             auto pictures = std::make_shared<std::vector<std::string>>();
-            picturesNamedIn(*data, *pictures);
-            content->scenes_[file.stem().string()] = File{label, data, std::move(pictures)};
+            auto sounds = std::make_shared<std::vector<std::string>>();
+            mediaNamedIn(*data, *pictures, *sounds);
+            content->scenes_[file.stem().string()] = File{label, data, std::move(pictures), std::move(sounds)};
         }
     }
     for (const auto& file : jsonFiles(dir / "resources")) {
@@ -157,7 +158,7 @@ std::shared_ptr<Content> Content::read(const std::filesystem::path& dir, std::ve
                              std::to_string((*data)["objects"].size()));
             continue;
         }
-        content->templates_[file.stem().string()] = File{label, data, nullptr};
+        content->templates_[file.stem().string()] = File{label, data, nullptr, nullptr};
     }
     if (!content->game_.firstScene.empty() && !content->scenes_.count(content->game_.firstScene))
         errors.push_back("game.json: /firstScene: setting firstScene: no scene \"" + content->game_.firstScene +
@@ -199,18 +200,19 @@ struct Content::Builds {
 };
 
 namespace {
-// Every text in a scene file that names a picture file, wherever it stands
-// (a sprite's picture, a script's list of frames).
-void picturesNamedIn(const json& data, std::vector<std::string>& names) {
+// Every text in a scene file that names a picture or a sound file, wherever
+// it stands (a sprite's picture, a script's list of frames, a clip).
+void mediaNamedIn(const json& data, std::vector<std::string>& pictures, std::vector<std::string>& sounds) {
     if (data.is_string()) {
         const std::string& text = data.get_ref<const std::string&>();
         auto dot = text.rfind('.');
         if (dot == std::string::npos) return;
         std::string ext = text.substr(dot + 1);
         for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (ext == "svg" || ext == "png" || ext == "jpg" || ext == "jpeg") names.push_back(text);
+        if (ext == "svg" || ext == "png" || ext == "jpg" || ext == "jpeg") pictures.push_back(text);
+        if (ext == "wav" || ext == "ogg" || ext == "mp3" || ext == "flac" || ext == "opus") sounds.push_back(text);
     } else if (data.is_object() || data.is_array()) {
-        for (const auto& item : data) picturesNamedIn(item, names);
+        for (const auto& item : data) mediaNamedIn(item, pictures, sounds);
     }
 }
 
@@ -230,9 +232,9 @@ void Content::registerWith(Engine& engine, const ScriptRegistry& registry, Media
 void Content::registerWith(Engine& engine, std::shared_ptr<Builds> state) const {
     for (const auto& [name, sceneFile] : scenes_) {
         engine.registerScene(name, [state, file = sceneFile](Scene& scene) {
-            // The scene's pictures decode side by side first; the build then
-            // finds them loaded.
-            if (file.pictures) state->media.preloadPictures(*file.pictures);
+            // The scene's pictures and sounds decode side by side first; the
+            // build then finds them loaded.
+            if (file.pictures && file.sounds) state->media.preload(*file.pictures, *file.sounds);
             LoadContext ctx(file.label, state->env);
             buildObjects(*file.data, scene, nullptr, ctx, scene.started());
             logFaults(ctx);

@@ -73,8 +73,8 @@ private:
     struct File {
         std::string label;  // "scenes/Game.json"
         std::shared_ptr<const nlohmann::json> data;
-        // Every picture file the data names, found once when it is read.
-        std::shared_ptr<const std::vector<std::string>> pictures;
+        // Every picture and sound file the data names, found once when it is read.
+        std::shared_ptr<const std::vector<std::string>> pictures, sounds;
     };
     std::filesystem::path dir_;
     GameDescription game_;

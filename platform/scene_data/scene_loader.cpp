@@ -1,7 +1,6 @@
 #include "platform/scene_data/scene_loader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <cstdio>
 #include <cmath>
@@ -9,13 +8,13 @@
 #include <optional>
 #include <set>
 #include <system_error>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
 #include "platform/scene_data/json_place.h"
 #include "platform/scene_data/script_registry.h"
+#include "platform/side_by_side.h"
 
 namespace vostrel {
 
@@ -51,40 +50,49 @@ Picture MediaCache::picture(const std::string& name, std::string& error) {
     return p;
 }
 
-void MediaCache::preloadPictures(const std::vector<std::string>& names) {
-    if (!loader_->loadsPicturesInParallel()) return;
-    std::vector<std::pair<std::string, std::filesystem::path>> wanted;
-    for (const auto& name : names) {
-        if (pictures_.count(name)) continue;
-        std::string error;
-        auto file = fileFor(name, error);
-        std::error_code ec;
-        if (!file.empty() && std::filesystem::is_regular_file(file, ec)) wanted.emplace_back(name, file);
-    }
-    std::sort(wanted.begin(), wanted.end());
-    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    if (wanted.size() < 2) return;
-    std::vector<Picture> loaded(wanted.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < wanted.size(); i = next++) {
+void MediaCache::preload(const std::vector<std::string>& pictureNames, const std::vector<std::string>& soundNames) {
+    struct Job {
+        std::uintmax_t size;
+        std::string name;
+        std::filesystem::path file;
+        bool sound;
+        Picture picture;
+        SoundClip clip;
+    };
+    std::vector<Job> jobs;
+    auto want = [&](const std::vector<std::string>& names, bool sound) {
+        for (const auto& name : names) {
+            if (sound ? sounds_.count(name) > 0 : pictures_.count(name) > 0) continue;
             std::string error;
-            loaded[i] = loader_->loadPicture(wanted[i].second, wanted[i].first, error);
+            auto file = fileFor(name, error);
+            std::error_code ec;
+            if (file.empty() || !std::filesystem::is_regular_file(file, ec)) continue;
+            const auto size = std::filesystem::file_size(file, ec);
+            jobs.push_back({ec ? 0 : size, name, std::move(file), sound, nullptr, nullptr});
         }
     };
-    const size_t threads = std::min<size_t>(wanted.size(), std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // the system allows no more threads; this one and those started do the rest
-        }
+    if (loader_->loadsPicturesInParallel()) want(pictureNames, false);
+    if (loader_->loadsSoundsInParallel()) want(soundNames, true);
+    // The largest first, so that no long decode is left to start last.
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        if (a.size != b.size) return a.size > b.size;
+        if (a.sound != b.sound) return a.sound < b.sound;
+        return a.name < b.name;
+    });
+    jobs.erase(std::unique(jobs.begin(), jobs.end(),
+                           [](const Job& a, const Job& b) { return a.sound == b.sound && a.name == b.name; }),
+               jobs.end());
+    if (jobs.size() < 2) return;
+    sideBySide(jobs.size(), [&](size_t i) {
+        std::string error;
+        Job& job = jobs[i];
+        if (job.sound) job.clip = loader_->loadSound(job.file, job.name, error);
+        else job.picture = loader_->loadPicture(job.file, job.name, error);
+    });
+    for (Job& job : jobs) {
+        if (job.picture) pictures_[job.name] = std::move(job.picture);
+        if (job.clip) sounds_[job.name] = std::move(job.clip);
     }
-    work();
-    for (auto& t : pool) t.join();
-    for (size_t i = 0; i < wanted.size(); ++i)
-        if (loaded[i]) pictures_[wanted[i].first] = loaded[i];
 }
 
 SoundClip MediaCache::sound(const std::string& name, std::string& error) {

@@ -49,10 +49,12 @@ public:
         : contentDir_(std::move(contentDir)), loader_(&loader) {}
     Picture picture(const std::string& name, std::string& error);
     SoundClip sound(const std::string& name, std::string& error);
-    // Loads the pictures of these names not loaded yet, side by side when the
-    // loader can, so that the picture() calls of a scene's build find them.
-    // Failures are left for picture() to meet and report.
-    void preloadPictures(const std::vector<std::string>& names);
+    // Loads the pictures and sounds of these names not loaded yet, side by
+    // side when the loader can (the largest files first), so that the
+    // picture() and sound() calls of a scene's build find them. Failures are
+    // left for picture() and sound() to meet and report.
+    void preload(const std::vector<std::string>& pictures, const std::vector<std::string>& sounds);
+    void preloadPictures(const std::vector<std::string>& names) { preload(names, {}); }
     const std::filesystem::path& contentDir() const { return contentDir_; }
 
 private:

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/pointer.h"
+#include "platform/side_by_side.h"
 
 namespace vostrel {
 namespace {
@@ -58,20 +61,68 @@ bool onScreen(const SDL_FRect& r, const Screen& screen) {
            r.h > 0 && r.x < float(screen.width) && r.y < float(screen.height) && r.x + r.w > 0 && r.y + r.h > 0;
 }
 
+// Where a sprite goes on the screen. `sizeKnown` is false for a picture whose
+// size is known only once it is decoded; the box is then empty. False when
+// nothing of it is drawn (clear, bad numbers, or known to lie off the screen).
+bool spriteBox(Engine& engine, const SceneObject& object, SDL_FRect& box, SDL_RendererFlip& flip,
+               bool& sizeKnown) {
+    const Sprite& sprite = *object.sprite();
+    if (sprite.color.a <= 0) return false;
+    const Vec3 centre = object.position();
+    const Vec3 scale = object.worldScale();
+    if (!finite(centre) || !finite(scale)) return false;
+    Vec2 size = sprite.size;
+    const float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
+    if (sprite.picture && size.x == 0 && size.y == 0 && sprite.picture->width > 0 && sprite.picture->height > 0)
+        size = {float(sprite.picture->width) / ppu, float(sprite.picture->height) / ppu};
+    // With the size known, a picture off the screen gets no texture yet (the
+    // rooms beside the one shown, say): it is made when it first shows.
+    sizeKnown = !sprite.picture || size.x != 0 || size.y != 0;
+    box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
+    return !sizeKnown || onScreen(box, engine.screen());
+}
+
+// The pixels a vector picture is rasterised at along one side of its box:
+// the box's, within reason.
+int drawnPixels(float extent, int screenExtent) {
+    return int(std::clamp(std::ceil(extent), 1.0f, float(std::clamp(2 * screenExtent, 1, 4096))));
+}
+
+// A whole vector picture of `ownW` x `ownH` pixels is rasterised at this size
+// for a box of `drawnW` x `drawnH` (0: its own size): in its own shape (the
+// rasteriser keeps it), at the scale that leaves neither side short of its
+// box, and never above its own size: a picture drawn larger is stretched, as
+// any other picture (a shade of a few pixels across the screen).
+void rasterSize(int ownW, int ownH, int drawnW, int drawnH, int& w, int& h) {
+    float scale = 1;
+    if (drawnW > 0 && drawnH > 0 && ownW > 0 && ownH > 0)
+        scale = std::min(1.0f, std::max(float(drawnW) / float(ownW), float(drawnH) / float(ownH)));
+    w = std::max(1, int(std::ceil(float(ownW) * scale)));
+    h = std::max(1, int(std::ceil(float(ownH) * scale)));
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir)
-    : renderer_(renderer), contentDir_(std::move(contentDir)), text_(renderer, findFont(contentDir_)) {}
+    : renderer_(renderer), contentDir_(std::move(contentDir)), text_(renderer, findFont(contentDir_)) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
-void SceneRenderer::CachedTexture::release() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (raster) SDL_FreeSurface(raster);
-    texture = nullptr;
-    raster = nullptr;
+void SceneRenderer::release(CachedTexture& cached) {
+    if (cached.texture) {
+        forgetStretched(cached.texture);
+        SDL_DestroyTexture(cached.texture);
+    }
+    if (cached.raster) SDL_FreeSurface(cached.raster);
+    cached.texture = nullptr;
+    cached.raster = nullptr;
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [key, cached] : textures_) cached.release();
+    for (auto& [key, cached] : textures_) release(cached);
+    for (auto& [key, kept] : stretched_)
+        if (kept.copy) SDL_DestroyTexture(kept.copy);
     if (glow_) SDL_DestroyTexture(glow_);
     if (glowPixels_) SDL_FreeSurface(glowPixels_);
 }
@@ -109,15 +160,165 @@ static bool allOpaque(const SDL_Surface* surface) {
     return true;
 }
 
-SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface) {
-    // In the frame's own pixel format the renderer copies rows as they are
-    // instead of converting every pixel of every copy.
-    if (textureFormat_ == SDL_PIXELFORMAT_UNKNOWN || surface->format->format == textureFormat_)
-        return SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, textureFormat_, 0);
-    if (!converted) return SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, converted);
-    SDL_FreeSurface(converted);
+bool SceneRenderer::needsRaster(const CachedTexture& cached, int w, int h) {
+    // Against the size asked for, which is what comes back give or take the
+    // rounding.
+    const bool muchLarger = cached.raster && (w * 4 > cached.rasterWidth * 5 || h * 4 > cached.rasterHeight * 5);
+    return !cached.texture || cached.owner.expired() || muchLarger;
+}
+
+void SceneRenderer::rasteriseAhead(Engine& engine, const std::vector<SceneObject*>& sprites) {
+    struct Job {
+        const SdlPictureData* pixels = nullptr;
+        int width = 0, height = 0;  // asked for
+        int w = 0, h = 0;   // what comes back
+        int bands = 1;      // drawn in this many bands of rows, at the same time
+        std::vector<char> failed, opaque;  // each band's
+        Rasterised done;
+    };
+    std::vector<Job> jobs;
+    const Screen& screen = engine.screen();
+    for (SceneObject* object : sprites) {
+        const Sprite& sprite = *object->sprite();
+        SDL_FRect box;
+        SDL_RendererFlip flip;
+        bool sizeKnown = false;
+        if (!sprite.picture || !sprite.picture->region.empty() || !spriteBox(engine, *object, box, flip, sizeKnown) ||
+            !sizeKnown)
+            continue;
+        const SdlPictureData* pixels = SdlMediaLoader::pixelsOf(*sprite.picture);
+        if (!pixels || !pixels->isVector()) continue;
+        // The first sprite to draw a picture decides its size, as in the drawing.
+        if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.pixels == pixels; })) continue;
+        int w = 0, h = 0;
+        rasterSize(pixels->vectorWidth(), pixels->vectorHeight(), drawnPixels(box.w, screen.width),
+                   drawnPixels(box.h, screen.height), w, h);
+        auto cached = textures_.find(pixels);
+        if (cached != textures_.end() && !needsRaster(cached->second, w, h)) continue;
+        Job job;
+        job.pixels = pixels;
+        job.width = w;
+        job.height = h;
+        job.done.width = w;
+        job.done.height = h;
+        pixels->rasterisedSize(w, h, job.w, job.h);
+        jobs.push_back(std::move(job));
+    }
+    if (jobs.empty()) return;
+    // A large picture (a room's background) is drawn in bands, one to a core:
+    // alone it would take longer than all the others together.
+    constexpr double kBandPixels = 64 * 1024;
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    for (Job& job : jobs) {
+        const double area = double(job.w) * job.h;
+        if (cores > 1 && job.pixels->drawsInRows() && area >= 2 * kBandPixels)
+            job.bands = int(std::clamp(area / kBandPixels, 2.0, double(std::min(cores, job.h))));
+    }
+    if (jobs.size() < 2 && jobs.front().bands < 2) return;  // as quick drawn in place
+    // The largest pieces first.
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        return double(a.w) * a.h / a.bands > double(b.w) * b.h / b.bands;
+    });
+    struct Piece {
+        Job* job;
+        int band, top, rows;
+    };
+    std::vector<Piece> pieces;
+    for (Job& job : jobs) {
+        if (job.bands > 1) {
+            job.done.raster = SDL_CreateRGBSurfaceWithFormat(0, job.w, job.h, 32, SDL_PIXELFORMAT_RGBA32);
+            if (!job.done.raster) job.bands = 1;
+        }
+        job.failed.assign(size_t(job.bands), 0);
+        job.opaque.assign(size_t(job.bands), 0);
+        const int step = (job.h + job.bands - 1) / job.bands;
+        for (int b = 0; b < job.bands; ++b)
+            pieces.push_back({&job, b, b * step, std::max(0, std::min(step, job.h - b * step))});
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        return double(a.job->w) * a.rows > double(b.job->w) * b.rows;
+    });
+    sideBySide(pieces.size(), [&](size_t i) {
+        const Piece& piece = pieces[i];
+        Job& job = *piece.job;
+        if (job.bands == 1) {
+            job.done.raster = job.pixels->rasteriseQuietly(job.width, job.height);
+            job.failed[0] = !job.done.raster;
+            job.opaque[0] = job.done.raster && allOpaque(job.done.raster);
+            return;
+        }
+        if (piece.rows == 0) {
+            job.opaque[size_t(piece.band)] = 1;
+            return;
+        }
+        SDL_Surface* band = job.pixels->rasteriseRows(job.width, job.height, piece.top, piece.rows);
+        if (!band) {
+            job.failed[size_t(piece.band)] = 1;
+            return;
+        }
+        job.opaque[size_t(piece.band)] = allOpaque(band);
+        SDL_Surface* into = job.done.raster;
+        for (int y = 0; y < piece.rows; ++y)
+            std::memcpy(static_cast<Uint8*>(into->pixels) + (piece.top + y) * into->pitch,
+                        static_cast<const Uint8*>(band->pixels) + y * band->pitch, size_t(job.w) * 4);
+        SDL_FreeSurface(band);
+    });
+    // Then each into its texture's format, band by band too.
+    std::vector<Piece> conversions;
+    for (Job& job : jobs) {
+        const bool failed = std::any_of(job.failed.begin(), job.failed.end(), [](char f) { return f != 0; });
+        if (failed || !job.done.raster) {
+            // Drawn in place, where the failure is reported.
+            if (job.done.raster) SDL_FreeSurface(job.done.raster);
+            job.done.raster = nullptr;
+            continue;
+        }
+        job.done.opaque = std::all_of(job.opaque.begin(), job.opaque.end(), [](char o) { return o != 0; });
+        const Uint32 format = job.done.opaque ? opaqueFormat_ : alphaFormat_;
+        if (format == SDL_PIXELFORMAT_UNKNOWN || format == job.done.raster->format->format) continue;
+        job.done.converted = SDL_CreateRGBSurfaceWithFormat(0, job.done.raster->w, job.done.raster->h, 32, format);
+        if (!job.done.converted) continue;
+        const int step = (job.done.raster->h + job.bands - 1) / job.bands;
+        for (int b = 0; b < job.bands; ++b)
+            conversions.push_back({&job, b, b * step, std::max(0, std::min(step, job.done.raster->h - b * step))});
+    }
+    sideBySide(conversions.size(), [&](size_t i) {
+        const Piece& piece = conversions[i];
+        if (piece.rows == 0) return;
+        const SDL_Surface* from = piece.job->done.raster;
+        SDL_Surface* to = piece.job->done.converted;
+        SDL_ConvertPixels(from->w, piece.rows, from->format->format,
+                          static_cast<const Uint8*>(from->pixels) + piece.top * from->pitch, from->pitch,
+                          to->format->format, static_cast<Uint8*>(to->pixels) + piece.top * to->pitch, to->pitch);
+    });
+    for (Job& job : jobs)
+        if (job.done.raster) rasterised_[job.pixels] = job.done;
+}
+
+void SceneRenderer::dropRasterisedAhead() {
+    for (auto& [pixels, done] : rasterised_) {
+        SDL_FreeSurface(done.raster);
+        if (done.converted) SDL_FreeSurface(done.converted);
+    }
+    rasterised_.clear();
+}
+
+SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface, bool opaque) {
+    // In the frame's own layout the renderer copies rows as they are instead
+    // of converting every pixel of every copy. An opaque picture drops its
+    // alpha channel: without one, a copy that does not blend is a plain copy.
+    const Uint32 format = opaque ? opaqueFormat_ : alphaFormat_;
+    SDL_Texture* texture = nullptr;
+    if (format == SDL_PIXELFORMAT_UNKNOWN || surface->format->format == format) {
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    } else if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0)) {
+        texture = SDL_CreateTextureFromSurface(renderer_, converted);
+        SDL_FreeSurface(converted);
+    } else {
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    }
+    // An opaque picture drawn whole (the pointer, say) is copied as it is.
+    if (texture) SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return texture;
 }
 
@@ -129,26 +330,29 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
     CachedTexture& cached = textures_[pixels];
     if (cached.texture && cached.owner.expired()) {
         // Another picture's texture, left at an address that was reused.
-        cached.release();
+        release(cached);
     }
     // A whole vector picture is rasterised at the size it is first drawn; a
     // cell of one is cut from the picture at its own size.
     if (pixels->isVector() && picture->region.empty()) {
-        // In the picture's own shape (the rasteriser keeps it), at the scale
-        // that leaves neither side short of its box, and never above its own
-        // size: a picture drawn larger is stretched, as any other picture (a
-        // shade of a few pixels across the screen).
-        const int ownW = pixels->vectorWidth(), ownH = pixels->vectorHeight();
-        float scale = 1;
-        if (drawnWidth > 0 && drawnHeight > 0 && ownW > 0 && ownH > 0)
-            scale = std::min(1.0f, std::max(float(drawnWidth) / float(ownW), float(drawnHeight) / float(ownH)));
-        const int w = std::max(1, int(std::ceil(float(ownW) * scale))), h = std::max(1, int(std::ceil(float(ownH) * scale)));
-        // Against the size asked for, which is what comes back give or take
-        // the rounding.
-        const bool muchLarger = cached.raster && (w * 4 > cached.rasterWidth * 5 || h * 4 > cached.rasterHeight * 5);
-        if (!cached.texture || muchLarger) {
-            SDL_Surface* raster = pixels->rasterise(w, h);  // a failure is logged by the picture
-            SDL_Texture* texture = raster ? makeTexture(raster) : nullptr;
+        int w = 0, h = 0;
+        rasterSize(pixels->vectorWidth(), pixels->vectorHeight(), drawnWidth, drawnHeight, w, h);
+        if (needsRaster(cached, w, h)) {
+            SDL_Surface* raster = nullptr;
+            SDL_Surface* converted = nullptr;  // the raster in its texture's format, when made ahead
+            bool rasterOpaque = false;
+            auto ahead = rasterised_.find(pixels);
+            if (ahead != rasterised_.end() && ahead->second.width == w && ahead->second.height == h) {
+                raster = ahead->second.raster;
+                converted = ahead->second.converted;
+                rasterOpaque = ahead->second.opaque;
+                rasterised_.erase(ahead);
+            } else {
+                raster = pixels->rasterise(w, h);  // a failure is logged by the picture
+                rasterOpaque = raster && allOpaque(raster);
+            }
+            SDL_Texture* texture = raster ? makeTexture(converted ? converted : raster, rasterOpaque) : nullptr;
+            if (converted) SDL_FreeSurface(converted);
             if (!texture) {
                 if (raster) SDL_FreeSurface(raster);
                 if (cached.texture) {
@@ -161,14 +365,13 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
                 textures_.erase(pixels);
                 return nullptr;
             }
-            cached.release();
+            release(cached);
             cached.texture = texture;
             cached.raster = raster;
             cached.rasterWidth = w;
             cached.rasterHeight = h;
             cached.owner = owner;
-            SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
-            cached.opaque = allOpaque(raster);
+            cached.opaque = rasterOpaque;
         }
         if (surface) *surface = cached.raster;
         if (opaque) *opaque = cached.opaque;
@@ -181,7 +384,8 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
     }
     if (surface) *surface = full;
     if (!cached.texture) {
-        cached.texture = makeTexture(full);
+        cached.opaque = allOpaque(full);
+        cached.texture = makeTexture(full, cached.opaque);
         cached.owner = owner;
         if (!cached.texture) {
             if (reported_.insert(picture->name).second)
@@ -189,8 +393,6 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
             textures_.erase(pixels);
             return nullptr;
         }
-        SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
-        cached.opaque = allOpaque(full);
     }
     if (opaque) *opaque = cached.opaque;
     return cached.texture;
@@ -202,10 +404,11 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
 // of pixels. Such a box is cut to the texels that show, along texel edges so
 // nothing shifts; when single texels are that large they are filled one by one.
 void SceneRenderer::copyTexture(SDL_Texture* texture, const SDL_Surface* surface, SDL_FRect box,
-                                SDL_RendererFlip flip, const Screen& screen, const SDL_Rect* region) {
+                                SDL_RendererFlip flip, const Screen& screen, const SDL_Rect* region,
+                                bool keepStretched) {
     const float sw = float(screen.width), sh = float(screen.height);
     if (box.w <= 2 * sw && box.h <= 2 * sh) {
-        SDL_RenderCopyExF(renderer_, texture, region, &box, 0, nullptr, flip);
+        copy(texture, region, box, flip, screen, keepStretched);
         return;
     }
     int tw = 0, th = 0;
@@ -234,7 +437,7 @@ void SceneRenderer::copyTexture(SDL_Texture* texture, const SDL_Surface* surface
         SDL_Rect src{ox + (mirrorX ? tw - i1 : i0), oy + (mirrorY ? th - j1 : j0), i1 - i0, j1 - j0};
         SDL_FRect dst{box.x + float(i0) * texelW, box.y + float(j0) * texelH, float(i1 - i0) * texelW,
                       float(j1 - j0) * texelH};
-        SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, flip);
+        copy(texture, &src, dst, flip, screen, keepStretched);
         return;
     }
     // Texels both huge and countless, or no pixels to read them from: nothing sensible to show.
@@ -263,6 +466,93 @@ void SceneRenderer::copyTexture(SDL_Texture* texture, const SDL_Surface* surface
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+void SceneRenderer::copy(SDL_Texture* texture, const SDL_Rect* region, const SDL_FRect& box, SDL_RendererFlip flip,
+                         const Screen& screen, bool keepStretched) {
+    if (software_ && keepStretched && flip == SDL_FLIP_NONE) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        SDL_Rect from{0, 0, tw, th};
+        if (region && !SDL_IntersectRect(region, &from, &from)) return;
+        // The renderer takes the box in whole pixels, each number cut towards zero.
+        const int w = int(box.w), h = int(box.h);
+        const bool scaled = w != from.w || h != from.h;
+        // Nothing larger than a few screens' worth is kept.
+        const bool small = w > 0 && h > 0 && double(w) * h <= 2.0 * screen.width * screen.height;
+        if (scaled && small) {
+            if (SDL_Texture* kept = stretched(texture, from, w, h)) {
+                Uint8 r = 255, g = 255, b = 255, a = 255;
+                SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+                SDL_GetTextureColorMod(texture, &r, &g, &b);
+                SDL_GetTextureAlphaMod(texture, &a);
+                SDL_GetTextureBlendMode(texture, &blend);
+                SDL_SetTextureColorMod(kept, r, g, b);
+                SDL_SetTextureAlphaMod(kept, a);
+                SDL_SetTextureBlendMode(kept, blend);
+                const SDL_FRect at{box.x, box.y, float(w), float(h)};
+                SDL_RenderCopyF(renderer_, kept, nullptr, &at);
+                return;
+            }
+        }
+    }
+    SDL_RenderCopyExF(renderer_, texture, region, &box, 0, nullptr, flip);
+}
+
+SDL_Texture* SceneRenderer::stretched(SDL_Texture* texture, const SDL_Rect& from, int width, int height) {
+    auto [it, inserted] = stretched_.try_emplace(StretchKey{texture, from.x, from.y, from.w, from.h, width, height});
+    Stretched& kept = it->second;
+    const bool lastFrameToo = !inserted && kept.frame + 1 == frame_;
+    kept.frame = frame_;
+    if (kept.copy || !lastFrameToo) return kept.copy;
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!made) return nullptr;  // drawn stretched as before
+    // Stretched by the renderer as it would stretch the texture into the
+    // frame: every texel as it is, neither tinted nor blended.
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    const bool drawn = SDL_SetRenderTarget(renderer_, made) == 0 && SDL_RenderCopy(renderer_, texture, &from, nullptr) == 0;
+    SDL_SetRenderTarget(renderer_, frame);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    SDL_SetTextureBlendMode(texture, blend);
+    if (!drawn) {
+        SDL_DestroyTexture(made);
+        return nullptr;
+    }
+    kept.copy = made;
+    return made;
+}
+
+void SceneRenderer::forgetStretched(SDL_Texture* texture) {
+    for (auto it = stretched_.begin(); it != stretched_.end();) {
+        if (it->first.texture == texture) {
+            if (it->second.copy) SDL_DestroyTexture(it->second.copy);
+            it = stretched_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneRenderer::sweepStretched() {
+    for (auto it = stretched_.begin(); it != stretched_.end();) {
+        if (it->second.frame != frame_) {
+            if (it->second.copy) SDL_DestroyTexture(it->second.copy);
+            it = stretched_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 SDL_Texture* SceneRenderer::glow() {
     if (glow_) return glow_;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kGlowSize, kGlowSize, 32, SDL_PIXELFORMAT_RGBA32);
@@ -279,7 +569,7 @@ SDL_Texture* SceneRenderer::glow() {
         }
     }
     SDL_UnlockSurface(surface);
-    glow_ = makeTexture(surface);
+    glow_ = makeTexture(surface, false);
     glowPixels_ = surface;  // kept for lights so large that each texel is filled on its own
     if (glow_) SDL_SetTextureBlendMode(glow_, SDL_BLENDMODE_ADD);
     return glow_;
@@ -381,6 +671,12 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
     SDL_RenderClear(renderer_);
     stats_ = {};
     if (withScene) {
+        // The pictures this frame shows for the first time are rasterised
+        // side by side before anything is drawn.
+        std::vector<SceneObject*> sprites;
+        for (const Item& item : items)
+            if (!item.label) sprites.push_back(item.object);
+        rasteriseAhead(engine, sprites);
         bool lightsDrawn = false;
         auto drawLights = [&] {
             if (lightsDrawn) return;
@@ -397,6 +693,8 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         drawLights();
     }
     if (pointerInside) drawPointer(engine, pointer);
+    dropRasterisedAhead();
+    sweepStretched();
     text_.endFrame();
     if (++frame_ % 120 == 0) sweep();
     return true;
@@ -404,29 +702,15 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
 
 void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     const Sprite& sprite = *object.sprite();
-    if (sprite.color.a <= 0) return;
-    Vec3 centre = object.position();
-    Vec3 scale = object.worldScale();
-    if (!finite(centre) || !finite(scale)) return;
+    SDL_FRect box;
+    SDL_RendererFlip flip;
+    bool sizeKnown = false;
+    if (!spriteBox(engine, object, box, flip, sizeKnown)) return;
     SDL_Texture* texture = nullptr;
     const SDL_Surface* pixels = nullptr;
     bool opaque = false;
-    Vec2 size = sprite.size;
-    const float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
-    if (sprite.picture && size.x == 0 && size.y == 0 && sprite.picture->width > 0 && sprite.picture->height > 0)
-        size = {float(sprite.picture->width) / ppu, float(sprite.picture->height) / ppu};
-    // With the size known, a picture off the screen gets no texture yet (the
-    // rooms beside the one shown, say): it is made when it first shows.
-    const bool sizeKnown = !sprite.picture || size.x != 0 || size.y != 0;
-    SDL_RendererFlip flip;
-    SDL_FRect box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
-    if (sizeKnown && !onScreen(box, engine.screen())) return;
     if (sprite.picture) {
-        // The pixels a vector picture is rasterised at: its box, within reason.
         const Screen& screen = engine.screen();
-        auto drawnPixels = [](float extent, int screenExtent) {
-            return int(std::clamp(std::ceil(extent), 1.0f, float(std::clamp(2 * screenExtent, 1, 4096))));
-        };
         texture = sizeKnown ? textureOf(sprite.picture, &pixels, &opaque, drawnPixels(box.w, screen.width),
                                         drawnPixels(box.h, screen.height))
                             : textureOf(sprite.picture, &pixels, &opaque);
@@ -434,8 +718,9 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
         if (!sizeKnown) {
             int w = 0, h = 0;
             SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-            size = {float(w) / ppu, float(h) / ppu};
-            box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, &flip);
+            const float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
+            const Vec3 scale = object.worldScale();
+            box = screenBox(engine, object.position(), float(w) / ppu * scale.x / 2, float(h) / ppu * scale.y / 2, &flip);
             if (!onScreen(box, engine.screen())) return;
         }
     }
@@ -520,7 +805,8 @@ void SceneRenderer::drawLabel(Engine& engine, SceneObject& object) {
     if (!onScreen(box, engine.screen())) return;
     SDL_SetTextureColorMod(rendered.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(rendered.texture, byte(label.color.a));
-    copyTexture(rendered.texture, nullptr, box, SDL_FLIP_NONE, engine.screen());
+    // Text textures come and go with the text cache: none of them is kept stretched.
+    copyTexture(rendered.texture, nullptr, box, SDL_FLIP_NONE, engine.screen(), nullptr, false);
     ++stats_.labels;
 }
 
@@ -565,7 +851,7 @@ void SceneRenderer::sweep() {
         it = it->second.frame < frame_ ? labelsShown_.erase(it) : std::next(it);
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.expired()) {
-            it->second.release();
+            release(it->second);
             it = textures_.erase(it);
         } else {
             ++it;

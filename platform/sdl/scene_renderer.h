@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include <SDL.h>
 
@@ -52,8 +53,12 @@ public:
 
     TextRenderer& text() { return text_; }
     const TextRenderer& text() const { return text_; }
-    // The pixel format of the frame drawn into; pictures are kept in it.
-    void setTextureFormat(Uint32 format) { textureFormat_ = format; }
+    // The pixel formats pictures are kept in: `opaque` for those every pixel
+    // of which is opaque (the frame's own format), `withAlpha` for the others.
+    void setTextureFormats(Uint32 opaque, Uint32 withAlpha) {
+        opaqueFormat_ = opaque;
+        alphaFormat_ = withAlpha;
+    }
     // Statistics of the last draw, for tests and benchmarks.
     struct Stats {
         int sprites = 0;
@@ -80,10 +85,22 @@ private:
     const SdlPictureData* pixelsOf(const Picture& picture, std::shared_ptr<void>* owner);
     // `surface` (may be null) holds the texture's pixels; `region` (may be
     // null: all of it) is the part of the texture that is copied.
+    // `keepStretched`: the texture lives as long as its entry in textures_ (or
+    // the glow), so a stretched copy of it may be kept (see below).
     void copyTexture(SDL_Texture* texture, const SDL_Surface* surface, SDL_FRect box, SDL_RendererFlip flip,
-                     const Screen& screen, const SDL_Rect* region = nullptr);
+                     const Screen& screen, const SDL_Rect* region = nullptr, bool keepStretched = true);
+    // One copy to the renderer, through a kept stretched copy where there is one.
+    void copy(SDL_Texture* texture, const SDL_Rect* region, const SDL_FRect& box, SDL_RendererFlip flip,
+              const Screen& screen, bool keepStretched);
+    // The kept copy of `from` of `texture` stretched to `width` x `height`,
+    // made when the same stretch was drawn in the last frame too; null until then.
+    SDL_Texture* stretched(SDL_Texture* texture, const SDL_Rect& from, int width, int height);
+    void forgetStretched(SDL_Texture* texture);
+    // Lets go of the stretched copies that this frame did not draw.
+    void sweepStretched();
     SDL_Texture* glow();
-    SDL_Texture* makeTexture(SDL_Surface* surface);
+    // A texture of the surface's pixels, blending unless `opaque` (every pixel is).
+    SDL_Texture* makeTexture(SDL_Surface* surface, bool opaque);
     void sweep();
 
     struct CachedTexture {
@@ -93,8 +110,53 @@ private:
         SDL_Surface* raster = nullptr;
         int rasterWidth = 0, rasterHeight = 0;  // the size it was asked for
         bool opaque = false;  // drawn without blending when its sprite is opaque too
-        void release();
     };
+    // Destroys its texture (and every stretch kept of it) and its pixels.
+    void release(CachedTexture& cached);
+    // Whether a vector picture's entry wants rasterising at w x h.
+    static bool needsRaster(const CachedTexture& cached, int w, int h);
+    // The vector pictures that these sprites (in drawing order) show for the
+    // first time, or far larger than before, rasterised side by side and
+    // left in rasterised_ for textureOf; a picture that fails is left for
+    // textureOf to rasterise and report.
+    void rasteriseAhead(Engine& engine, const std::vector<SceneObject*>& sprites);
+    void dropRasterisedAhead();
+    struct Rasterised {
+        int width = 0, height = 0;       // the size asked for
+        SDL_Surface* raster = nullptr;   // RGBA, owned until textureOf takes it
+        SDL_Surface* converted = nullptr;  // the same in its texture's format, or null
+        bool opaque = false;
+    };
+    std::unordered_map<const SdlPictureData*, Rasterised> rasterised_;
+    // The software renderer stretches a texture anew at every scaled copy (a
+    // room's background drawn larger than its pixels, a picture at a
+    // fraction of a pixel off its size), which is most of a frame's time.
+    // A stretch drawn from the same texels at the same size in two frames
+    // running is kept, in the texture's own format and made by the renderer
+    // itself, so the same pixels come out; from then on it is copied as it is,
+    // tinted and blended as the texture would be.
+    struct StretchKey {
+        SDL_Texture* texture;
+        int x, y, w, h;        // the texels
+        int width, height;     // the size drawn, in whole pixels as the renderer takes it
+        bool operator==(const StretchKey& o) const {
+            return texture == o.texture && x == o.x && y == o.y && w == o.w && h == o.h && width == o.width &&
+                   height == o.height;
+        }
+    };
+    struct StretchKeyHash {
+        size_t operator()(const StretchKey& k) const {
+            size_t h = std::hash<const void*>()(k.texture);
+            for (int v : {k.x, k.y, k.w, k.h, k.width, k.height}) h = h * 1000003u ^ std::hash<int>()(v);
+            return h;
+        }
+    };
+    struct Stretched {
+        SDL_Texture* copy = nullptr;  // owned; null until the stretch is seen again
+        uint64_t frame = 0;           // the last drawn frame that used it
+    };
+    std::unordered_map<StretchKey, Stretched, StretchKeyHash> stretched_;
+    bool software_ = false;  // stretches are kept only for the software renderer
     SDL_Renderer* renderer_;
     std::filesystem::path contentDir_;
     TextRenderer text_;
@@ -118,7 +180,7 @@ private:
     };
     std::unordered_map<const TextLabel*, LabelShown> labelsShown_;
     uint64_t frame_ = 0;
-    Uint32 textureFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+    Uint32 opaqueFormat_ = SDL_PIXELFORMAT_UNKNOWN, alphaFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     // What the last drawn frame showed, field by field, and this frame's.
     std::string shown_, showing_;
     Stats stats_;

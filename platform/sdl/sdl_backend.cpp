@@ -20,9 +20,45 @@
 namespace vostrel {
 namespace {
 
-constexpr double kMaxFrameTime = 0.1;
-// The frame is drawn into a texture of this format, and pictures are kept in it.
-constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_RGBA8888;  // a long stall never becomes one huge step
+constexpr double kMaxFrameTime = 0.1;  // a long stall never becomes one huge step
+// The frame's format where the window's own cannot be drawn into.
+constexpr Uint32 kFallbackFrameFormat = SDL_PIXELFORMAT_RGBA8888;
+
+// The same layout of colours with an alpha channel; unknown when there is none.
+Uint32 withAlpha(Uint32 format) {
+    switch (format) {
+    case SDL_PIXELFORMAT_RGB888: return SDL_PIXELFORMAT_ARGB8888;
+    case SDL_PIXELFORMAT_BGR888: return SDL_PIXELFORMAT_ABGR8888;
+    case SDL_PIXELFORMAT_RGBX8888: return SDL_PIXELFORMAT_RGBA8888;
+    case SDL_PIXELFORMAT_BGRX8888: return SDL_PIXELFORMAT_BGRA8888;
+    default: break;
+    }
+    return SDL_ISPIXELFORMAT_ALPHA(format) && SDL_BYTESPERPIXEL(format) == 4 ? format : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+}
+
+struct FrameFormats {
+    Uint32 frame = kFallbackFrameFormat;     // the frame texture, and opaque pictures
+    Uint32 pictures = kFallbackFrameFormat;  // pictures that let something show through
+};
+
+// The frame is drawn in the window's own pixel format when the renderer can
+// make textures of it and of the same layout with alpha: the frame then goes
+// onto the window row by row as it is, and the software renderer finds its
+// fast blends for every picture (for a frame of another layout it falls back
+// to converting pixel by pixel). Otherwise RGBA8888 throughout.
+FrameFormats frameFormats(SDL_Window* window, SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return {};
+    auto offered = [&](Uint32 format) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            if (info.texture_formats[i] == format) return true;
+        return false;
+    };
+    const Uint32 own = SDL_GetWindowPixelFormat(window);
+    const Uint32 alpha = withAlpha(own);
+    if (SDL_BYTESPERPIXEL(own) != 4 || alpha == SDL_PIXELFORMAT_UNKNOWN || !offered(own) || !offered(alpha)) return {};
+    return {own, alpha};
+}
 
 // Captures the engine asks for during a step are written once that frame is
 // drawn. Shared with the handler so a handler left behind does no harm.
@@ -107,7 +143,8 @@ public:
         if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         audio_ = std::make_shared<SdlAudio>(options.audio);
         scene_ = std::make_unique<SceneRenderer>(renderer_, options.contentDir);
-        scene_->setTextureFormat(kFrameFormat);
+        formats_ = frameFormats(window_, renderer_);
+        scene_->setTextureFormats(formats_.frame, formats_.pictures);
         media_ = std::make_shared<SdlMediaLoader>();
         captures_ = std::make_shared<CaptureQueue>();
         pictureWriter_ = std::make_shared<SdlPictureWriter>(options.contentDir);
@@ -320,7 +357,7 @@ private:
     bool ensureTarget(Screen s) {
         if (target_ && targetSize_.width == s.width && targetSize_.height == s.height) return true;
         if (target_) SDL_DestroyTexture(target_);
-        target_ = SDL_CreateTexture(renderer_, kFrameFormat, SDL_TEXTUREACCESS_TARGET, s.width, s.height);
+        target_ = SDL_CreateTexture(renderer_, formats_.frame, SDL_TEXTUREACCESS_TARGET, s.width, s.height);
         targetSize_ = s;
         drawn_ = false;
         if (!target_) {
@@ -515,6 +552,7 @@ private:
     double lastStepSeconds_ = 0;  // the engine's step of the last frame
     SDL_Texture* target_ = nullptr;
     Screen targetSize_{0, 0};
+    FrameFormats formats_;
     int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to go back to after full screen
     bool video_ = false, ttf_ = false, vsync_ = false;
     bool drawn_ = false, reportedTarget_ = false;

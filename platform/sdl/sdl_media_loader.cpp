@@ -5,16 +5,20 @@
 #include <SDL_mixer.h>
 
 #include "platform/log.h"
+#include "platform/media.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <mutex>
 #include <system_error>
 #include <unordered_set>
+#include <vector>
 
 namespace vostrel {
 namespace {
@@ -62,8 +66,81 @@ bool readableFile(const std::filesystem::path& file, const char* what, std::stri
 
 }  // namespace
 
+namespace {
+
+// The attributes of an SVG's root tag, in order; false when the tag is not
+// plain name="value" pairs.
+bool rootAttributes(std::string_view tag, std::vector<std::pair<std::string, std::string>>& out) {
+    size_t p = 0;
+    auto space = [&] {
+        while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) ++p;
+    };
+    for (;;) {
+        space();
+        if (p >= tag.size()) return true;
+        const size_t name = p;
+        while (p < tag.size() && tag[p] != '=' && !std::isspace(static_cast<unsigned char>(tag[p]))) ++p;
+        std::string key(tag.substr(name, p - name));
+        space();
+        if (key.empty() || p >= tag.size() || tag[p] != '=') return false;
+        ++p;
+        space();
+        if (p >= tag.size() || (tag[p] != '"' && tag[p] != '\'')) return false;
+        const char quote = tag[p++];
+        const size_t end = tag.find(quote, p);
+        if (end == std::string_view::npos) return false;
+        out.emplace_back(std::move(key), std::string(tag.substr(p, end - p)));
+        p = end + 1;
+    }
+}
+
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", v);
+    return text;
+}
+
+}  // namespace
+
 SdlPictureData::SdlPictureData(std::string svgText, std::string file, int width, int height)
-    : svgText_(std::move(svgText)), file_(std::move(file)), width_(width), height_(height) {}
+    : svgText_(std::move(svgText)), file_(std::move(file)), width_(width), height_(height) {
+    // Whether it can be drawn in bands of rows, each through a root of its
+    // own that shows only that band of the view.
+    const std::string& text = svgText_;
+    if (text.find('%') != std::string::npos || text.find("userSpaceOnUse") != std::string::npos) return;
+    const size_t open = text.find("<svg");
+    const size_t close = open == std::string::npos ? open : text.find('>', open);
+    if (close == std::string::npos) return;
+    size_t tagEnd = close;
+    if (tagEnd > open && text[tagEnd - 1] == '/') --tagEnd;  // an empty picture: nothing to gain
+    std::vector<std::pair<std::string, std::string>> attributes;
+    if (!rootAttributes(std::string_view(text).substr(open + 4, tagEnd - open - 4), attributes)) return;
+    double w = 0, h = 0;
+    if (!svgStatedSize(text, w, h) || w != double(width_) || h != double(height_)) return;
+    double view[4] = {0, 0, w, h};
+    std::string others;
+    for (const auto& [key, value] : attributes) {
+        if (key == "width" || key == "height") continue;
+        if (key == "viewBox") {
+            std::string list = value;
+            for (char& c : list)
+                if (c == ',') c = ' ';
+            if (std::sscanf(list.c_str(), "%lf %lf %lf %lf", &view[0], &view[1], &view[2], &view[3]) != 4) return;
+            continue;
+        }
+        if (key == "preserveAspectRatio" || key == "transform") return;
+        others += " " + key + "=\"" + value + "\"";
+    }
+    // The view must have the picture's own shape: no margins to align.
+    if (!(view[2] > 0) || !(view[3] > 0) || std::fabs(view[2] / view[3] - w / h) > 1e-9 * (w / h)) return;
+    rowsBefore_ = text.substr(0, open);
+    rowsAfter_ = text.substr(close);
+    rowsRoot_ = others.empty() ? " " : others;
+    viewX_ = view[0];
+    viewY_ = view[1];
+    viewW_ = view[2];
+    viewH_ = view[3];
+}
 
 SdlPictureData::~SdlPictureData() {
     pictures().remove(this);
@@ -75,18 +152,74 @@ SDL_Surface* SdlPictureData::surface() const {
     return surface_;
 }
 
-SDL_Surface* SdlPictureData::rasterise(int width, int height) const {
-    if (!isVector() || failed_) return nullptr;
-    SDL_RWops* source = SDL_RWFromConstMem(svgText_.data(), int(svgText_.size()));
+namespace {
+// The text drawn at about `width` x `height`; null (with `why`) on failure.
+SDL_Surface* drawSvg(const std::string& text, int width, int height, std::string& why) {
+    SDL_RWops* source = SDL_RWFromConstMem(text.data(), int(text.size()));
     SDL_Surface* pixels = source ? IMG_LoadSizedSVG_RW(source, std::max(1, width), std::max(1, height)) : nullptr;
     if (source) SDL_RWclose(source);
     if (!pixels || pixels->w <= 0 || pixels->h <= 0 || pixels->format->format != SDL_PIXELFORMAT_RGBA32) {
-        failed_ = true;
-        logError("cannot draw picture " + file_ + ": " + (pixels ? "unexpected pixels" : IMG_GetError()));
+        why = pixels ? "unexpected pixels" : IMG_GetError();
         if (pixels) SDL_FreeSurface(pixels);
         return nullptr;
     }
     return pixels;
+}
+}  // namespace
+
+SDL_Surface* SdlPictureData::rasterise(int width, int height) const {
+    if (!isVector() || failed_) return nullptr;
+    std::string why;
+    SDL_Surface* pixels = drawSvg(svgText_, width, height, why);
+    if (!pixels) {
+        failed_ = true;
+        logError("cannot draw picture " + file_ + ": " + why);
+    }
+    return pixels;
+}
+
+void SdlPictureData::rasterisedSize(int width, int height, int& w, int& h) const {
+    // As the rasteriser reckons it, in single floats.
+    const float scale = std::min(float(std::max(1, width)) / float(width_), float(std::max(1, height)) / float(height_));
+    w = int(std::ceil(float(width_) * scale));
+    h = int(std::ceil(float(height_) * scale));
+}
+
+SDL_Surface* SdlPictureData::rasteriseRows(int width, int height, int top, int rows) const {
+    if (!drawsInRows() || failed_ || rows <= 0 || top < 0) return nullptr;
+    int fullW = 0, fullH = 0;
+    rasterisedSize(width, height, fullW, fullH);
+    if (top + rows > fullH) return nullptr;
+    const double scale = std::min(double(std::max(1, width)) / width_, double(std::max(1, height)) / height_);
+    // The band, in the picture's own pixels and in the view's units.
+    const double ownTop = top / scale, ownRows = rows / scale;
+    const double unit = viewH_ / height_;
+    const std::string text = rowsBefore_ + "<svg" + rowsRoot_ + " width=\"" + number(width_) + "\" height=\"" +
+                             number(ownRows) + "\" viewBox=\"" + number(viewX_) + " " + number(viewY_ + ownTop * unit) +
+                             " " + number(viewW_) + " " + number(ownRows * unit) + "\"" + rowsAfter_;
+    std::string why;
+    SDL_Surface* band = drawSvg(text, fullW, rows, why);
+    if (!band) return nullptr;
+    if (band->w < fullW || band->h < rows) {
+        SDL_FreeSurface(band);
+        return nullptr;
+    }
+    if (band->w == fullW && band->h == rows) return band;
+    // A rounding's extra row or column.
+    SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, fullW, rows, 32, SDL_PIXELFORMAT_RGBA32);
+    if (cut) {
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(static_cast<Uint8*>(cut->pixels) + y * cut->pitch,
+                        static_cast<const Uint8*>(band->pixels) + y * band->pitch, size_t(fullW) * 4);
+    }
+    SDL_FreeSurface(band);
+    return cut;
+}
+
+SDL_Surface* SdlPictureData::rasteriseQuietly(int width, int height) const {
+    if (!isVector() || failed_) return nullptr;
+    std::string why;
+    return drawSvg(svgText_, width, height, why);
 }
 
 namespace {
@@ -181,7 +314,31 @@ SoundClip SdlMediaLoader::loadSound(const std::filesystem::path& file, const std
     // Chunks are converted to the open device's format; with no device the
     // clip stays silent rather than failing the scene.
     if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return data;
-    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+    // SDL picks its audio converters the first time it builds one, without a
+    // lock: that happens once, before any two sounds convert side by side.
+    static std::once_flag converters;
+    std::call_once(converters, [&] {
+        SDL_AudioCVT cvt;
+        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, format, Uint8(channels), frequency);
+    });
+    SDL_RWops* source = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!source) {
+        error = "cannot read sound " + file.string() + ": " + SDL_GetError();
+        return nullptr;
+    }
+    // A WAV file is read and converted by plain functions; the mixer's other
+    // decoders load and keep shared state, so they take turns.
+    char magic[4] = {};
+    const bool wav = SDL_RWread(source, magic, 1, 4) == 4 && (std::memcmp(magic, "RIFF", 4) == 0 || std::memcmp(magic, "WAVE", 4) == 0);
+    SDL_RWseek(source, 0, RW_SEEK_SET);
+    Mix_Chunk* chunk = nullptr;
+    if (wav) {
+        chunk = Mix_LoadWAV_RW(source, 1);
+    } else {
+        static std::mutex decoders;
+        std::lock_guard lock(decoders);
+        chunk = Mix_LoadWAV_RW(source, 1);
+    }
     if (!chunk) {
         error = "cannot decode sound " + file.string() + ": " + Mix_GetError();
         return nullptr;

@@ -41,10 +41,30 @@ public:
     // shape kept); RGBA, the caller owns it. Null, logged once, on failure,
     // and for pictures that are not vectors.
     SDL_Surface* rasterise(int width, int height) const;
+    // As rasterise, but logs nothing and marks nothing: safe on several
+    // threads at once while the main thread waits. Null on failure (and for
+    // a picture that failed before); rasterise then says why.
+    SDL_Surface* rasteriseQuietly(int width, int height) const;
+    // The size in pixels that rasterise(width, height) comes back at.
+    void rasterisedSize(int width, int height, int& w, int& h) const;
+    // True when the picture can be rasterised a band of rows at a time: its
+    // root states its size in pixels and a view box of the same shape (or
+    // none), and nothing in it is measured against the view (no percentages,
+    // no gradients in the view's space).
+    bool drawsInRows() const { return !rowsRoot_.empty(); }
+    // Rows [top, top + rows) of rasterise(width, height)'s pixels, drawn on
+    // their own, as rasteriseQuietly (safe on several threads); null when
+    // that fails. The rows match the whole picture's to a rounding: shapes
+    // that cross from one band into the next show no seam.
+    SDL_Surface* rasteriseRows(int width, int height, int top, int rows) const;
 
 private:
     mutable SDL_Surface* surface_ = nullptr;
     std::string svgText_;
+    // For drawsInRows: the text before and after the root tag, the root
+    // tag's other attributes, and its view box.
+    std::string rowsBefore_, rowsAfter_, rowsRoot_;
+    double viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;
     std::string file_;
     int width_ = 0, height_ = 0;
     mutable bool failed_ = false;
@@ -66,8 +86,10 @@ public:
                         std::string& error) override;
     SoundClip loadSound(const std::filesystem::path& file, const std::string& name,
                         std::string& error) override;
-    // Decoding keeps no state between pictures.
+    // Decoding keeps no state between pictures; WAV sounds are decoded side
+    // by side too, other kinds of sound one at a time.
     bool loadsPicturesInParallel() const override { return true; }
+    bool loadsSoundsInParallel() const override { return true; }
 
     // The decoded pixels behind a picture, or null when it was not loaded by an
     // SdlMediaLoader (a plain entry from a headless loader, say).

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/engine.h"
 #include "tests/platform/sdl/sdl_test_support.h"
 
@@ -192,6 +195,131 @@ TEST(PictureDrawing, MirroredAndHugelyScaledPicturesShowTheRightHalf) {
         Screen screen = backend.screen();
         SDL_Color got = f.at(screen.width / 2.0f + 2, screen.height / 2.0f);
         EXPECT_TRUE(near(got, c.expected, 8)) << "scale " << c.scale << ": " << str(got);
+    }
+}
+
+}  // namespace
+}  // namespace vostrel
+
+namespace vostrel {
+namespace {
+
+using namespace testing_sdl;
+
+// How many pixels of `bands` lie outside the colours of `whole` at the same
+// place and its neighbours left and right, `slack` levels either way: an edge
+// may sit a fraction of a pixel to the side (the rasteriser steps along a
+// slope in whole fractions of a pixel from where the slope enters its rows,
+// so a band starting lower can be nearer the true edge), but a row out of
+// place, or a band drawn at another scale, does not pass.
+int outOfPlace(const SDL_Surface* whole, const SDL_Surface* bands, int slack) {
+    int count = 0;
+    for (int y = 0; y < whole->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(whole->pixels) + y * whole->pitch;
+        const Uint8* got = static_cast<const Uint8*>(bands->pixels) + y * bands->pitch;
+        for (int x = 0; x < whole->w; ++x) {
+            bool inside = true;
+            for (int c = 0; c < 4; ++c) {
+                int lo = 255, hi = 0;
+                for (int n = std::max(0, x - 1); n <= std::min(whole->w - 1, x + 1); ++n) {
+                    lo = std::min(lo, int(row[4 * n + c]));
+                    hi = std::max(hi, int(row[4 * n + c]));
+                }
+                const int v = got[4 * x + c];
+                if (v < lo - slack || v > hi + slack) inside = false;
+            }
+            count += !inside;
+        }
+    }
+    return count;
+}
+
+// A room's background is rasterised in bands of rows on several cores. Put
+// together, the bands are the whole picture: edges that cross from one band
+// into the next (a slope, a round stroke, an ellipse) keep their place.
+TEST(SdlMediaLoader, VectorPicturesDrawnInBandsMatchTheWhole) {
+    auto dir = scratchDir("bands");
+    writeFile(dir / "room.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"200\" viewBox=\"10 20 240 400\">\n"
+              "<rect x=\"10\" y=\"20\" width=\"240\" height=\"250\" fill=\"#d9b98f\"/>"
+              "<rect x=\"10\" y=\"270\" width=\"240\" height=\"150\" fill=\"#7a4a2a\"/>"
+              "<path d=\"M 30 60 L 200 75 L 150 170 Z\" fill=\"#233a5e\" opacity=\"0.6\"/>"
+              "<ellipse cx=\"130\" cy=\"210\" rx=\"90\" ry=\"33\" fill=\"#d9483b\" stroke=\"#2b2233\" stroke-width=\"7\"/>"
+              "<line x1=\"40\" y1=\"290\" x2=\"180\" y2=\"400\" stroke=\"#fbf3df\" stroke-width=\"5\" stroke-linecap=\"round\"/>"
+              "</svg>");
+    SdlMediaLoader loader;
+    std::string error;
+    Picture room = loader.loadPicture(dir / "room.svg", "room.svg", error);
+    ASSERT_TRUE(room) << error;
+    const SdlPictureData* pixels = SdlMediaLoader::pixelsOf(*room);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_TRUE(pixels->drawsInRows());
+
+    struct Case {
+        int width, height;  // asked for
+        int rows;           // in each band
+    };
+    for (const Case& c : {Case{120, 200, 7}, Case{120, 200, 64}, Case{60, 100, 13}, Case{47, 90, 9}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in bands of " +
+                     std::to_string(c.rows));
+        SDL_Surface* whole = pixels->rasterise(c.width, c.height);
+        ASSERT_NE(whole, nullptr);
+        int w = 0, h = 0;
+        pixels->rasterisedSize(c.width, c.height, w, h);
+        EXPECT_EQ(w, whole->w);
+        EXPECT_EQ(h, whole->h);
+        SDL_Surface* joined = SDL_CreateRGBSurfaceWithFormat(0, whole->w, whole->h, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int top = 0; top < h; top += c.rows) {
+            const int rows = std::min(c.rows, h - top);
+            SDL_Surface* band = pixels->rasteriseRows(c.width, c.height, top, rows);
+            ASSERT_NE(band, nullptr) << "rows from " << top;
+            ASSERT_EQ(band->w, w);
+            ASSERT_EQ(band->h, rows);
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(static_cast<Uint8*>(joined->pixels) + (top + y) * joined->pitch,
+                            static_cast<const Uint8*>(band->pixels) + y * band->pitch, size_t(w) * 4);
+            SDL_FreeSurface(band);
+        }
+        EXPECT_EQ(outOfPlace(whole, joined, 8), 0);
+        SDL_FreeSurface(joined);
+        SDL_FreeSurface(whole);
+    }
+    EXPECT_EQ(pixels->rasteriseRows(120, 200, 190, 11), nullptr) << "rows past the bottom";
+}
+
+// A picture whose drawing depends on the whole view (a length in percent, a
+// gradient laid out in the view's space, margins to align) is always
+// rasterised whole.
+TEST(SdlMediaLoader, PicturesMeasuredAgainstTheirViewAreNotDrawnInBands) {
+    auto dir = scratchDir("no-bands");
+    const std::string rect = "<rect width=\"40\" height=\"40\" fill=\"#00ff00\"/>";
+    struct Case {
+        const char* what;
+        std::string root, body;
+    };
+    const Case cases[] = {
+        {"a length in percent", "width=\"40\" height=\"40\"", "<rect width=\"100%\" height=\"50%\" fill=\"red\"/>"},
+        {"a gradient in the view's space", "width=\"40\" height=\"40\"",
+         "<defs><linearGradient id=\"g\" gradientUnits=\"userSpaceOnUse\" x2=\"40\"><stop offset=\"0\" "
+         "stop-color=\"red\"/></linearGradient></defs>" + rect},
+        {"its own alignment", "width=\"40\" height=\"40\" preserveAspectRatio=\"xMinYMin\"", rect},
+        {"a view of another shape", "width=\"40\" height=\"40\" viewBox=\"0 0 40 20\"", rect},
+        {"a view box it cannot read", "width=\"40\" height=\"40\" viewBox=\"0 0 40\"", rect},
+    };
+    SdlMediaLoader loader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(dir / "p.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" " + c.root + ">" + c.body + "</svg>");
+        std::string error;
+        Picture p = loader.loadPicture(dir / "p.svg", "p.svg", error);
+        ASSERT_TRUE(p) << error;
+        const SdlPictureData* pixels = SdlMediaLoader::pixelsOf(*p);
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_FALSE(pixels->drawsInRows());
+        EXPECT_EQ(pixels->rasteriseRows(40, 40, 0, 20), nullptr);
+        SDL_Surface* whole = pixels->rasterise(40, 40);
+        EXPECT_NE(whole, nullptr) << "it is still drawn whole";
+        if (whole) SDL_FreeSurface(whole);
     }
 }
 

@@ -1,0 +1,172 @@
+// The software renderer's shortcuts: pictures kept stretched from one frame
+// to the next, opaque pictures kept without an alpha channel, and the first
+// frame's pictures rasterised ahead of the drawing. Each must show what the
+// plain drawing shows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/pointer.h"
+#include "platform/sdl/sdl_media_loader.h"
+#include "tests/platform/sdl/sdl_test_support.h"
+
+namespace vostrel {
+namespace {
+
+using namespace testing_sdl;
+
+// Every pixel of the last frame, as captured.
+std::vector<Uint32> frameOf(SdlBackend& backend, const std::filesystem::path& file) {
+    std::vector<Uint32> pixels;
+    if (!backend.capture(file)) return pixels;
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (!loaded) return pixels;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return pixels;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch);
+        pixels.insert(pixels.end(), row, row + rgba->w);
+    }
+    SDL_FreeSurface(rgba);
+    return pixels;
+}
+
+// A 20 x 20 picture of four coloured quarters with a soft, half-clear edge
+// all round: stretching it blends neighbouring texels, colour and alpha.
+Picture quarters(SdlBackend& backend, const std::filesystem::path& dir, const std::string& name, Uint8 red) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const bool edge = x == 0 || y == 0 || x == 19 || y == 19;
+            const Uint8 g = x < 10 ? 200 : 40, b = y < 10 ? 30 : 220;
+            SDL_Rect px{x, y, 1, 1};
+            SDL_FillRect(s, &px, SDL_MapRGBA(s->format, red, g, b, edge ? 128 : 255));
+        }
+    IMG_SavePNG(s, (dir / name).string().c_str());
+    SDL_FreeSurface(s);
+    std::string error;
+    Picture p = backend.media().loadPicture(dir / name, name, error);
+    EXPECT_TRUE(p) << error;
+    return p;
+}
+
+// A sprite drawn stretched (to a fraction of a pixel) over a grey ground:
+// from its third frame on it is copied from the stretch kept since its
+// second, and every frame shows the same pixels as the first, in which it
+// was stretched in place. A new tint or alpha, and another picture, show
+// at once.
+TEST(SceneRenderer, KeptStretchesShowWhatTheStretchShowed) {
+    SdlBackend& backend = sharedBackend();
+    auto dir = scratchDir("kept-stretch");
+    struct Look {
+        const char* what;
+        Color tint;
+        bool other;  // the other picture
+    };
+    const Look looks[] = {
+        {"untinted", {1, 1, 1, 1}, false},
+        {"tinted and half clear", {0.5f, 1, 0.25f, 0.5f}, false},
+        {"another picture", {1, 1, 1, 1}, true},
+    };
+    // Each look drawn fresh: a picture of its own, so nothing is kept yet.
+    std::vector<std::vector<Uint32>> fresh;
+    for (const Look& look : looks) {
+        Picture picture = quarters(backend, dir, std::string("fresh-") + look.what + ".png", look.other ? 250 : 90);
+        SceneOnBackend shown(backend, [&](Scene& scene) {
+            scene.createObject("Camera").addCamera().orthographicSize = 5;
+            auto& ground = scene.createObject("Ground");
+            ground.addSprite().size = {40, 20};
+            ground.sprite()->color = {0.5f, 0.5f, 0.5f, 1};
+            auto& thing = scene.createObject("Thing");
+            thing.setLocalPosition({0.13f, -0.41f, 0});
+            thing.setLocalScale({2.37f, 1.61f, 1});
+            thing.addSprite().picture = picture;
+            thing.sprite()->color = look.tint;
+        });
+        backend.stepFrame(shown.engine, 1.0 / 60, {});
+        fresh.push_back(frameOf(backend, dir / "fresh.png"));
+        ASSERT_FALSE(fresh.back().empty());
+    }
+    // The same looks one after the other on one sprite, several frames each.
+    Picture first = quarters(backend, dir, "first.png", 90), other = quarters(backend, dir, "other.png", 250);
+    SceneObject* thing = nullptr;
+    SceneOnBackend shown(backend, [&](Scene& scene) {
+        scene.createObject("Camera").addCamera().orthographicSize = 5;
+        auto& ground = scene.createObject("Ground");
+        ground.addSprite().size = {40, 20};
+        ground.sprite()->color = {0.5f, 0.5f, 0.5f, 1};
+        thing = &scene.createObject("Thing");
+        thing->setLocalPosition({0.13f, -0.41f, 0});
+        thing->setLocalScale({2.37f, 1.61f, 1});
+        thing->addSprite().picture = first;
+    });
+    for (size_t i = 0; i < std::size(looks); ++i) {
+        SCOPED_TRACE(looks[i].what);
+        for (int frame = 1; frame <= 3; ++frame) {
+            if (frame == 1 && thing) {  // the scene is built in the first frame, with the first look
+                thing->sprite()->color = looks[i].tint;
+                thing->sprite()->picture = looks[i].other ? other : first;
+            }
+            backend.stepFrame(shown.engine, 1.0 / 60, {});
+            EXPECT_TRUE(frameOf(backend, dir / "frame.png") == fresh[i]) << "frame " << frame;
+        }
+    }
+}
+
+// A picture without a clear pixel is kept without an alpha channel and
+// copied without blending when drawn opaque. Faded or tinted it still blends
+// with what lies under it, as a picture with clear pixels does, and as the
+// pointer it shows.
+TEST(SceneRenderer, OpaquePicturesShowOpaqueFadedAndAsThePointer) {
+    SdlBackend& backend = sharedBackend();
+    auto dir = scratchDir("opaque");
+    writePng(dir / "blue.png", 20, 20, {0, 0, 255, 255});
+    writePng(dir / "clear-blue.png", 20, 20, {0, 0, 255, 128});
+    std::string error;
+    Picture opaque = backend.media().loadPicture(dir / "blue.png", "blue.png", error);
+    Picture clear = backend.media().loadPicture(dir / "clear-blue.png", "clear-blue.png", error);
+    ASSERT_TRUE(opaque && clear) << error;
+    struct Case {
+        const char* what;
+        Picture picture;
+        float alpha;
+        SDL_Color expected;  // over a white ground
+    };
+    const Case cases[] = {
+        {"opaque", opaque, 1, {0, 0, 255, 255}},
+        {"opaque, faded to half", opaque, 0.5f, {127, 127, 255, 255}},
+        {"opaque, tinted and faded", opaque, 0.5f, {127, 127, 191, 255}},
+        {"half clear", clear, 1, {127, 127, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneOnBackend shown(backend, [&](Scene& scene) {
+            scene.createObject("Camera").addCamera().orthographicSize = 5;
+            scene.createObject("Ground").addSprite().size = {40, 20};
+            auto& thing = scene.createObject("Thing");
+            thing.addSprite().picture = c.picture;
+            thing.sprite()->color = {1, 1, std::string(c.what).find("tinted") != std::string::npos ? 0.5f : 1.0f,
+                                     c.alpha};
+        });
+        for (int frame = 0; frame < 3; ++frame) backend.stepFrame(shown.engine, 1.0 / 60, {});
+        ASSERT_TRUE(backend.capture(dir / "frame.png"));
+        Frame f(dir / "frame.png");
+        const Vec2 centre = shown.engine.worldToScreen({0, 0, 0});
+        EXPECT_TRUE(near(f.at(centre.x, centre.y), c.expected)) << str(f.at(centre.x, centre.y));
+    }
+    // The pointer picture, drawn into the frame by the off-screen window.
+    SceneOnBackend shown(backend, [&](Scene& scene) { scene.createObject("Camera").addCamera().orthographicSize = 5; });
+    shown.engine.services().set(std::make_shared<PointerPicture>(PointerPicture{opaque, {0, 0}}));
+    InputState input;
+    input.pointerPosition = {100, 100};
+    backend.stepFrame(shown.engine, 1.0 / 60, input);
+    ASSERT_TRUE(backend.capture(dir / "pointer.png"));
+    Frame f(dir / "pointer.png");
+    EXPECT_TRUE(near(f.at(110, 110), {0, 0, 255, 255})) << str(f.at(110, 110));
+}
+
+}  // namespace
+}  // namespace vostrel
