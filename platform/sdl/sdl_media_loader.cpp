@@ -131,7 +131,10 @@ SdlPictureData::SdlPictureData(std::string svgText, std::string file, int width,
         if (key == "preserveAspectRatio" || key == "transform") return;
         others += " " + key + "=\"" + value + "\"";
     }
-    // The view must have the picture's own shape: no margins to align.
+    // The view must be numbers a band's view can be worked out from ("inf"
+    // and "nan" read as numbers too), of the picture's own shape: no margins
+    // to align.
+    if (!std::all_of(std::begin(view), std::end(view), [](double v) { return std::isfinite(v); })) return;
     if (!(view[2] > 0) || !(view[3] > 0) || std::fabs(view[2] / view[3] - w / h) > 1e-9 * (w / h)) return;
     rowsBefore_ = text.substr(0, open);
     rowsAfter_ = text.substr(close);

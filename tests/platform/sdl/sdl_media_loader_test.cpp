@@ -323,5 +323,103 @@ TEST(SdlMediaLoader, PicturesMeasuredAgainstTheirViewAreNotDrawnInBands) {
     }
 }
 
+// How many pixels of `bands` are far from `whole` at the same place and its
+// neighbours left and right, in colour as it shows (weighted by its alpha, so
+// the colour of a pixel that shows nothing does not count) and in alpha.
+int farFrom(const SDL_Surface* whole, const SDL_Surface* bands, int slack) {
+    auto shown = [](const Uint8* p, int c) { return c == 3 ? int(p[3]) : int(p[c]) * int(p[3]) / 255; };
+    int count = 0;
+    for (int y = 0; y < whole->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(whole->pixels) + y * whole->pitch;
+        const Uint8* got = static_cast<const Uint8*>(bands->pixels) + y * bands->pitch;
+        for (int x = 0; x < whole->w; ++x) {
+            bool near = true;
+            for (int c = 0; c < 4; ++c) {
+                int lo = 255, hi = 0;
+                for (int n = std::max(0, x - 1); n <= std::min(whole->w - 1, x + 1); ++n) {
+                    lo = std::min(lo, shown(row + 4 * n, c));
+                    hi = std::max(hi, shown(row + 4 * n, c));
+                }
+                const int v = shown(got + 4 * x, c);
+                if (v < lo - slack || v > hi + slack) near = false;
+            }
+            count += !near;
+        }
+    }
+    return count;
+}
+
+// Root tags that are odd, hostile or not plain. Each picture is either drawn
+// whole only, or its bands put together are the whole picture: never a band
+// drawn from another view, and never a crash.
+TEST(SdlMediaLoader, OddRootsAreDrawnWholeOrInBandsThatMatch) {
+    auto dir = scratchDir("odd-roots");
+    const std::string shapes =
+        "<rect width=\"40\" height=\"25\" fill=\"#3060c0\"/>"
+        "<path d=\"M 2 38 L 38 4 L 30 39 Z\" fill=\"#d9483b\"/>";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    auto svg = [&](const std::string& root, const std::string& body) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" " + root + ">" + body + "</svg>";
+    };
+    const Case cases[] = {
+        {"a plain root", svg("viewBox=\"0 0 40 40\"", shapes)},
+        {"an infinite view", svg("viewBox=\"0 0 inf inf\"", shapes)},
+        {"a view out of range", svg("viewBox=\"0 0 1e999 1e999\"", shapes)},
+        {"a view of no numbers", svg("viewBox=\"0 0 nan nan\"", shapes)},
+        {"a corner of no number", svg("viewBox=\"nan 0 40 40\"", shapes)},
+        {"an infinite corner", svg("viewBox=\"0 -inf 40 40\"", shapes)},
+        {"a view of no size", svg("viewBox=\"0 0 0 0\"", shapes)},
+        {"a view turned inside out", svg("viewBox=\"0 0 -40 -40\"", shapes)},
+        {"a far corner", svg("viewBox=\"1e30 1e30 40 40\"", shapes)},
+        {"a tiny view", svg("viewBox=\"0 0 4e-30 4e-30\"", shapes)},
+        {"a picture inside the picture",
+         svg("viewBox=\"0 0 40 40\"", shapes + "<svg width=\"40\" height=\"40\" viewBox=\"0 0 20 20\">" + shapes + "</svg>")},
+        {"a root named in a comment first",
+         "<!-- <svg width=\"40\" height=\"40\"> --><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" "
+         "height=\"40\" viewBox=\"0 0 80 80\">" + shapes + "</svg>"},
+        {"a quote inside a value", svg("data-note='say \"hi\"' viewBox=\"0 0 40 40\"", shapes)},
+        {"a closing mark inside a value", svg("data-note=\"a > b\" viewBox=\"0 0 40 40\"", shapes)},
+    };
+    SdlMediaLoader loader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(dir / "p.svg", c.text);
+        std::string error;
+        Picture p = loader.loadPicture(dir / "p.svg", "p.svg", error);
+        if (!p) {
+            continue;  // refused with an error: nothing drawn
+        }
+        const SdlPictureData* pixels = SdlMediaLoader::pixelsOf(*p);
+        ASSERT_NE(pixels, nullptr);
+        SDL_Surface* whole = pixels->rasteriseQuietly(40, 40);
+        if (!pixels->drawsInRows() || !whole) {
+            EXPECT_EQ(pixels->rasteriseRows(40, 40, 0, 20), nullptr);
+            if (whole) SDL_FreeSurface(whole);
+            continue;
+        }
+        SDL_Surface* joined = SDL_CreateRGBSurfaceWithFormat(0, whole->w, whole->h, 32, SDL_PIXELFORMAT_RGBA32);
+        bool drawn = true;
+        for (int top = 0; top < whole->h && drawn; top += 8) {
+            const int rows = std::min(8, whole->h - top);
+            SDL_Surface* band = pixels->rasteriseRows(40, 40, top, rows);
+            drawn = band != nullptr;
+            if (!band) break;
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(static_cast<Uint8*>(joined->pixels) + (top + y) * joined->pitch,
+                            static_cast<const Uint8*>(band->pixels) + y * band->pitch, size_t(whole->w) * 4);
+            SDL_FreeSurface(band);
+        }
+        // A band that cannot be drawn sends the picture back to be drawn whole.
+        if (drawn) {
+            EXPECT_EQ(farFrom(whole, joined, 32), 0);
+        }
+        SDL_FreeSurface(joined);
+        SDL_FreeSurface(whole);
+    }
+}
+
 }  // namespace
 }  // namespace vostrel
