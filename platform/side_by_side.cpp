@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -10,8 +12,21 @@ namespace vostrel {
 
 void sideBySide(size_t count, const std::function<void(size_t)>& piece) {
     std::atomic<size_t> next{0};
+    // A piece that throws (out of memory, say) would end the program from a
+    // thread of its own; the first such exception is kept instead, no piece
+    // starts after it, and it is thrown again here once every thread is done.
+    std::exception_ptr failure;
+    std::mutex failureLock;
     auto work = [&] {
-        for (size_t i = next++; i < count; i = next++) piece(i);
+        for (size_t i = next++; i < count; i = next++) {
+            try {
+                piece(i);
+            } catch (...) {
+                std::lock_guard lock(failureLock);
+                if (!failure) failure = std::current_exception();
+                next = count;
+            }
+        }
     };
     const size_t threads = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::thread> pool;
@@ -24,6 +39,7 @@ void sideBySide(size_t count, const std::function<void(size_t)>& piece) {
     }
     work();
     for (auto& t : pool) t.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace vostrel

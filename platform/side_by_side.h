@@ -11,7 +11,8 @@ namespace vostrel {
 // machine has cores (the calling thread among them), and returns when all
 // are done. Pieces are handed out in order, so put the longest first. Where
 // the system lets the process start no more threads, the calling thread and
-// those started do the rest.
+// those started do the rest. An exception thrown by a piece stops the pieces
+// not started yet and is thrown from here once the others are done.
 void sideBySide(size_t count, const std::function<void(size_t)>& piece);
 
 }  // namespace vostrel

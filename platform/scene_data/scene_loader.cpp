@@ -86,8 +86,15 @@ void MediaCache::preload(const std::vector<std::string>& pictureNames, const std
     sideBySide(jobs.size(), [&](size_t i) {
         std::string error;
         Job& job = jobs[i];
-        if (job.sound) job.clip = loader_->loadSound(job.file, job.name, error);
-        else job.picture = loader_->loadPicture(job.file, job.name, error);
+        // A load that throws (out of memory, say) is a failure like another:
+        // the build meets it on its own thread, as it would without this.
+        try {
+            if (job.sound) job.clip = loader_->loadSound(job.file, job.name, error);
+            else job.picture = loader_->loadPicture(job.file, job.name, error);
+        } catch (...) {
+            job.clip = nullptr;
+            job.picture = nullptr;
+        }
     });
     for (Job& job : jobs) {
         if (job.picture) pictures_[job.name] = std::move(job.picture);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 
 #include "platform/scene_data/scene_loader.h"
 
@@ -21,6 +22,7 @@ public:
     Picture loadPicture(const fs::path& file, const std::string& name, std::string& error) override {
         std::lock_guard lock(mutex_);
         ++loads[name];
+        if (file.filename().string().find("throws") != std::string::npos) throw std::runtime_error("out of memory");
         if (file.filename().string().find("broken") != std::string::npos) {
             error = "cannot decode " + file.string();
             return nullptr;
@@ -44,7 +46,7 @@ protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("vostrel-media-cache-" + std::to_string(getpid()));
         fs::create_directories(dir_ / "pictures");
-        for (const char* name : {"a.png", "b.svg", "c.svg", "broken.png"}) std::ofstream(dir_ / "pictures" / name) << "x";
+        for (const char* name : {"a.png", "b.svg", "c.svg", "broken.png", "throws.png"}) std::ofstream(dir_ / "pictures" / name) << "x";
         std::ofstream(dir_.parent_path() / "outside.png") << "x";
     }
     void TearDown() override {
@@ -74,6 +76,24 @@ TEST_F(MediaCacheTest, PreloadLoadsEachNamedPictureOnceAndLeavesFailuresToTheBui
     EXPECT_FALSE(cache.picture("pictures/broken.png", error));
     EXPECT_NE(error.find("broken.png"), std::string::npos);
     EXPECT_EQ(loader.loads["pictures/broken.png"], 2);
+}
+
+// A load that throws on one of the preload's threads does not end the game:
+// the preload goes on with the others, and the build meets the exception on
+// its own thread (where the engine reports the scene as not built), as it
+// would without a preload.
+TEST_F(MediaCacheTest, APictureThatThrowsWhilePreloadingIsLeftToTheBuild) {
+    CountingLoader loader(true);
+    MediaCache cache(dir_, loader);
+    EXPECT_NO_THROW(cache.preloadPictures({"pictures/throws.png", "pictures/a.png", "pictures/b.svg", "pictures/c.svg"}));
+    EXPECT_EQ(loader.loads, (std::map<std::string, int>{{"pictures/a.png", 1},
+                                                        {"pictures/b.svg", 1},
+                                                        {"pictures/c.svg", 1},
+                                                        {"pictures/throws.png", 1}}));
+    std::string error;
+    EXPECT_TRUE(cache.picture("pictures/c.svg", error));
+    EXPECT_EQ(loader.loads["pictures/c.svg"], 1);
+    EXPECT_THROW(cache.picture("pictures/throws.png", error), std::runtime_error);
 }
 
 // Where the system lets the game start no more threads, the pictures are
