@@ -4,6 +4,9 @@
 #   scripts/sanitize.sh                 builds with clang into build-sanitize/ and runs the whole suite
 #   scripts/sanitize.sh --fuzz SECONDS  builds the fuzz harnesses into build-fuzz/ and runs each for
 #                                       SECONDS on the seed files of content/ and tests/
+#   scripts/sanitize.sh --thread        builds the engine's, the window's and the app's tests (where
+#                                       pictures and sounds are decoded side by side) with
+#                                       ThreadSanitizer into build-thread/ and runs them
 #
 # The first report of undefined behaviour stops the program that made it.
 # Leak reports are kept on; the only ones suppressed are the graphics
@@ -15,17 +18,19 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 fuzz_seconds=""
+thread=""
 case "${1:-}" in
   "") ;;
+  --thread) thread=1 ;;
   --fuzz)
     fuzz_seconds="${2:-}"
     if ! [[ "$fuzz_seconds" =~ ^[0-9]+$ ]] || [ "$fuzz_seconds" -lt 1 ]; then
-      echo "usage: scripts/sanitize.sh [--fuzz SECONDS]" >&2
+      echo "usage: scripts/sanitize.sh [--fuzz SECONDS | --thread]" >&2
       exit 2
     fi
     ;;
   *)
-    echo "usage: scripts/sanitize.sh [--fuzz SECONDS]" >&2
+    echo "usage: scripts/sanitize.sh [--fuzz SECONDS | --thread]" >&2
     exit 2
     ;;
 esac
@@ -66,6 +71,22 @@ for dri in /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so; do
   [ -f "$dri" ] && driver_libs+=("$dri") && break
 done
 preload="${driver_libs[*]:-}"
+
+if [ -n "$thread" ]; then
+  # SDL itself is not built for ThreadSanitizer: what it locks inside itself
+  # is suppressed (scripts/sanitize-thread.supp); the game's code never is.
+  tsan="-fsanitize=thread -fno-omit-frame-pointer"
+  cmake -S . -B build-thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSTREL_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$tsan" -DCMAKE_EXE_LINKER_FLAGS="$tsan" >/dev/null
+  cmake --build build-thread -j "$jobs" --target engine_tests sdl_tests app_tests
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/sanitize-thread.supp"
+  for program in engine_tests sdl_tests app_tests; do
+    echo "== $program"
+    "build-thread/$program" --gtest_brief=1
+  done
+  echo "the engine's, the window's and the app's tests are clean under ThreadSanitizer"
+  exit 0
+fi
 
 if [ -z "$fuzz_seconds" ]; then
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSTREL_BENCH=OFF \
