@@ -211,8 +211,11 @@ void SceneRenderer::rasteriseAhead(Engine& engine, const std::vector<SceneObject
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     for (Job& job : jobs) {
         const double area = double(job.w) * job.h;
-        if (cores > 1 && job.pixels->drawsInRows() && area >= 2 * kBandPixels)
-            job.bands = int(std::clamp(area / kBandPixels, 2.0, double(std::min(cores, job.h))));
+        // At most a band to a core and a row to a band (a picture one row
+        // high and very wide has nothing to split).
+        const int most = std::min(cores, job.h);
+        if (most > 1 && job.pixels->drawsInRows() && area >= 2 * kBandPixels)
+            job.bands = int(std::clamp(area / kBandPixels, 2.0, double(most)));
     }
     if (jobs.size() < 2 && jobs.front().bands < 2) return;  // as quick drawn in place
     // The largest pieces first.
