@@ -428,6 +428,46 @@ TEST_F(SqliteStoreTest, AFailedWriteIsReportedOnceAndRetriedLater) {
     EXPECT_FALSE(store->hasKey("before"));
 }
 
+// A write that fails part way through a large save (here a key that the
+// file refuses, among hundreds written many to a statement) writes nothing
+// of it: the statements already run are undone, every change stays in memory
+// and is written whole by the next flush.
+TEST_F(SqliteStoreTest, AWriteThatFailsPartWayWritesNothingAndLosesNothing) {
+    auto store = open();
+    store->setBusyTimeout(0);
+    store->setInt("SaveState:Kept", 7);
+    store->setInt("SaveState:Gone", 8);
+    ASSERT_TRUE(store->flush());
+
+    // Another program makes the file refuse one key, while the store is open.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    auto run = [&](const char* sql) { ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; };
+    run("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'SaveState:Rooms:Room:Thing150' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    std::map<std::string, PreferenceStore::Value> expected{{"SaveState:Kept", 7}};
+    for (int i = 0; i < 300; ++i) {
+        const std::string key = "SaveState:Rooms:Room:Thing" + std::to_string(i);
+        store->setInt(key, i);
+        expected[key] = i;
+    }
+    store->deleteKey("SaveState:Gone");
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(store->values(), expected) << "memory keeps every change";
+    {
+        auto seen = open();  // what the file holds meanwhile: the last save, whole
+        EXPECT_EQ(seen->values(), (std::map<std::string, PreferenceStore::Value>{{"SaveState:Kept", 7}, {"SaveState:Gone", 8}}));
+    }
+
+    run("DROP TRIGGER refuse");
+    sqlite3_close(other);
+    EXPECT_TRUE(store->flush());
+    store.reset();
+    EXPECT_EQ(open()->values(), expected);
+    EXPECT_EQ(errors(), 1);
+}
+
 TEST_F(SqliteStoreTest, AnUnopenablePathLeavesItAloneAndKeepsValuesInMemory) {
     fs::create_directories(file_ / "something-of-the-players");
     std::string report;
