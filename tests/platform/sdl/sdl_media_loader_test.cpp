@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_mixer.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/engine.h"
+#include "platform/scene_data/scene_loader.h"
 #include "tests/platform/sdl/sdl_test_support.h"
 
 namespace vostrel {
@@ -92,6 +97,72 @@ TEST(SdlMediaLoader, SomeoneElsesPictureIsNotTakenForOurs) {
     auto sound = std::make_shared<SoundData>();
     sound->backend = std::make_shared<int>(42);
     EXPECT_EQ(SdlMediaLoader::chunkOf(*sound), nullptr);
+}
+
+// A WAV file of 16-bit samples: `seconds` of a tone that rises through the
+// file, so that samples out of place or from another file do not compare equal.
+std::string wavFile(int rate, int channels, double seconds, double pitch) {
+    const int frames = int(rate * seconds);
+    std::string data;
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) {
+            const double t = double(i) / rate;
+            const auto v = Sint16(12000 * std::sin(6.2831853 * pitch * t * (1 + t)) + 800 * c);
+            data.push_back(char(v & 0xff));
+            data.push_back(char((v >> 8) & 0xff));
+        }
+    auto le = [](uint32_t v, int bytes) {
+        std::string out;
+        for (int b = 0; b < bytes; ++b) out.push_back(char((v >> (8 * b)) & 0xff));
+        return out;
+    };
+    return "RIFF" + le(uint32_t(36 + data.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(uint32_t(channels), 2) +
+           le(uint32_t(rate), 4) + le(uint32_t(rate * channels * 2), 4) + le(uint32_t(channels * 2), 2) + le(16, 2) +
+           "data" + le(uint32_t(data.size()), 4) + data;
+}
+
+// A scene's WAV sounds are decoded and converted to the mixer's format side
+// by side: each comes out sample for sample as it does decoded alone, at
+// every rate and layout a sound file may have.
+TEST(SdlMediaLoader, SoundsDecodedSideBySideAreTheSoundsDecodedAlone) {
+    sharedBackend();  // the mixer is open, so sounds are decoded
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
+    auto dir = scratchDir("sounds-side-by-side");
+    struct Case {
+        int rate, channels;
+    };
+    const Case cases[] = {{22050, 1}, {44100, 2}, {11025, 1}, {48000, 2}, {22050, 2}, {32000, 1}, {8000, 1}, {44100, 1}};
+    std::vector<std::string> names;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        names.push_back("sounds/s" + std::to_string(i) + ".wav");
+        std::filesystem::create_directories(dir / "sounds");
+        writeFile(dir / names.back(), wavFile(cases[i].rate, cases[i].channels, 1.5 + 0.1 * double(i), 220 + 40 * double(i)));
+    }
+    SdlMediaLoader loader;
+    std::vector<std::string> alone;
+    for (const std::string& name : names) {
+        std::string error;
+        SoundClip clip = loader.loadSound(dir / name, name, error);
+        ASSERT_TRUE(clip) << error;
+        const Mix_Chunk* chunk = SdlMediaLoader::chunkOf(*clip);
+        ASSERT_NE(chunk, nullptr);
+        alone.emplace_back(reinterpret_cast<const char*>(chunk->abuf), chunk->alen);
+    }
+    for (int round = 0; round < 3; ++round) {
+        MediaCache cache(dir, loader);
+        cache.preload({}, names);
+        for (size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i] + ", round " + std::to_string(round));
+            std::string error;
+            SoundClip clip = cache.sound(names[i], error);
+            ASSERT_TRUE(clip) << error;
+            const Mix_Chunk* chunk = SdlMediaLoader::chunkOf(*clip);
+            ASSERT_NE(chunk, nullptr);
+            EXPECT_TRUE(std::string(reinterpret_cast<const char*>(chunk->abuf), chunk->alen) == alone[i]);
+        }
+    }
 }
 
 // Pictures drawn through the shared backend: 20 pixels at 10 pixels per unit
