@@ -236,9 +236,9 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
     if (auto it = objectOfId.find(highlightId); it != objectOfId.end()) {
         // The highlight only shows where the selection is, and the selection
         // is never saved: a restored game holds nothing. While the bar is
-        // hidden (in the logbook) the highlight stays as it was on the way in
-        // and nothing reads it; the way back lets the item go. So there it is
-        // no part of a state, unless something else has to do with it.
+        // hidden (in the logbook) the highlight is hidden with it and nothing
+        // reads it; the way back lets the item go. So there it is no part of
+        // a state, unless something else has to do with it.
         const nlohmann::json& o = *it->second.first;
         const nlohmann::json parts = o.value("parts", nlohmann::json::object());
         const bool inert = !isNamed(highlightId) && !o.contains("scripts") && !o.contains("children") &&

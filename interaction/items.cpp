@@ -126,4 +126,13 @@ void Items::afterEveryFrame() {
     if (engine().input().pointerPressed && !justSelected) Selected = nullptr;
 }
 
+void Items::disabled() {
+    // The highlight and the caption live outside the bar, so they would stay
+    // on screen over the hint room, round an empty place. Shown again, the
+    // bar puts them back for the item it still holds.
+    if (SceneObject* background = selectionBackground.get(); background && !background->isDestroyed())
+        background->setActive(false);
+    if (TextLabel* caption = selectedItemText.get()) caption->text.clear();
+}
+
 }  // namespace vostrel

@@ -62,6 +62,8 @@ public:
     void firstFrame() override;
     void everyFrame() override;
     void afterEveryFrame() override;
+    // A hidden bar hides what it shows of the selection, which it keeps.
+    void disabled() override;
 
 private:
     Routine Cooldown();

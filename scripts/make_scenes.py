@@ -630,7 +630,7 @@ STAGES = [
     ("Mirror", "boathouseDoorOpen", True, [
         "The oily rag from behind the shelf is wrapped round a little key: it opens the desk drawer.",
         "The mouse in the kitchen's skirting board keeps the boathouse key under its gems.",
-        "Hang the drawer's mirror on the hook in the mouse house: the mouse brings its hoard to the front. Take the gems, then the key."]),
+        "Hang the drawer's mirror on the hook in the mouse house: the mouse brings its hoard to the front. Take the gems, then the key, and open the study's boathouse door."]),
     ("Net", "seaHeart", False, [
         "Something pink glows behind the knotted ropes in the boathouse.",
         "The ropes are tied in the middle. Drag the knot, not the ropes.",

@@ -219,6 +219,23 @@ TEST_F(InventoryTest, ACooldownCutShortByHidingTheBarStillEnds) {
     EXPECT_EQ(selected(), nullptr);
 }
 
+TEST_F(InventoryTest, AHiddenBarHidesTheHighlightAndCaptionOfTheItemItKeeps) {
+    give({"OilItem"});
+    tap(at("Bar/OilItem"));
+    step();
+    ASSERT_TRUE(at("Selection").activeSelf());
+    at("Bar").setActive(false);  // the way into the hint room
+    step(3);
+    EXPECT_FALSE(at("Selection").activeSelf()) << "no highlight round an empty place";
+    EXPECT_EQ(at("Caption").textLabel()->text, "");
+    EXPECT_EQ(selected(), &at("Bar/OilItem"));
+    at("Bar").setActive(true);
+    step();
+    EXPECT_TRUE(at("Selection").activeSelf());
+    EXPECT_EQ(at("Selection").position(), at("Bar/OilItem").position());
+    EXPECT_EQ(at("Caption").textLabel()->text, "Oil");
+}
+
 TEST(ItemsCaption, DropsTheFourLetterSuffix) {
     const std::pair<const char*, const char*> cases[] = {
         {"KeyItem", "Key"},
