@@ -24,13 +24,13 @@ inline Picture namedPicture(const std::string& name) {
     return data;
 }
 
-struct EndingSpec {
+struct EndingSetup {
     int total = 10;
     int slots = 10;
     bool finished = false;
 };
 
-inline void buildEnding(Scene& s, const EndingSpec& spec) {
+inline void buildEnding(Scene& s, const EndingSetup& setup) {
     s.createObject("Menu").addScript<ReturnToMenu>();
     s.createObject("Sound").addScript<SoundManager>();
 
@@ -43,10 +43,10 @@ inline void buildEnding(Scene& s, const EndingSpec& spec) {
     stage.CompleteConditions.Object = refTo(&never);
     stage.CompleteConditions.IsActive = true;
     hints.hintStages.push_back(stage);
-    hints.totalCoinsInGame = spec.total;
+    hints.totalCoinsInGame = setup.total;
 
     SceneObject& insurance = s.createObject("Insurance");
-    insurance.setActive(spec.finished);
+    insurance.setActive(setup.finished);
     AudioSource& music = s.createObject("Music").addAudioSource();
     music.volume = 1;
     AudioSource& endMusic = s.createObject("EndMusic").addAudioSource();
@@ -55,7 +55,7 @@ inline void buildEnding(Scene& s, const EndingSpec& spec) {
     SceneObject& boardObject = s.createObject("Board");
     boardObject.setLocalPosition({0, -50, 0});
     ScoreBoard& board = boardObject.addScript<ScoreBoard>();
-    for (int i = 0; i < spec.slots; ++i)
+    for (int i = 0; i < setup.slots; ++i)
         board.coins.push_back(refTo(&s.createObject("Slot" + std::to_string(i), &boardObject).addSprite()));
     TextLabel& score = s.createObject("Score", &boardObject).addTextLabel();
     score.text = "Score";

@@ -15,10 +15,10 @@ using namespace ending_test;
 
 class ScoreBoardTest : public GameFixture {
 public:
-    void load(const EndingSpec& spec, int found, int available) {
+    void load(const EndingSetup& setup, int found, int available) {
         store().setInt(HintsSystem::CoinsFoundKey, found);
         store().setInt(HintsSystem::AvailableCoinsKey, available);
-        loadGame([spec](Scene& s) { buildEnding(s, spec); });
+        loadGame([setup](Scene& s) { buildEnding(s, setup); });
     }
     void showEnding() { find("Ending")->setActive(true); }
     std::string score() { return find("Board/Score")->textLabel()->text; }
@@ -94,7 +94,7 @@ TEST_F(ScoreBoardTest, TheEndingOpensThenCountsSevenFoundAndThreeLeftIntoTwentyT
 TEST_F(ScoreBoardTest, CountsOfFoundAndSpentCoins) {
     struct Case {
         const char* name;
-        EndingSpec spec;
+        EndingSetup setup;
         int found, available;
         const char* score;
         const char* slots;
@@ -112,8 +112,8 @@ TEST_F(ScoreBoardTest, CountsOfFoundAndSpentCoins) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
-        EndingSpec spec = c.spec;
-        load(spec, c.found, c.available);
+        EndingSetup setup = c.setup;
+        load(setup, c.found, c.available);
         if (std::string(c.name) == "other points") {
             auto* board = find("Board")->getScript<ScoreBoard>();
             board->_scoreForCoinFound = 4;
@@ -122,7 +122,7 @@ TEST_F(ScoreBoardTest, CountsOfFoundAndSpentCoins) {
         showEnding();
         step(3);
         EXPECT_EQ(score(), c.score);
-        EXPECT_EQ(slots(spec.slots), c.slots);
+        EXPECT_EQ(slots(setup.slots), c.slots);
         EXPECT_TRUE(menuEnabled());
         EXPECT_TRUE(sounds().names().empty());
     }
@@ -136,7 +136,7 @@ TEST_F(ScoreBoardTest, AFinishedGameShowsItsResultAtOnceAfterARestart) {
     // The scene's state as the saver would bring it back: the ending and the
     // insurance active.
     restart();
-    EndingSpec finished;
+    EndingSetup finished;
     finished.finished = true;
     load(finished, 7, 3);
     showEnding();

@@ -36,20 +36,20 @@ inline constexpr float kCoinFps = 8;
 inline constexpr int kCoinFrames = 4;
 inline constexpr double kCoinLoop = kCoinFrames / kCoinFps;  // 0.5 s
 
-struct StageSpec {
+struct StageSetup {
     const char* name;
     std::vector<std::string> hints;
     const char* condition;
 };
 
-inline const std::vector<StageSpec>& stageSpecs() {
-    static const std::vector<StageSpec> specs{
+inline const std::vector<StageSetup>& stageSetups() {
+    static const std::vector<StageSetup> setups{
         {"Cellar", {"Look under the rug.", "The key is\\nin the drawer.", "Use <b>the key</b>."}, "CellarOpen"},
         {"Attic", {"Climb.", "Pull the cord."}, "AtticOpen"},
         {"Roof", {"Mind the gap."}, "RoofOpen"},
         {"Garden", {"Water the flower.", "Dig."}, "GardenOpen"},
     };
-    return specs;
+    return setups;
 }
 
 inline Picture testPicture(const std::string& name) {
@@ -79,12 +79,12 @@ inline void buildHintRoom(Scene& s, bool withStart = false) {
     shelf.isRevealingCoin = true;
 
     HintsSystem& hints = s.createObject("HintsManager").addScript<HintsSystem>();
-    for (const StageSpec& spec : stageSpecs()) {
-        SceneObject& condition = s.createObject(spec.condition, &kitchen);
+    for (const StageSetup& setup : stageSetups()) {
+        SceneObject& condition = s.createObject(setup.condition, &kitchen);
         condition.setActive(false);
         HintStage stage;
-        stage.Name = spec.name;
-        stage.Hints = spec.hints;
+        stage.Name = setup.name;
+        stage.Hints = setup.hints;
         stage.CompleteConditions.Object = ref(&condition);
         stage.CompleteConditions.IsActive = true;
         hints.hintStages.push_back(stage);
