@@ -1,8 +1,6 @@
 // The proof on small content folders that each plant one fault (or its
 // mended twin): what it finds, the routes it names, and that those routes
 // replay.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,6 +22,7 @@
 #include "platform/scene_data/script_registry.h"
 #include "core/state_saver.h"
 #include "interaction/items.h"
+#include "tests/support/without_threads.h"
 
 namespace vostrel {
 namespace {
@@ -568,27 +567,13 @@ TEST(Prove, JobsBeyondTheThreadsTheSystemAllowsStillProve) {
     fs::copy(fixture("coins"), copy, fs::copy_options::recursive);
     fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
-    fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Alone in a user of its own, allowed no process besides itself.
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-        const rlimit one{1, 1};
-        if (setrlimit(RLIMIT_NPROC, &one) != 0) _exit(3);
-        try {
-            const ProveResult r = proveFolder(copy, "Rooms/Hall/WindowOpen", 64);
-            _exit(r.coinsFound.size() == 1 && r.endingReachable ? 0 : 1);
-        } catch (...) {
-            _exit(2);  // where the command would abort
-        }
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the proof died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_NE(WEXITSTATUS(status), 3) << "could not limit the threads";
-    EXPECT_NE(WEXITSTATUS(status), 2) << "the proof threw: it could not start a thread";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const int status = testing::runWithoutThreadsToSpare([&] {
+        const ProveResult r = proveFolder(copy, "Rooms/Hall/WindowOpen", 64);
+        return r.coinsFound.size() == 1 && r.endingReachable;
+    });
+    EXPECT_NE(status, testing::kNoLimit) << "could not limit the threads";
+    EXPECT_NE(status, testing::kBodyThrew) << "the proof threw: it could not start a thread";
+    EXPECT_EQ(status, testing::kBodyHeld);
     fs::remove_all(copy);
 }
 

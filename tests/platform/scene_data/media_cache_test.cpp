@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -9,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/scene_data/scene_loader.h"
+#include "tests/support/without_threads.h"
 
 namespace vostrel {
 namespace {
@@ -99,31 +98,16 @@ TEST_F(MediaCacheTest, APictureThatThrowsWhilePreloadingIsLeftToTheBuild) {
 // Where the system lets the game start no more threads, the pictures are
 // still loaded, on the thread that asked.
 TEST_F(MediaCacheTest, PreloadWithoutThreadsToSpareLoadsOnTheCallingThread) {
-    fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-        const rlimit one{1, 1};
-        if (setrlimit(RLIMIT_NPROC, &one) != 0) _exit(3);
-        try {
-            CountingLoader loader(true);
-            MediaCache cache(dir_, loader);
-            cache.preloadPictures({"pictures/a.png", "pictures/b.svg", "pictures/c.svg"});
-            _exit(loader.loads == std::map<std::string, int>{{"pictures/a.png", 1}, {"pictures/b.svg", 1},
-                                                             {"pictures/c.svg", 1}}
-                      ? 0
-                      : 1);
-        } catch (...) {
-            _exit(2);
-        }
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 3) << "could not limit the threads";
-    EXPECT_NE(WEXITSTATUS(status), 2) << "the preload threw: it could not start a thread";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const int status = testing::runWithoutThreadsToSpare([&] {
+        CountingLoader loader(true);
+        MediaCache cache(dir_, loader);
+        cache.preloadPictures({"pictures/a.png", "pictures/b.svg", "pictures/c.svg"});
+        return loader.loads == std::map<std::string, int>{{"pictures/a.png", 1}, {"pictures/b.svg", 1},
+                                                          {"pictures/c.svg", 1}};
+    });
+    EXPECT_NE(status, testing::kNoLimit) << "could not limit the threads";
+    EXPECT_NE(status, testing::kBodyThrew) << "the preload threw: it could not start a thread";
+    EXPECT_EQ(status, testing::kBodyHeld);
 }
 
 TEST_F(MediaCacheTest, ALoaderForOneThreadIsNotPreloaded) {
