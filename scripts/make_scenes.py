@@ -81,8 +81,9 @@ def sc(kind, **settings):
     return s
 
 
-def toggle(dis=(), en=(), item=None, sound=None, coin=False, inventory=False, cond=None):
-    s = {}
+def click_settings(s, dis, en, item, sound):
+    # What a toggle and a way to another room share: the objects switched,
+    # the item wanted and the sound.
     if dis:
         s["toDisable"] = list(dis)
     if en:
@@ -91,6 +92,11 @@ def toggle(dis=(), en=(), item=None, sound=None, coin=False, inventory=False, co
         s["withItem"] = item
     if sound:
         s["sound"] = f"sounds/{sound}.wav"
+    return s
+
+
+def toggle(dis=(), en=(), item=None, sound=None, coin=False, inventory=False, cond=None):
+    s = click_settings({}, dis, en, item, sound)
     if coin:
         s["isRevealingCoin"] = True
     if inventory:
@@ -101,15 +107,7 @@ def toggle(dis=(), en=(), item=None, sound=None, coin=False, inventory=False, co
 
 
 def move(target, dis=(), en=(), item=None, sound="whoosh", instant=False):
-    s = {"targetRoom": target}
-    if dis:
-        s["toDisable"] = list(dis)
-    if en:
-        s["toEnable"] = list(en)
-    if item:
-        s["withItem"] = item
-    if sound:
-        s["sound"] = f"sounds/{sound}.wav"
+    s = click_settings({"targetRoom": target}, dis, en, item, sound)
     if instant:
         s["instant"] = True
     return sc("MoveToRoomOnClick", **s)
