@@ -71,16 +71,23 @@ void tween_detail::killTree(State& s) {
 
 namespace {
 
-std::vector<float> read(State& s) {
-    if (!s.get) return {};
-    return s.get();
+// The current value, read into `from` (which has room for it already).
+void read(State& s) {
+    s.from.clear();
+    if (s.get) s.get(s.from);
 }
 
-void write(State& s, std::vector<float> values) {
+// Writes `s.value`, rounded first when the tween snaps.
+void write(State& s) {
     if (!s.set) return;
     if (s.snap)
-        for (auto& v : values) v = std::round(v);
-    s.set(values);
+        for (auto& v : s.value) v = std::round(v);
+    s.set(s.value);
+}
+
+void write(State& s, const std::vector<float>& values) {
+    s.value.assign(values.begin(), values.end());
+    write(s);
 }
 
 Vec3 unitDirection(Random& random, bool flat) {
@@ -95,13 +102,22 @@ Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
+}  // namespace
+
+size_t tween_detail::shakePoints(const Shake& shake, float duration) {
+    // At least one shake out and back; bounded so bad data cannot ask for millions.
+    float wanted = static_cast<float>(shake.vibrato) * duration;
+    int count = !(wanted >= 2) ? 2 : wanted >= 10000 ? 10000 : static_cast<int>(wanted);
+    return static_cast<size_t>(count) + 1;
+}
+
+namespace {
+
 // Each shake turns roughly back on the previous one; randomness (degrees)
 // is how far its direction may stray from straight back.
 void drawShake(Shake& shake, float duration) {
     Random& random = *shake.random;
-    // At least one shake out and back; bounded so bad data cannot ask for millions.
-    float wanted = static_cast<float>(shake.vibrato) * duration;
-    int count = !(wanted >= 2) ? 2 : wanted >= 10000 ? 10000 : static_cast<int>(wanted);
+    int count = static_cast<int>(shakePoints(shake, duration)) - 1;
     bool flat = shake.strength.z == 0;
     float stray = std::clamp(shake.randomness, 0.0f, 180.0f) * kPi / 180;
     shake.points.assign(static_cast<size_t>(count) + 1, Vec3{});
@@ -139,22 +155,23 @@ Vec3 shakeOffset(const Shake& shake, float progress) {
     return shake.points[i] + (shake.points[i + 1] - shake.points[i]) * f;
 }
 
-std::vector<float> shaken(const State& s, float progress) {
+void shaken(State& s, float progress) {
     Vec3 off = shakeOffset(*s.shake, progress);
-    std::vector<float> v = s.from;
-    for (size_t i = 0; i < v.size() && i < 3; ++i) v[i] += off[static_cast<int>(i)];
-    return v;
+    s.value.assign(s.from.begin(), s.from.end());
+    for (size_t i = 0; i < s.value.size() && i < 3; ++i) s.value[i] += off[static_cast<int>(i)];
 }
 
-std::vector<float> lerp(const State& s, float progress) {
-    std::vector<float> v = s.from;
-    for (size_t i = 0; i < v.size() && i < s.to.size(); ++i) v[i] += (s.to[i] - v[i]) * progress;
-    return v;
+void lerp(State& s, float progress) {
+    s.value.assign(s.from.begin(), s.from.end());
+    for (size_t i = 0; i < s.value.size() && i < s.to.size(); ++i) s.value[i] += (s.to[i] - s.value[i]) * progress;
 }
 
 void begin(State& s) {
     s.started = true;
-    s.from = read(s);
+    read(s);
+    // Room for the step's values: already there unless a getter of its own
+    // returned more parts than the tween was made with.
+    s.value.reserve(std::max(s.from.size(), s.to.size()));
     if (!s.shake && s.from.size() != s.to.size()) {
         logError("tween: the value read has " + std::to_string(s.from.size()) +
                  " parts but the end value has " + std::to_string(s.to.size()) +
@@ -163,15 +180,16 @@ void begin(State& s) {
 }
 
 // The value once the last loop has ended (an endless tween: its end value).
-std::vector<float> finalValue(const State& s) {
+const std::vector<float>& finalValue(const State& s) {
     if (s.shake) return s.from;
     bool forward = true;
     if (finiteLoops(s) && s.loopType == LoopType::Yoyo) forward = (s.loops - 1) % 2 == 0;
     return forward ? s.to : s.from;
 }
 
-// The value at `elapsed` seconds into a tween whose loops have not all run.
-std::vector<float> valueAt(State& s, double elapsed) {
+// Makes `s.value` the value at `elapsed` seconds into a tween whose loops
+// have not all run.
+void valueAt(State& s, double elapsed) {
     double d = s.duration;
     // Kept in floating point: a tiny duration over a long time must not
     // overflow an integer loop count.
@@ -187,17 +205,24 @@ std::vector<float> valueAt(State& s, double elapsed) {
             drawShake(*s.shake, s.duration);
             s.shake->loop = loop;
         }
-        return shaken(s, eased);
+        shaken(s, eased);
+        return;
     }
-    return lerp(s, eased);
+    lerp(s, eased);
 }
 
 }  // namespace
 
 void tween_detail::runCallback(State& s) {
     if (!s.onComplete) return;
-    auto callback = s.onComplete;  // a copy: the callback may replace its own tween's
+    // Moved out while it runs, not copied (a copy would allocate): the
+    // callback may replace its own tween's. It goes back unless it did, for
+    // a tween in a looping sequence ends, and calls back, every loop.
+    std::function<void()> callback = std::move(s.onComplete);
+    s.onComplete = nullptr;
+    const uint64_t sets = s.onCompleteSets;
     callback();
+    if (s.onCompleteSets == sets) s.onComplete = std::move(callback);
 }
 
 namespace {
@@ -230,6 +255,7 @@ Tween& Tween::setSnapping(bool snap) {
 
 Tween& Tween::onComplete(std::function<void()> callback) {
     state_->onComplete = std::move(callback);
+    ++state_->onCompleteSets;
     return *this;
 }
 
@@ -297,7 +323,8 @@ double Tween::advance(double dt) {
             return std::max(0.0, s.elapsed - total);
         }
     }
-    write(s, valueAt(s, s.elapsed));
+    valueAt(s, s.elapsed);
+    write(s);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // The state behind a tween and the helpers that the tween files share:
 // tweens (tween.cpp), sequences (tween_sequence.cpp) and the manager
 // (tween_manager.cpp). Only those files include it.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -41,6 +42,7 @@ struct Tween::State {
     LoopType loopType = LoopType::Restart;
     bool snap = false;
     std::function<void()> onComplete;
+    uint64_t onCompleteSets = 0;  // counts onComplete() calls, so a callback that replaces itself is seen
     float duration = 0;
 
     bool active = true;
@@ -49,10 +51,13 @@ struct Tween::State {
     bool endedByTarget = false;   // its target went away
     double elapsed = 0;
 
-    // A value tween.
-    std::function<std::vector<float>()> get;
+    // A value tween. `get` reads the current value into the vector it is
+    // given; `value` is where each step's value is made before `set` writes
+    // it. All of them have room for their parts from the tween's making on,
+    // so a step allocates nothing.
+    std::function<void(std::vector<float>&)> get;
     std::function<void(const std::vector<float>&)> set;
-    std::vector<float> from, to;
+    std::vector<float> from, to, value;
     std::optional<Shake> shake;
 
     // A sequence.
@@ -64,8 +69,7 @@ struct Tween::State {
     // True while the target can still be written; ends the tween otherwise.
     bool targetAlive() const {
         if (!watchAlive) return true;
-        auto keep = target.alive.lock();
-        if (!keep) return false;
+        if (target.alive.expired()) return false;
         if (target.object && refTargetGone(target.object)) return false;
         return !(target.part && refTargetGone(target.part));
     }
@@ -101,6 +105,12 @@ void killTree(State& s);
 
 // The tween's completion callback, if it has one.
 void runCallback(State& s);
+
+// Reads a value tween's current value into the vector it is given.
+using Reader = std::function<void(std::vector<float>&)>;
+
+// How many offsets a shake of `duration` seconds draws for each loop.
+size_t shakePoints(const Shake& shake, float duration);
 
 }  // namespace tween_detail
 

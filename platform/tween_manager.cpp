@@ -36,6 +36,29 @@ struct TweenManager::Impl {
         return ref;
     }
 
+    // A value tween, with room made now for every value its steps handle:
+    // the start value read into `from`, and each step's in `value`.
+    Tween& value(TweenTarget target, Reader get, std::function<void(const std::vector<float>&)> set,
+                 std::vector<float> end, float duration) {
+        Tween& t = add(std::move(target), duration);
+        State& s = stateOf(t);
+        const size_t room = std::max<size_t>(end.size(), 4);
+        s.get = std::move(get);
+        s.set = std::move(set);
+        s.to = std::move(end);
+        s.from.reserve(room);
+        s.value.reserve(room);
+        return t;
+    }
+
+    // A shake of the value tween `t`, with room for every loop's offsets.
+    void shake(Tween& t, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
+        State& s = stateOf(t);
+        s.to.clear();
+        s.shake = Shake{strength, vibrato, randomness, fadeOut, &random, {}, -1};
+        s.shake->points.reserve(shakePoints(*s.shake, s.duration));
+    }
+
     bool counts(const Tween& t) const { return stateOf(t).active && !stateOf(t).nested; }
 };
 
@@ -46,14 +69,17 @@ TweenManager::~TweenManager() = default;
 Tween& TweenManager::to(TweenTarget target, std::function<std::vector<float>()> get,
                         std::function<void(const std::vector<float>&)> set,
                         std::vector<float> end, float duration) {
-    Tween& t = impl_->add(std::move(target), duration);
-    stateOf(t).get = std::move(get);
-    stateOf(t).set = std::move(set);
-    stateOf(t).to = std::move(end);
-    return t;
+    Reader read;
+    if (get) read = [get = std::move(get)](std::vector<float>& out) { out = get(); };
+    return impl_->value(std::move(target), std::move(read), std::move(set), std::move(end), duration);
 }
 
 namespace {
+
+// Readers fill the vector they are given, which has room for four parts.
+void put(std::vector<float>& out, Vec3 v) { out.assign({v.x, v.y, v.z}); }
+void put(std::vector<float>& out, Color c) { out.assign({c.r, c.g, c.b, c.a}); }
+void put(std::vector<float>& out, float f) { out.assign({f}); }
 
 std::vector<float> parts(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 vec(const std::vector<float>& v) {
@@ -79,71 +105,70 @@ int checkedAxis(const SceneObject& object, int axis, std::string_view what) {
 
 Tween& TweenManager::move(SceneObject& object, Vec3 worldTarget, float duration) {
     SceneObject* o = &object;
-    return to(TweenTarget::of(object), [o] { return parts(o->position()); },
-              [o](const std::vector<float>& v) { o->setPosition(vec(v)); }, parts(worldTarget),
-              duration);
+    return impl_->value(TweenTarget::of(object), [o](std::vector<float>& out) { put(out, o->position()); },
+                        [o](const std::vector<float>& v) { o->setPosition(vec(v)); }, parts(worldTarget),
+                        duration);
 }
 
 Tween& TweenManager::moveLocal(SceneObject& object, Vec3 localTarget, float duration) {
     SceneObject* o = &object;
-    return to(TweenTarget::of(object), [o] { return parts(o->localPosition()); },
-              [o](const std::vector<float>& v) { o->setLocalPosition(vec(v)); }, parts(localTarget),
-              duration);
+    return impl_->value(TweenTarget::of(object), [o](std::vector<float>& out) { put(out, o->localPosition()); },
+                        [o](const std::vector<float>& v) { o->setLocalPosition(vec(v)); }, parts(localTarget),
+                        duration);
 }
 
 Tween& TweenManager::moveLocalAxis(SceneObject& object, int axis, float target, float duration) {
     SceneObject* o = &object;
     int a = checkedAxis(object, axis, "position");
-    if (a < 0) return to(TweenTarget::of(object), nullptr, nullptr, {}, duration);
-    return to(TweenTarget::of(object), [o, a] { return std::vector<float>{o->localPosition()[a]}; },
-              [o, a](const std::vector<float>& v) {
-                  Vec3 p = o->localPosition();
-                  p[a] = v.at(0);
-                  o->setLocalPosition(p);
-              },
-              {target}, duration);
+    if (a < 0) return impl_->value(TweenTarget::of(object), nullptr, nullptr, {}, duration);
+    return impl_->value(TweenTarget::of(object), [o, a](std::vector<float>& out) { put(out, o->localPosition()[a]); },
+                        [o, a](const std::vector<float>& v) {
+                            Vec3 p = o->localPosition();
+                            p[a] = v.at(0);
+                            o->setLocalPosition(p);
+                        },
+                        {target}, duration);
 }
 
 Tween& TweenManager::scale(SceneObject& object, Vec3 target, float duration) {
     SceneObject* o = &object;
-    return to(TweenTarget::of(object), [o] { return parts(o->localScale()); },
-              [o](const std::vector<float>& v) { o->setLocalScale(vec(v)); }, parts(target),
-              duration);
+    return impl_->value(TweenTarget::of(object), [o](std::vector<float>& out) { put(out, o->localScale()); },
+                        [o](const std::vector<float>& v) { o->setLocalScale(vec(v)); }, parts(target), duration);
 }
 
 Tween& TweenManager::scaleAxis(SceneObject& object, int axis, float target, float duration) {
     SceneObject* o = &object;
     int a = checkedAxis(object, axis, "scale");
-    if (a < 0) return to(TweenTarget::of(object), nullptr, nullptr, {}, duration);
-    return to(TweenTarget::of(object), [o, a] { return std::vector<float>{o->localScale()[a]}; },
-              [o, a](const std::vector<float>& v) {
-                  Vec3 p = o->localScale();
-                  p[a] = v.at(0);
-                  o->setLocalScale(p);
-              },
-              {target}, duration);
+    if (a < 0) return impl_->value(TweenTarget::of(object), nullptr, nullptr, {}, duration);
+    return impl_->value(TweenTarget::of(object), [o, a](std::vector<float>& out) { put(out, o->localScale()[a]); },
+                        [o, a](const std::vector<float>& v) {
+                            Vec3 p = o->localScale();
+                            p[a] = v.at(0);
+                            o->setLocalScale(p);
+                        },
+                        {target}, duration);
 }
 
 Tween& TweenManager::color(Sprite& sprite, Color target, float duration) {
     Sprite* p = &sprite;
-    return to(TweenTarget::of(sprite), [p] { return parts(p->color); },
-              [p](const std::vector<float>& v) { p->color = vostrel::color(v); }, parts(target),
-              duration);
+    return impl_->value(TweenTarget::of(sprite), [p](std::vector<float>& out) { put(out, p->color); },
+                        [p](const std::vector<float>& v) { p->color = vostrel::color(v); }, parts(target),
+                        duration);
 }
 
 Tween& TweenManager::fade(Sprite& sprite, float alpha, float duration) {
     Sprite* p = &sprite;
-    return to(TweenTarget::of(sprite), [p] { return std::vector<float>{p->color.a}; },
-              [p](const std::vector<float>& v) { p->color.a = v.at(0); }, {alpha}, duration);
+    return impl_->value(TweenTarget::of(sprite), [p](std::vector<float>& out) { put(out, p->color.a); },
+                        [p](const std::vector<float>& v) { p->color.a = v.at(0); }, {alpha}, duration);
 }
 
 Tween& TweenManager::colorVia(TweenTarget target, std::function<Color()> get,
                               std::function<void(Color)> set, Color end, float duration) {
-    std::function<std::vector<float>()> read;
+    Reader read;
     std::function<void(const std::vector<float>&)> write;
-    if (get) read = [get = std::move(get)] { return parts(get()); };
+    if (get) read = [get = std::move(get)](std::vector<float>& out) { put(out, get()); };
     if (set) write = [set = std::move(set)](const std::vector<float>& v) { set(vostrel::color(v)); };
-    return to(std::move(target), std::move(read), std::move(write), parts(end), duration);
+    return impl_->value(std::move(target), std::move(read), std::move(write), parts(end), duration);
 }
 
 Tween& TweenManager::textColor(TextLabel& label, Color target, float duration) {
@@ -154,14 +179,14 @@ Tween& TweenManager::textColor(TextLabel& label, Color target, float duration) {
 
 Tween& TweenManager::volume(AudioSource& source, float target, float duration) {
     AudioSource* p = &source;
-    return to(TweenTarget::of(source), [p] { return std::vector<float>{p->volume}; },
-              [p](const std::vector<float>& v) { p->volume = v.at(0); }, {target}, duration);
+    return impl_->value(TweenTarget::of(source), [p](std::vector<float>& out) { put(out, p->volume); },
+                        [p](const std::vector<float>& v) { p->volume = v.at(0); }, {target}, duration);
 }
 
 Tween& TweenManager::intensity(Light& light, float target, float duration) {
     Light* p = &light;
-    return to(TweenTarget::of(light), [p] { return std::vector<float>{p->intensity}; },
-              [p](const std::vector<float>& v) { p->intensity = v.at(0); }, {target}, duration);
+    return impl_->value(TweenTarget::of(light), [p](std::vector<float>& out) { put(out, p->intensity); },
+                        [p](const std::vector<float>& v) { p->intensity = v.at(0); }, {target}, duration);
 }
 
 // Shakes move the local position (or scale), so a shaken object keeps
@@ -169,16 +194,14 @@ Tween& TweenManager::intensity(Light& light, float target, float duration) {
 Tween& TweenManager::shakePosition(SceneObject& object, float duration, Vec3 strength,
                                    int vibrato, float randomness, bool fadeOut) {
     Tween& t = moveLocal(object, object.localPosition(), duration);
-    stateOf(t).to.clear();
-    stateOf(t).shake = Shake{strength, vibrato, randomness, fadeOut, &impl_->random, {}, -1};
+    impl_->shake(t, strength, vibrato, randomness, fadeOut);
     return t;
 }
 
 Tween& TweenManager::shakeScale(SceneObject& object, float duration, Vec3 strength, int vibrato,
                                 float randomness, bool fadeOut) {
     Tween& t = scale(object, object.localScale(), duration);
-    stateOf(t).to.clear();
-    stateOf(t).shake = Shake{strength, vibrato, randomness, fadeOut, &impl_->random, {}, -1};
+    impl_->shake(t, strength, vibrato, randomness, fadeOut);
     return t;
 }
 
@@ -256,8 +279,10 @@ void TweenManager::advance(double dt) {
     // Only the tweens that were running when the frame's advance began: the
     // ones that callbacks create start with the next frame.
     size_t count = impl_->running.size();
+    // The list may grow (and move) while a tween advances, but nothing leaves
+    // it before the pass ends, so each tween outlives its own advance.
     for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<Tween> t = impl_->running[i];
+        Tween* t = impl_->running[i].get();
         if (!impl_->counts(*t)) continue;
         t->advance(dt);
     }

@@ -85,8 +85,9 @@ Sequence& Sequence::appendCallback(std::function<void()> callback) {
     return *this;
 }
 
-// Steps are reached by index and their tween lists copied before use: a
-// callback may append to this very sequence while it runs.
+// Steps and their tweens are reached by index, and only those there when
+// the step's pass began are advanced: a callback may append to this very
+// sequence, or join a tween to its last step, while it runs.
 double Sequence::advance(double dt) {
     auto keep = shared_from_this();
     State& s = *state_;
@@ -116,9 +117,15 @@ double Sequence::advance(double dt) {
         size_t index = s.current;
         if (!s.steps[index].begun) {
             s.steps[index].begun = true;
-            auto callbacks = s.steps[index].callbacks;
-            for (auto& cb : callbacks) {
+            // Each callback is moved out while it runs and back after it (a
+            // copy would allocate): steps are only ever added, never taken
+            // away, so its place is still there.
+            const size_t callbacks = s.steps[index].callbacks.size();
+            for (size_t c = 0; c < callbacks; ++c) {
+                std::function<void()> cb = std::move(s.steps[index].callbacks[c]);
+                s.steps[index].callbacks[c] = nullptr;
                 if (cb) cb();
+                s.steps[index].callbacks[c] = std::move(cb);
                 if (!s.active) return 0;  // the callback ended this sequence
             }
             for (auto& t : s.steps[index].tweens) {
@@ -128,7 +135,9 @@ double Sequence::advance(double dt) {
                 }
             }
         }
-        auto tweens = s.steps[index].tweens;
+        // The step's tweens as they are now: one that a callback joins to it
+        // during this pass is not advanced in it.
+        const size_t tweens = s.steps[index].tweens.size();
         bool allDone = true;
         double leftover = remaining;
         Step& step = s.steps[index];
@@ -140,7 +149,9 @@ double Sequence::advance(double dt) {
             else
                 allDone = false;
         }
-        for (auto& t : tweens) {
+        for (size_t i = 0; i < tweens; ++i) {
+            // Held by the step, which keeps every tween it was given.
+            Tween* t = s.steps[index].tweens[i].get();
             if (!t->isActive()) continue;
             double left = t->advance(remaining);
             if (stateOf(*t).endedByTarget) {
