@@ -129,6 +129,7 @@ private:
         ended_ = false;
         fresh_ = true;
         held_ = false;
+        keysHeld_.clear();
         openedSeen_ = 0;
         if (!engine_) return;
         engine_->services().set<AudioOutput>(
@@ -159,6 +160,7 @@ private:
         InputState input;
         input.pointerHeld = held_;
         input.pointerPosition = pointer_;
+        input.keysHeld = keysHeld_;
         return input;
     }
     void idleFrames(long long n) {
@@ -259,6 +261,24 @@ private:
         return true;
     }
 
+    // A frame with the key going down (and held from then on for "key
+    // down"), or going up.
+    bool key(const PlayStep& step) {
+        const std::string& name = step.args.back();
+        const auto held = std::find(keysHeld_.begin(), keysHeld_.end(), name);
+        if (step.args[0] == "up") {
+            if (held == keysHeld_.end()) return fail(name + " is not held (key down " + name + " holds it)");
+            keysHeld_.erase(held);
+            frame(steady());
+            return true;
+        }
+        if (step.args[0] == "down" && held == keysHeld_.end()) keysHeld_.push_back(name);
+        InputState input = steady();
+        input.keysDown = {name};
+        frame(input);
+        return true;
+    }
+
     bool worldArgs(const PlayStep& step, Vec2& pixel) {
         const double x = numberArg(step.args, 0, 0), y = numberArg(step.args, 1, 0);
         return screenPoint(Vec3{float(x), float(y), 0}, pixel, step.verb + " " + step.args[0] + " " + step.args[1]);
@@ -325,12 +345,7 @@ private:
             pointerUp();
             return true;
         }
-        if (v == "key") {
-            InputState input = steady();
-            input.keysDown = {a[0]};
-            frame(input);
-            return true;
-        }
+        if (v == "key") return key(step);
         if (v == "wait") {
             idleFrames(playtestWaitFrames(numberArg(a, 0, 0)));
             return true;
@@ -388,6 +403,7 @@ private:
     long long endedAt_ = 0;
     bool held_ = false;
     Vec2 pointer_;
+    std::vector<std::string> keysHeld_;  // by "key down", until "key up"
 };
 
 bool Run::expect(const PlayStep& step) {
@@ -460,6 +476,20 @@ bool Run::expect(const PlayStep& step) {
         if (!camera) return fail("expected a camera of size " + a[1] + ", saw no camera");
         if (std::abs(camera->orthographicSize - numberArg(a, 1, 0)) > numberArg(a, 2, 0.01))
             return fail("expected a camera of size " + a[1] + ", saw " + formatNumber(camera->orthographicSize));
+        return true;
+    }
+    if (k == "highlight") {
+        SceneObject* target = engine_->keys().target();
+        const std::string saw = !engine_->keys().shown() ? "it hidden"
+                                : target                 ? "it on " + target->path()
+                                                         : "it shown on nothing";
+        if (a[1] == "none") {
+            if (!target) return true;
+            return fail("expected no highlight, saw " + saw);
+        }
+        SceneObject* object = nullptr;
+        if (!needObject(a[1], object)) return false;
+        if (target != object) return fail("expected the highlight on " + a[1] + ", saw " + saw);
         return true;
     }
     if (k == "sound" || k == "no-sound" || k == "log" || k == "opened") return expectHeard(step);
