@@ -3,6 +3,7 @@
 #include "platform/key_navigation.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine.h"
 
@@ -144,10 +145,17 @@ void KeyNavigation::apply(Engine& engine, InputState& input) {
         return;
     }
 
+    // A release is reported where the pointer was held; a move of the
+    // highlight in the same frame shows from the next frame on.
+    std::optional<Vec2> releasedAt;
+    const bool queuedPress = std::exchange(pressAgain_, false);
     if (pressing_) {
-        if (!enterHeld(input)) {
+        // Return let go, or pressed anew (a second tap within one frame of the first).
+        if (!enterHeld(input) || enterDown(input)) {
             pressing_ = false;
+            pressAgain_ = enterDown(input);
             input.pointerReleased = true;
+            releasedAt = pointer_;
         } else {
             const Screen& s = engine.config().screen;
             const float h = float(s.height);
@@ -161,10 +169,11 @@ void KeyNavigation::apply(Engine& engine, InputState& input) {
             pointer_.x = std::clamp(pointer_.x, 0.0f, float(std::max(s.width, 1) - 1));
             pointer_.y = std::clamp(pointer_.y, 0.0f, float(std::max(s.height, 1) - 1));
         }
-    } else {
+    }
+    if (!pressing_) {
         // The target may have moved or gone since the last frame was drawn.
         follow(engine);
-        if (enterDown(input)) {
+        if (!releasedAt && (queuedPress || enterDown(input))) {
             if (highlighted_) {
                 pointer_ = highlighted_->point;
                 pressing_ = true;
@@ -177,7 +186,7 @@ void KeyNavigation::apply(Engine& engine, InputState& input) {
                 if (fired[i]) step(engine, arrows_[i].direction);
         }
     }
-    input.pointerPosition = pointer_;
+    input.pointerPosition = releasedAt.value_or(pointer_);
     input.pointerHeld = pressing_;
 }
 

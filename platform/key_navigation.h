@@ -83,6 +83,7 @@ private:
                         {"Right", TapDirection::Right}};
     bool shown_ = false;
     bool pressing_ = false;
+    bool pressAgain_ = false;  // Return went down again while it held the pointer
     Ref<SceneObject> target_;
     Ref<SceneObject> beforeBar_;   // where I goes back to from the bar
     Ref<SceneObject> bar_;
