@@ -263,7 +263,7 @@ bool parsePlaytest(const std::string& text, const std::string& fileLabel, Playte
     while (std::getline(in, line)) {
         ++number;
         auto report = [&](const std::string& why) {
-            errors.push_back(fileLabel + ":" + std::to_string(number) + ": " + why);
+            errors.push_back(fileLabel + ":" + std::to_string(number) + ":1: error: " + why);
         };
         std::string why;
         if (out.steps.empty() && readHeader(line, out, why)) {

@@ -48,7 +48,7 @@ inline constexpr long long kPlaytestMaxFrames = 60LL * 60 * 60;
 // The largest playtest file that is read.
 inline constexpr uintmax_t kPlaytestMaxFileSize = uintmax_t(64) << 20;
 
-// Parses a playtest; every fault is "FILE:LINE: message". False when there was any.
+// Parses a playtest; every fault is "FILE:LINE:1: error: message". False when there was any.
 bool parsePlaytest(const std::string& text, const std::string& fileLabel, Playtest& out,
                    std::vector<std::string>& errors);
 // Reads a playtest file. A fault names the file. `unreadable` (if given) says
@@ -91,7 +91,7 @@ public:
 struct PlaytestResult {
     bool passed = true;
     int line = 0;           // the failing step's line
-    std::string message;    // "FILE:LINE: expected ..., saw ..."
+    std::string message;    // "FILE:LINE:1: error: expected ..., saw ..."
     long long framesRun = 0;
 };
 

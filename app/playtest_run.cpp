@@ -92,8 +92,7 @@ public:
             if (previousSink_) {
                 previousSink_(level, message);
             } else {
-                const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
-                std::fprintf(stderr, "[%s] %.*s\n", tag, int(message.size()), message.data());
+                std::fprintf(stderr, "%s\n", logLine(level, message).c_str());
             }
         });
         startEngine();
@@ -119,7 +118,9 @@ private:
     bool fail(const std::string& message) {
         result_.passed = false;
         result_.line = step_ ? step_->line : 0;
-        result_.message = test_.file + ":" + std::to_string(result_.line) + ": " + message;
+        // FILE:LINE:COLUMN, as editors read it; a fault before the first step
+        // stands on the first line.
+        result_.message = test_.file + ":" + std::to_string(std::max(result_.line, 1)) + ":1: error: " + message;
         return false;
     }
 
