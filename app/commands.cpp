@@ -275,7 +275,8 @@ int runVostrel(int argc, char** argv) {
     CLI::App app{"Vostrel, a point-and-click escape adventure.", "vostrel"};
     app.require_subcommand(0, 1);
     app.set_version_flag("--version", std::string("vostrel ") + VOSTREL_VERSION);
-    app.footer("Without a command, vostrel plays. Run 'vostrel COMMAND --help' for each command.");
+    app.footer("Without a command, vostrel plays. Run 'vostrel COMMAND --help' for each command.\n"
+               "Exits 0 on a pass, 1 when a playtest, check or proof fails, 2 on bad usage or bad input.");
 
     std::string contentDir, dataDir;
     PlayOptions playOptions;

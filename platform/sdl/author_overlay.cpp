@@ -110,7 +110,7 @@ void AuthorOverlay::draw(SDL_Renderer* renderer, TextRenderer& text, Engine& eng
         int y = screen.height - 8;
         for (size_t i = 0; i < count; ++i) y -= heights[i];
         const std::string more = count < notes_.size()
-                                     ? "... and " + std::to_string(notes_.size() - count) + " more (all are printed in the terminal)"
+                                     ? "... and " + std::to_string(notes_.size() - count) + " more, in the terminal"
                                      : std::string();
         if (!more.empty()) y -= pixels + 4;
         for (size_t i = 0; i < count; ++i) y += line(renderer, text, notes_[i], 8, y, pixels, red, wrap);

@@ -81,7 +81,7 @@ TEST_F(CommandTest, EachVerbHasItsHelp) {
         std::vector<std::string> shows;
     };
     const Case cases[] = {
-        {{"--help"}, {"Usage: vostrel", "play", "replay", "check", "kinds", "--version"}},
+        {{"--help"}, {"Usage: vostrel", "play", "replay", "check", "kinds", "--version", "2 on bad usage"}},
         {{"play", "--help"}, {"--content", "--data-dir", "--watch", "--overlay", "Example:", "vostrel play "}},
         {{"replay", "--help"}, {"script", "--content", "--data-dir", "--seed", "--screen", "--events", "--screenshot",
                                 "--overlay", "Example:", "vostrel replay "}},
