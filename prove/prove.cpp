@@ -1,4 +1,4 @@
-#include "app/prove.h"
+#include "prove/prove.h"
 
 #include <algorithm>
 #include <atomic>

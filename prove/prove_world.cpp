@@ -1,4 +1,4 @@
-#include "app/prove_world.h"
+#include "prove/prove_world.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,17 +10,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/playtest.h"
 #include "core/state_saver.h"
 #include "hints/hints_system.h"
 #include "interaction/frames_animator.h"
-#include "interaction/toggle_objects_on_color_change.h"
 #include "interaction/item.h"
 #include "interaction/items.h"
+#include "interaction/toggle_objects_on_color_change.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_data/content.h"
 #include "platform/services/recorders.h"
+#include "playtest/playtest.h"
 #include "rooms/camera_manager.h"
 
 namespace vostrel {

@@ -6,12 +6,12 @@
 #include <sstream>
 #include <utility>
 
-#include "app/playtest.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/media.h"
 #include "platform/services/jsonl_analytics.h"
 #include "platform/services/recorders.h"
+#include "playtest/playtest.h"
 
 namespace vostrel {
 
