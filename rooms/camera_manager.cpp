@@ -31,6 +31,8 @@ void CameraManager::checkContent(const CameraManager& camera, ContentCheck& chec
 }
 
 void CameraManager::AfterAwake() {
+    // The saver waits for this camera to be free before it saves.
+    StateSaver::SetCamera(engine(), *this, *this);
     if (!(MoveSpeed > 0) || !std::isfinite(MoveSpeed))
         logError("CameraManager on '" + object().name() + "': setting MoveSpeed must be greater than 0 (is " +
                  std::to_string(MoveSpeed) + "); glides become jumps");
