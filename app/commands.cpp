@@ -9,15 +9,15 @@
 #include <CLI/CLI.hpp>
 
 #include "app/content_watch.h"
-#include "app/game_driver.h"
 #include "app/kinds_reference.h"
-#include "app/playtest.h"
-#include "app/prove.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
 #include "platform/sdl/sdl_backend.h"
+#include "playtest/game_driver.h"
+#include "playtest/playtest.h"
+#include "prove/prove.h"
 
 namespace vostrel {
 
@@ -52,16 +52,6 @@ std::filesystem::path defaultDataDir() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "vostrel";
     return std::filesystem::path(".vostrel");
-}
-
-bool parseScreenSize(const std::string& text, int& width, int& height) {
-    const auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    auto whole = [](std::string_view s, int& out) {
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-        return !s.empty() && ec == std::errc() && end == s.data() + s.size() && out > 0 && out <= 16384;
-    };
-    return whole(std::string_view(text).substr(0, x), width) && whole(std::string_view(text).substr(x + 1), height);
 }
 
 namespace {

@@ -46,7 +46,5 @@ std::filesystem::path findContentDir(const std::vector<std::filesystem::path>& p
 std::filesystem::path runningExecutable();
 // $XDG_DATA_HOME/vostrel, else ~/.local/share/vostrel.
 std::filesystem::path defaultDataDir();
-// "1280x720" into a width and height; false when malformed.
-bool parseScreenSize(const std::string& text, int& width, int& height);
 
 }  // namespace vostrel

@@ -13,11 +13,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/content_watch.h"
-#include "app/game_driver.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
+#include "playtest/game_driver.h"
 
 namespace vostrel {
 namespace {

@@ -15,11 +15,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/game_driver.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
+#include "playtest/game_driver.h"
 #include "rooms/camera_manager.h"
 #include "rooms/room.h"
 #include "tests/app/game_on_screen.h"

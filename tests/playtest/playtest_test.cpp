@@ -11,12 +11,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/game_driver.h"
-#include "app/playtest.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
+#include "playtest/game_driver.h"
+#include "playtest/playtest.h"
 
 namespace vostrel {
 namespace {

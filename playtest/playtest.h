@@ -68,6 +68,8 @@ bool splitPlaytestWords(const std::string& line, std::vector<std::string>& words
                         std::string& error);
 bool parsePlaytestNumber(const std::string& s, double& out);  // finite numbers only
 bool parsePlaytestWhole(const std::string& s, long long& out);
+// "1280x720" into a width and height; false when malformed.
+bool parseScreenSize(const std::string& text, int& width, int& height);
 // The frames a `wait` of that many seconds runs (rounded up).
 long long playtestWaitFrames(double seconds);
 

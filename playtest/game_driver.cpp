@@ -1,4 +1,4 @@
-#include "app/game_driver.h"
+#include "playtest/game_driver.h"
 
 #include "core/state_saver.h"
 #include "platform/engine.h"
