@@ -78,6 +78,9 @@ protected:
 private:
     // Whether the stored camera position can be restored; reports when not.
     bool recordUsable(const PreferenceStore& store) const;
+    // Whether the camera standing at `at` would look into some room's view
+    // (true in a scene without rooms).
+    bool liesInSomeRoom(Vec2 at) const;
     bool canMove = true;
     bool _isShowHourglass = false;
     Ref<SceneObject> activeRoomTransform;
