@@ -70,6 +70,12 @@ public:
     void destroy();
     bool isDestroyed() const { return destroyQueued_; }
 
+    // What the pointer leaves in the scene (a tap's wave): drawn on the
+    // screen, but left out, with everything below it, of the pictures the
+    // game captures of itself.
+    bool pointerFeedback() const { return pointerFeedback_; }
+    void setPointerFeedback(bool feedback) { pointerFeedback_ = feedback; }
+
     // --- transform ---------------------------------------------------------
     // world position = parent's world position + parent's world scale * local position
     Vec3 localPosition() const { return localPosition_; }
@@ -146,6 +152,7 @@ private:
     std::vector<std::shared_ptr<SceneObject>> children_;
     bool activeSelf_ = true;
     bool destroyQueued_ = false;
+    bool pointerFeedback_ = false;
     Vec3 localPosition_;
     Vec3 localScale_{1, 1, 1};
     std::shared_ptr<Sprite> sprite_;

@@ -287,15 +287,22 @@ private:
         engine.step(dt, input);
         lastStepSeconds_ = double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency());
         audio_->update(engine);
-        // A capture asked for wants this frame's pixels whatever they show.
-        if (!captures_->pending.empty()) onlyIfChanged = false;
-        if (!drawScene(engine, pointer, pointerInside, onlyIfChanged)) return false;
+        // A capture asked for wants this frame's pixels whatever they show,
+        // and the game alone in them: not the pointer, nor what a tap left
+        // (its wave), nor the keys' highlight, nor the authors' overlay. The
+        // frame shown is that one.
+        const bool capturing = !captures_->pending.empty();
+        if (capturing) onlyIfChanged = false;
+        scene_->setLeavingOutPointerFeedback(capturing);
+        const bool drawn = drawScene(engine, pointer, pointerInside && !capturing, onlyIfChanged, !capturing);
+        scene_->setLeavingOutPointerFeedback(false);
+        if (!drawn) return false;
         writeCaptures();
         SDL_RenderPresent(renderer_);
         return true;
     }
 
-    bool drawScene(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged = false) {
+    bool drawScene(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged = false, bool withOverlay = true) {
         Screen s = screen();
         engine.screen() = s;
         if (!options_.keepFrame) {
@@ -305,11 +312,11 @@ private:
             if (s.width != targetSize_.width || s.height != targetSize_.height || overlay_.shown() || overlayDrawn_)
                 onlyIfChanged = false;
             updatePointer(engine);
-            if (highlightChanged(engine)) onlyIfChanged = false;
+            if (highlightChanged(engine, withOverlay)) onlyIfChanged = false;
             const bool drawn = scene_->draw(engine, pointer, pointerInside && !cursor_, onlyIfChanged);
             if (!drawn) return false;
-            drawKeyHighlight(renderer_, engine);
-            overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
+            if (withOverlay) drawKeyHighlight(renderer_, engine);
+            if (withOverlay) overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
             overlayDrawn_ = overlay_.shown();
             targetSize_ = s;
             return true;
@@ -321,12 +328,12 @@ private:
             onlyIfChanged = false;
         if (!ensureTarget(s)) return false;
         updatePointer(engine);
-        if (highlightChanged(engine)) onlyIfChanged = false;
+        if (highlightChanged(engine, withOverlay)) onlyIfChanged = false;
         SDL_SetRenderTarget(renderer_, target_);
         // A colour cursor is the system's to draw; without one the frame carries the picture.
         const bool drawn = scene_->draw(engine, pointer, pointerInside && !cursor_, onlyIfChanged);
-        if (drawn) drawKeyHighlight(renderer_, engine);
-        if (drawn) overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
+        if (drawn && withOverlay) drawKeyHighlight(renderer_, engine);
+        if (drawn && withOverlay) overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
         SDL_SetRenderTarget(renderer_, nullptr);
         if (!drawn) return false;
         overlayDrawn_ = overlay_.shown();
@@ -377,9 +384,10 @@ private:
         return true;
     }
 
-    // Whether the highlight looks otherwise than in the frame drawn last.
-    bool highlightChanged(const Engine& engine) {
-        const KeyHighlightLook look = keyHighlightLook(engine);
+    // Whether the highlight (drawn or, in a capture, left out) looks
+    // otherwise than in the frame drawn last.
+    bool highlightChanged(const Engine& engine, bool drawn) {
+        const KeyHighlightLook look = drawn ? keyHighlightLook(engine) : KeyHighlightLook{};
         if (look == highlightDrawn_) return false;
         highlightDrawn_ = look;
         return true;
