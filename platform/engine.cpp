@@ -237,6 +237,11 @@ struct Engine::Impl {
         }
     }
 
+    static void markDestroyCompleted(SceneObject& o) {
+        o.destroyCompleted_ = true;
+        for (const auto& c : o.children_) markDestroyCompleted(*c);
+    }
+
     void detach(SceneObject& o) {
         auto& list = o.parent_ ? o.parent_->children_ : o.scene_->roots_;
         auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &o; });
@@ -256,7 +261,10 @@ struct Engine::Impl {
             for (const auto& weak : queue)
                 if (auto o = weak.lock()) runDestroyed(*o);
             for (const auto& weak : queue)
-                if (auto o = weak.lock()) detach(*o);
+                if (auto o = weak.lock()) {
+                    markDestroyCompleted(*o);
+                    detach(*o);
+                }
         }
         if (!destroyQueue.empty()) {
             logError("objects kept destroying other objects in their destroyed steps; the rest go next frame");
