@@ -13,6 +13,7 @@
 #include "app/kinds_reference.h"
 #include "app/playtest.h"
 #include "app/prove.h"
+#include "app/stop_signals.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
@@ -216,12 +217,21 @@ int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
     backend->overlay().setShown(given.overlay);
     int code = 0;
     {
+        // Over the window system's own handlers, which only queue a quit that no replay reads.
+        StopSignals signals;
         GameDriver driver(content, registry, options, backend.get());
         bool shotFailed = false;
-        auto result = runPlaytest(test, driver, [&](Engine&) {
-            if (!given.screenshot.empty() && !backend->capture(given.screenshot)) shotFailed = true;
-        });
-        if (!result.passed) {
+        auto result = runPlaytest(
+            test, driver,
+            [&](Engine&) {
+                if (!given.screenshot.empty() && !backend->capture(given.screenshot)) shotFailed = true;
+            },
+            [&] { return signals.received() != 0; });
+        if (result.interrupted) {
+            std::cerr << result.message << " by " << StopSignals::name(signals.received()) << " after "
+                      << result.framesRun << " frames\n";
+            code = 128 + signals.received();
+        } else if (!result.passed) {
             std::cerr << result.message << "\n";
             code = 1;
         } else {

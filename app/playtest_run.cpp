@@ -79,7 +79,8 @@ private:
 
 class Run {
 public:
-    Run(const Playtest& test, PlaytestDriver& driver) : test_(test), driver_(driver) {}
+    Run(const Playtest& test, PlaytestDriver& driver, std::function<bool()> stop)
+        : test_(test), driver_(driver), stop_(std::move(stop)) {}
 
     PlaytestResult go(const std::function<void(Engine&)>& finished) {
         if (AnalyticsLog* log = driver_.analytics())
@@ -103,7 +104,20 @@ public:
                 fail("the game could not start");
                 break;
             }
-            if (!perform(step)) break;
+            const bool performed = perform(step);
+            if (interrupted_) {
+                result_.passed = false;
+                result_.interrupted = true;
+                result_.line = step.line;
+                result_.message = test_.file + ":" + std::to_string(step.line) + ": stopped";
+                break;
+            }
+            if (!performed) break;
+            // The bound of a single wait holds for the whole run, taps and all.
+            if (result_.framesRun > kPlaytestMaxFrames) {
+                fail("the playtest has run for more than an hour of game time");
+                break;
+            }
         }
         if (engine_) {
             if (finished) finished(*engine_);
@@ -142,7 +156,11 @@ private:
     }
 
     void frame(const InputState& input) {
-        if (ended_) return;
+        if (ended_ || interrupted_) return;
+        if (stop_ && stop_()) {
+            interrupted_ = true;
+            return;
+        }
         driver_.frame(*engine_, kPlaytestFrameTime, input);
         ++result_.framesRun;
         fresh_ = false;
@@ -162,7 +180,7 @@ private:
         return input;
     }
     void idleFrames(long long n) {
-        for (long long i = 0; i < n && !ended_; ++i) frame(steady());
+        for (long long i = 0; i < n && !ended_ && !interrupted_; ++i) frame(steady());
     }
     // A frame with the pointer held down at `at` (newly pressed or not); it stays there.
     void pointerDown(Vec2 at, bool pressed) {
@@ -372,6 +390,7 @@ private:
 
     const Playtest& test_;
     PlaytestDriver& driver_;
+    std::function<bool()> stop_;
     std::unique_ptr<Engine> engine_;
     const PlayStep* step_ = nullptr;
     PlaytestResult result_;
@@ -384,6 +403,7 @@ private:
     int listener_ = 0;
     bool fresh_ = true;    // no frame has run on this engine yet
     bool ended_ = false;   // the game asked to quit
+    bool interrupted_ = false;  // the caller's stop said so; no more frames run
     bool stopped_ = false; // this engine's run has been ended
     long long endedAt_ = 0;
     bool held_ = false;
@@ -615,8 +635,8 @@ bool Run::expectObject(const PlayStep& step) {
 }  // namespace
 
 PlaytestResult runPlaytest(const Playtest& test, PlaytestDriver& driver,
-                           const std::function<void(Engine&)>& finished) {
-    Run run(test, driver);
+                           const std::function<void(Engine&)>& finished, std::function<bool()> stop) {
+    Run run(test, driver, std::move(stop));
     return run.go(finished);
 }
 
