@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/scene_object.h"
 #include "platform/services/platform_services.h"
+#include "presentation/notice.h"
 
 namespace vostrel {
 
@@ -28,8 +29,9 @@ void OutreachLinkButton::clicked() {
                  kindName() + " on object '" + object().name() + "')");
         return;
     }
-    // The game goes on whatever the browser does with it.
-    if (auto* browser = e.services().get<BrowserOpener>()) browser->open(address);
+    // The game goes on whatever the browser does with it; a short line says
+    // when nothing opened it.
+    openInBrowser(e, address);
 }
 
 void GetNotifications::created() {

@@ -10,6 +10,8 @@
 #include "ending/outreach_buttons.h"
 #include "platform/scene_data/script_registry.h"
 #include "platform/scene_object.h"
+#include "platform/services/platform_services.h"
+#include "presentation/notice.h"
 #include "tests/support/game_fixture.h"
 
 namespace vostrel {
@@ -61,6 +63,60 @@ TEST_F(OutreachTest, LinkButtonsReportUnderTheirSceneAndOpenTheirPage) {
             EXPECT_EQ(events(), (std::vector<std::string>{std::string(sceneName) + c.suffix}));
             EXPECT_EQ(recorders().browser->opened, (std::vector<std::string>{c.address}));
         }
+    }
+}
+
+// An opener whose answer comes when the test gives it, as a real one's comes
+// when the system's opener command ends.
+class LateBrowser : public BrowserOpener {
+public:
+    bool open(const std::string&) override { return true; }
+    std::shared_ptr<ServiceRequest> openWatched(const std::string&) override {
+        request = std::make_shared<ServiceRequest>();
+        return request;
+    }
+    std::shared_ptr<ServiceRequest> request;
+};
+
+// When nothing opens the page, a short line says so, once the opener has
+// answered; it goes by itself. A page that opened gets no line.
+TEST_F(OutreachTest, APageThatNothingOpensIsToldInAShortLine) {
+    struct Case {
+        const char* name;
+        int opener;  // 0: none installed, 1: the recorder, 2: an answer that comes later
+        bool opened;
+    };
+    const Case cases[] = {
+        {"no opener", 0, false},
+        {"refused at once", 1, false},
+        {"opened at once", 1, true},
+        {"failed later", 2, false},
+        {"opened later", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        sceneWithButton("Menu", [](SceneObject& o) { o.addScript<StayInTouchButton>(); });
+        auto late = std::make_shared<LateBrowser>();
+        if (c.opener == 0) engine().services().erase<BrowserOpener>();
+        if (c.opener == 1) recorders().browser->answer = c.opened;
+        if (c.opener == 2) engine().services().set<BrowserOpener>(late);
+        tap(*find("Button"));
+        if (c.opener == 2) {
+            step(3);
+            EXPECT_EQ(find(kNoticeName), nullptr) << "no line before the answer";
+            late->request->finish(c.opened);
+        }
+        step(2);
+        SceneObject* line = find(std::string(kNoticeName) + "/Line");
+        if (c.opened) {
+            EXPECT_EQ(line, nullptr);
+            continue;
+        }
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->textLabel()->text, kNotOpenedNotice);
+        runFor(kNoticeSeconds + 0.1);
+        EXPECT_EQ(find(kNoticeName), nullptr);
     }
 }
 
