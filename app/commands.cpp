@@ -120,6 +120,7 @@ int runPlay(const PlayOptions& play, const ScriptRegistry& registry) {
     if (!content || !makeDataDir(dataDir)) return 2;
     BackendOptions backendOptions;
     backendOptions.contentDir = contentDir;
+    backendOptions.phoneWindow = mobile;
     std::string error;
     auto backend = SdlBackend::open(backendOptions, error);
     if (!backend) {
