@@ -12,6 +12,7 @@
 #include "platform/scene_object.h"
 #include "platform/services/platform_services.h"
 #include "presentation/notice.h"
+#include "rooms/navigation_return_to_menu.h"
 #include "tests/support/game_fixture.h"
 
 namespace vostrel {
@@ -192,6 +193,45 @@ TEST_F(OutreachTest, LoveSceneButtonReportsTheSceneItWasClickedIn) {
     tap(*find("Button"));
     EXPECT_EQ(events(), (std::vector<std::string>{"Menu:GoToLoveScene"}));
     EXPECT_EQ(engine().activeSceneName(), "Love");
+}
+
+// The heart page's back arrow, when its data asks, goes back to where the
+// page was opened from; otherwise (and when nothing opened it) to the menu.
+TEST_F(OutreachTest, TheHeartPagesWayBackLeadsWhereItWasOpenedFrom) {
+    struct Case {
+        const char* openedFrom;  // "" when the page is the first scene shown
+        bool returnToOpener;
+        const char* back;
+    };
+    const Case cases[] = {
+        {"Game", true, "Game"},
+        {"Menu", true, "Menu"},
+        {"Game", false, "Menu"},
+        {"", true, "Menu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.openedFrom) + (c.returnToOpener ? " to its opener" : " to the menu"));
+        restart();
+        addScene("Love", [&](Scene& s) {
+            s.createObject("Camera").addCamera().orthographicSize = 40.5f;
+            SceneObject& back = s.createObject("Back");
+            back.addClickArea().size = {10, 10};
+            back.addScript<BackButtonToMenu>().returnToOpener = c.returnToOpener;
+        });
+        for (const char* other : {"Game", "Menu"})
+            if (std::string(other) != c.openedFrom) addScene(other, [](Scene& s) { s.createObject("Camera").addCamera(); });
+        if (*c.openedFrom) {
+            sceneWithButton(c.openedFrom, [](SceneObject& o) { o.addScript<GoToLoveScene>(); });
+            tap(*find("Button"));
+            step();
+        } else {
+            switchTo("Love");
+        }
+        ASSERT_EQ(engine().activeSceneName(), "Love");
+        tap(*find("Back"));
+        step();
+        EXPECT_EQ(engine().activeSceneName(), c.back);
+    }
 }
 
 // Scene data names the kinds exactly so; only the notifications button has
