@@ -73,6 +73,12 @@ public:
     // of its scripts are over and it has left the tree.
     bool destroyCompleted() const { return destroyCompleted_; }
 
+    // What the pointer leaves in the scene (a tap's wave): drawn on the
+    // screen, but left out, with everything below it, of the pictures the
+    // game captures of itself.
+    bool pointerFeedback() const { return pointerFeedback_; }
+    void setPointerFeedback(bool feedback) { pointerFeedback_ = feedback; }
+
     // --- transform ---------------------------------------------------------
     // world position = parent's world position + parent's world scale * local position
     Vec3 localPosition() const { return localPosition_; }
@@ -150,6 +156,7 @@ private:
     bool activeSelf_ = true;
     bool destroyQueued_ = false;
     bool destroyCompleted_ = false;
+    bool pointerFeedback_ = false;
     Vec3 localPosition_;
     Vec3 localScale_{1, 1, 1};
     std::shared_ptr<Sprite> sprite_;

@@ -292,15 +292,21 @@ private:
         engine.step(dt, input);
         lastStepSeconds_ = double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency());
         audio_->update(engine);
-        // A capture asked for wants this frame's pixels whatever they show.
-        if (!captures_->pending.empty()) onlyIfChanged = false;
-        if (!drawScene(engine, pointer, pointerInside, onlyIfChanged)) return false;
+        // A capture asked for wants this frame's pixels whatever they show,
+        // and the game alone in them: not the pointer, nor what a tap left
+        // (its wave), nor the authors' overlay. The frame shown is that one.
+        const bool capturing = !captures_->pending.empty();
+        if (capturing) onlyIfChanged = false;
+        scene_->setLeavingOutPointerFeedback(capturing);
+        const bool drawn = drawScene(engine, pointer, pointerInside && !capturing, onlyIfChanged, !capturing);
+        scene_->setLeavingOutPointerFeedback(false);
+        if (!drawn) return false;
         writeCaptures();
         SDL_RenderPresent(renderer_);
         return true;
     }
 
-    bool drawScene(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged = false) {
+    bool drawScene(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged = false, bool withOverlay = true) {
         Screen s = screen();
         engine.screen() = s;
         if (!options_.keepFrame) {
@@ -312,7 +318,7 @@ private:
             updatePointer(engine);
             const bool drawn = scene_->draw(engine, pointer, pointerInside && !cursor_, onlyIfChanged);
             if (!drawn) return false;
-            overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
+            if (withOverlay) overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
             overlayDrawn_ = overlay_.shown();
             targetSize_ = s;
             return true;
@@ -327,7 +333,7 @@ private:
         SDL_SetRenderTarget(renderer_, target_);
         // A colour cursor is the system's to draw; without one the frame carries the picture.
         const bool drawn = scene_->draw(engine, pointer, pointerInside && !cursor_, onlyIfChanged);
-        if (drawn) overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
+        if (drawn && withOverlay) overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
         SDL_SetRenderTarget(renderer_, nullptr);
         if (!drawn) return false;
         overlayDrawn_ = overlay_.shown();

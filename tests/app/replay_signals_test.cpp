@@ -106,7 +106,7 @@ TEST_P(ReplaySignals, EndTheRunAtOnceSayingSo) {
     ASSERT_NE(status, -1) << "the replay did not stop within 10 s";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), GetParam().status);
-    EXPECT_THAT(output(), ::testing::ContainsRegex("long.play:3: stopped by " + std::string(GetParam().name) +
+    EXPECT_THAT(output(), ::testing::ContainsRegex("long.play:3:1: note: stopped by " + std::string(GetParam().name) +
                                                    " after [0-9]+ frames"));
 }
 

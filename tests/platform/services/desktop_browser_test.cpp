@@ -148,7 +148,9 @@ TEST_F(DesktopBrowserTest, AnOpenerIsReapedTheMomentItEnds) {
         left = ourChildren();
     }
     EXPECT_TRUE(left.empty()) << "children left: " << ::testing::PrintToString(left);
-    EXPECT_EQ(readBytes(record_), std::string("1\nhttps://example.org/a") + '\0' + "1\nhttps://example.org/b" + '\0');
+    // Both ran (side by side, so in either order).
+    EXPECT_THAT(readBytes(record_), ::testing::HasSubstr(std::string("https://example.org/a") + '\0'));
+    EXPECT_THAT(readBytes(record_), ::testing::HasSubstr(std::string("https://example.org/b") + '\0'));
 }
 
 // How the opener ended is how the watched open ends: only an exit status of

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/playtest.h"
-#include "app/prove.h"
+#include "playtest/playtest.h"
+#include "prove/prove.h"
 
 namespace vostrel {
 

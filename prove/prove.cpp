@@ -1,4 +1,4 @@
-#include "app/prove.h"
+#include "prove/prove.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,16 +22,18 @@
 
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
+#include "prove/prove_search.h"
+
 
 namespace vostrel {
 
-namespace {
+namespace prove_search {
 
 // Runs fn(0) .. fn(count - 1) on `jobs` threads. Each call writes only its
 // own slot of the caller's results, so the outcome is the same for any
 // number of jobs.
 void parallelFor(size_t count, unsigned jobs, const std::function<void(size_t)>& fn,
-                 const std::function<void(size_t)>& tick = {}) {
+                 const std::function<void(size_t)>& tick) {
     if (jobs <= 1 || count <= 1) {
         for (size_t i = 0; i < count; ++i) {
             fn(i);
@@ -111,30 +113,6 @@ std::vector<std::string> differences(const StoreValues& a, const StoreValues& b,
     return out;
 }
 
-struct Probe {
-    Session::Rest rest = Session::Rest::NoRest;
-    StoreValues values;
-    std::string identity;
-    std::vector<Action> actions;
-    std::vector<std::string> reports;
-};
-
-struct Outcome {
-    bool done = false;  // the action could be taken
-    Session::Rest rest = Session::Rest::NoRest;
-    StoreValues values;
-    int frames = 0;
-    std::string letGo;  // the item still held at rest, tapped to let it go
-    int letGoAt = 0;    // frames from the action until that tap
-    // Worked out on the worker's thread: the state at rest and the coins found.
-    std::string identity;
-    std::vector<std::string> coins;
-    bool changed = true;  // false: the same state and no coin (its values are dropped)
-    bool goal = false;
-    std::vector<bool> stages;
-    std::vector<std::string> reports;
-};
-
 Probe probeState(const ProveGame& game, const StoreValues& values, bool wantActions) {
     Probe p;
     Session s(game, values);
@@ -176,33 +154,6 @@ Outcome runTransition(const ProveGame& game, const StoreValues& from, const Acti
     o.reports = s.takeReports();
     return o;
 }
-
-class Search {
-public:
-    Search(const ProveOptions& options, ProveGame& game, ProveResult& result)
-        : options_(options), game_(game), r_(result) {}
-
-    void run();
-
-private:
-    int addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages,
-                 std::string identity = "");
-    void hear(const std::vector<std::string>& reports);
-    void progress(size_t frontier, bool last, size_t done = 0, size_t total = 0);
-    void interruptProgress(size_t done, size_t total);
-    size_t interruptTenth_ = 0;
-    std::vector<int> routeTo(int state) const;
-    void analyse();
-    void interrupts();
-
-    const ProveOptions& options_;
-    ProveGame& game_;
-    ProveResult& r_;
-    // Keys are views of the states' own identity texts.
-    std::unordered_map<std::string_view, int> byIdentity_;
-    std::set<std::string> heard_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
 
 int Search::addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages,
                      std::string identity) {
@@ -409,276 +360,9 @@ void Search::run() {
     if (options_.interrupts) interrupts();
 }
 
-void Search::analyse() {
-    const int n = int(r_.states.size());
-    std::vector<std::vector<int>> incoming(n);
-    for (size_t e = 0; e < r_.edges.size(); ++e)
-        if (r_.edges[e].to >= 0) incoming[r_.edges[e].to].push_back(int(e));
+}  // namespace prove_search
 
-    // The ending, and which states can still reach it.
-    int firstGoal = -1;
-    for (int s = 0; s < n && firstGoal < 0; ++s)
-        if (r_.states[s].goal) firstGoal = s;
-    r_.endingReachable = firstGoal >= 0;
-    if (firstGoal >= 0) r_.goalRoute = routeTo(firstGoal);
-    std::vector<bool> live(n, false);
-    std::deque<int> queue;
-    for (int s = 0; s < n; ++s)
-        if (r_.states[s].goal) live[s] = true, queue.push_back(s);
-    while (!queue.empty()) {
-        const int s = queue.front();
-        queue.pop_front();
-        for (int e : incoming[s])
-            if (!live[r_.edges[e].from]) live[r_.edges[e].from] = true, queue.push_back(r_.edges[e].from);
-    }
-    if (r_.endingReachable && r_.complete) {
-        // A state not yet expanded proves nothing either way.
-        // One finding per way in: the same action making the same changes
-        // from many states is one fault, named by its shortest route.
-        std::set<int> entered;
-        std::map<std::string, size_t> byCause;
-        for (size_t e = 0; e < r_.edges.size(); ++e) {
-            const ProveEdge& edge = r_.edges[e];
-            if (edge.to < 0 || !live[edge.from] || live[edge.to] || !r_.states[edge.to].expanded) continue;
-            if (!entered.insert(edge.to).second) continue;
-            std::vector<std::string> changed;
-            for (const auto& d : differences(r_.states[edge.from].values, r_.states[edge.to].values, game_.facts.identity))
-                changed.push_back("changed: " + d);
-            std::string cause = edge.action.label();
-            for (const auto& c : changed) cause += "\n" + c;
-            auto known = byCause.find(cause);
-            if (known != byCause.end()) {
-                ++r_.softLocks[known->second].more;
-                continue;
-            }
-            byCause.emplace(cause, r_.softLocks.size());
-            ProveFinding f;
-            f.what = "soft-lock: after " + edge.action.label() + " the ending can no longer be reached";
-            f.route = routeTo(edge.from);
-            f.route.push_back(int(e));
-            f.lines.push_back("entered by: " + edge.action.label());
-            f.lines.insert(f.lines.end(), changed.begin(), changed.end());
-            r_.softLocks.push_back(std::move(f));
-        }
-    }
-
-    // Coins: which can be found, and whether a player can pass one by for good.
-    std::set<std::string> found;
-    for (const auto& e : r_.edges) found.insert(e.coins.begin(), e.coins.end());
-    r_.coinsFound.assign(found.begin(), found.end());
-    r_.coinsInGame = game_.facts.totalCoinsInGame >= 0 ? game_.facts.totalCoinsInGame
-                                                        : int(game_.facts.coinObjects.size());
-    if (int(found.size()) < r_.coinsInGame) {
-        ProveFinding f;
-        f.what = std::to_string(r_.coinsInGame - int(found.size())) + " of " + std::to_string(r_.coinsInGame) +
-                 (r_.complete ? " coins cannot be found" : " coins not found within the states searched");
-        f.routed = false;
-        for (const auto& c : game_.facts.coinObjects)
-            if (!found.count(c)) f.lines.push_back((r_.complete ? "never found: " : "not found: ") + c);
-        if (int(game_.facts.coinObjects.size()) < r_.coinsInGame)
-            f.lines.push_back("the game counts " + std::to_string(r_.coinsInGame) + " coins (totalCoinsInGame) and " +
-                              std::to_string(game_.facts.coinObjects.size()) + " taps reveal one");
-        r_.coinFaults.push_back(std::move(f));
-    }
-    for (const auto& coin : found) {
-        if (!r_.complete) break;
-        auto reveals = [&](const ProveEdge& e) { return std::find(e.coins.begin(), e.coins.end(), coin) != e.coins.end(); };
-        // States from which the coin can still be found.
-        std::vector<bool> canFind(n, false);
-        std::deque<int> q;
-        for (const auto& e : r_.edges)
-            if (reveals(e) && !canFind[e.from]) canFind[e.from] = true, q.push_back(e.from);
-        while (!q.empty()) {
-            const int s = q.front();
-            q.pop_front();
-            for (int e : incoming[s])
-                if (!canFind[r_.edges[e].from]) canFind[r_.edges[e].from] = true, q.push_back(r_.edges[e].from);
-        }
-        // States reached without it, breadth first.
-        std::vector<std::vector<int>> outgoing(n);
-        for (size_t e = 0; e < r_.edges.size(); ++e)
-            if (r_.edges[e].to >= 0 && !reveals(r_.edges[e])) outgoing[r_.edges[e].from].push_back(int(e));
-        std::vector<int> via(n, -2);
-        via[0] = -1;
-        q.assign(1, 0);
-        while (!q.empty()) {
-            const int s = q.front();
-            q.pop_front();
-            if (!canFind[s] && (r_.states[s].expanded || r_.states[s].goal)) {
-                ProveFinding f;
-                f.what = "coin " + coin + " can be missed: after this route it is out of reach";
-                for (int at = s; via[at] >= 0; at = r_.edges[via[at]].from) f.route.push_back(via[at]);
-                std::reverse(f.route.begin(), f.route.end());
-                r_.coinFaults.push_back(std::move(f));
-                break;
-            }
-            for (int e : outgoing[s])
-                if (via[r_.edges[e].to] == -2) via[r_.edges[e].to] = e, q.push_back(r_.edges[e].to);
-        }
-    }
-
-    // Hint stages. The game polls them in order, so a step done early just
-    // passes its stage at once; what is wrong is a pair of stages whose steps
-    // can only be made the other way round: the later one holds without the
-    // earlier somewhere, and the earlier never holds without the later (known
-    // only once the search is complete). And the last completes only with
-    // the ending.
-    const auto& stages = game_.facts.stages;
-    std::set<std::string> named;
-    std::set<std::pair<size_t, size_t>> inOrder;  // (i, j): i held somewhere without j
-    for (int s = 0; s < n; ++s) {
-        const auto& holds = r_.states[s].stages;
-        for (size_t i = 0; i < holds.size(); ++i)
-            for (size_t j = i + 1; j < holds.size(); ++j)
-                if (holds[i] && !holds[j]) inOrder.emplace(i, j);
-    }
-    for (int s = 0; s < n; ++s) {
-        const auto& holds = r_.states[s].stages;
-        for (size_t j = 1; j < holds.size(); ++j) {
-            for (size_t i = 0; i < j; ++i) {
-                if (!holds[j] || holds[i] || inOrder.count({i, j}) || !r_.complete) continue;
-                const std::string what = "hint stage " + stages[j].name + " completes before stage " + stages[i].name;
-                if (!named.insert(what).second) continue;
-                ProveFinding f;
-                f.what = what;
-                f.route = routeTo(s);
-                r_.stageFaults.push_back(std::move(f));
-            }
-        }
-        if (!holds.empty() && holds.back() && !r_.states[s].goal) {
-            const std::string what = "the last hint stage, " + stages.back().name + ", completes before the ending";
-            if (!named.insert(what).second) continue;
-            ProveFinding f;
-            f.what = what;
-            f.route = routeTo(s);
-            r_.stageFaults.push_back(std::move(f));
-        }
-    }
-    for (const auto& stage : stages)
-        if (stage.objectPath.empty())
-            r_.stageFaults.push_back(
-                ProveFinding{"hint stage " + stage.name + " watches no object of the scene", {}, {}, false});
-}
-
-// Quitting, or leaving for the menu and coming back, at every frame of every
-// transition: the game must come back in a state of the graph that can still
-// reach the ending, with every coin it had found still counted.
-void Search::interrupts() {
-    const unsigned jobs = options_.jobs ? options_.jobs : std::max(1u, std::thread::hardware_concurrency());
-    std::vector<bool> live(r_.states.size(), !r_.endingReachable);
-    if (r_.endingReachable) {
-        for (size_t s = 0; s < r_.states.size(); ++s) live[s] = r_.states[s].goal;
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (const auto& e : r_.edges)
-                if (e.to >= 0 && live[e.to] && !live[e.from]) live[e.from] = changed = true;
-        }
-    }
-    struct Task {
-        int edge;
-        int frame;
-        bool menu;
-    };
-    const auto scenes = game_.content->sceneNames();
-    const bool hasMenu = std::find(scenes.begin(), scenes.end(), "Menu") != scenes.end();
-    std::vector<Task> tasks;
-    for (size_t e = 0; e < r_.edges.size(); ++e)
-        if (r_.edges[e].to >= 0)
-            for (int f = 0; f <= r_.edges[e].frames; ++f) {
-                tasks.push_back(Task{int(e), f, false});
-                if (hasMenu) tasks.push_back(Task{int(e), f, true});
-            }
-    // Each task keeps only its verdict: a store for each of the hundreds of
-    // thousands of frames interrupted would not fit in memory.
-    struct Seen {
-        std::string what;
-        std::vector<std::string> lines;
-        std::vector<std::string> reports;
-    };
-    const bool coinsCounted = game_.facts.totalCoinsInGame >= 0;
-    auto judge = [&](const ProveEdge& edge, Session::Rest rest, const StoreValues& after, Seen& out) {
-        if (rest != Session::Rest::AtRest) {
-            out.what = "does not come to rest";
-            return;
-        }
-        auto known = byIdentity_.find(stateIdentity(after, game_.facts.identity));
-        if (known == byIdentity_.end()) {
-            out.what = "comes back in a state the search never reached";
-            out.lines = differences(r_.states[edge.to].values, after, game_.facts.identity);
-        } else if (!live[known->second]) {
-            out.what = "comes back in a soft-lock";
-        } else if (coinsCounted) {
-            // The transition started with the coins of its state counted
-            // and none of their keys; every key written since is a coin
-            // found, and each must be counted too.
-            const int revealed = int(coinsIn(after).size());
-            const int tally = intValue(after, "SaveSate-Hints-CoinsFound") -
-                              intValue(r_.states[edge.from].values, "SaveSate-Hints-CoinsFound");
-            if (tally < revealed) out.what = "loses a coin it had found";
-        }
-    };
-    std::vector<Seen> seen(tasks.size());
-    parallelFor(tasks.size(), jobs, [&](size_t i) {
-        const Task& task = tasks[i];
-        const ProveEdge& edge = r_.edges[task.edge];
-        Seen& out = seen[i];
-        Session s(game_, withoutCoins(r_.states[edge.from].values));
-        StoreValues rested;
-        if (s.settle(rested) != Session::Rest::AtRest) {
-            out.what = "does not come to rest";
-            return;
-        }
-        s.interruptAfter(task.frame);
-        std::string why;
-        if (s.perform(edge.action, why) && !s.interrupted() && s.inGame() &&
-            s.settle(rested) == Session::Rest::AtRest && !edge.action.letGo.empty() && s.letGo(edge.action.letGo, why) &&
-            !s.interrupted() && s.inGame())
-            s.settle(rested);
-        s.resume();
-        StoreValues after;
-        if (task.menu) {
-            // To the menu and straight back, in the same run of the game.
-            s.engine().loadScene("Menu");
-            s.frame();
-            s.frame();
-            s.engine().loadScene(game_.facts.scene);
-            s.frame();
-            const Session::Rest rest = s.settle(after);
-            out.reports = s.takeReports();
-            judge(edge, rest, after, out);
-            return;
-        }
-        s.engine().shutdown();
-        const StoreValues left = s.engine().store().values();
-        out.reports = s.takeReports();
-        Session back(game_, left);
-        const Session::Rest rest = back.settle(after);
-        auto more = back.takeReports();
-        out.reports.insert(out.reports.end(), more.begin(), more.end());
-        judge(edge, rest, after, out);
-    }, [&](size_t done) { interruptProgress(done, tasks.size()); });
-    interruptProgress(tasks.size(), tasks.size());
-    std::set<std::string> named;
-    for (size_t i = 0; i < tasks.size(); ++i) {
-        const Task& task = tasks[i];
-        const ProveEdge& edge = r_.edges[task.edge];
-        Seen& s = seen[i];
-        hear(s.reports);
-        ++r_.interruptsTried;
-        const std::string& what = s.what;
-        std::vector<std::string>& lines = s.lines;
-        if (what.empty()) continue;
-        const std::string full = (task.menu ? "leaving for the menu" : "quitting") + std::string(" during ") +
-                                 edge.action.label() + " " + what;
-        if (!named.insert(full).second) continue;
-        ProveFinding f;
-        f.what = full + " (at frame " + std::to_string(task.frame) + ")";
-        f.route = routeTo(edge.from);
-        f.route.push_back(task.edge);
-        f.lines = std::move(lines);
-        r_.interruptFaults.push_back(std::move(f));
-    }
-}
+namespace {
 
 // A new, empty folder of our own under the system's temporary folder.
 std::filesystem::path scratchFolder() {
@@ -718,7 +402,7 @@ ProveResult prove(const ProveOptions& options, std::shared_ptr<const Content> co
         result.setupErrors.push_back("cannot make a scratch folder for the game's files");
         return result;
     }
-    Search search(options, game, result);
+    prove_search::Search search(options, game, result);
     search.run();
     std::error_code ec;
     std::filesystem::remove_all(game.dataDir, ec);

@@ -49,7 +49,7 @@ inline constexpr long long kPlaytestMaxFrames = 60LL * 60 * 60;
 // The largest playtest file that is read.
 inline constexpr uintmax_t kPlaytestMaxFileSize = uintmax_t(64) << 20;
 
-// Parses a playtest; every fault is "FILE:LINE: message". False when there was any.
+// Parses a playtest; every fault is "FILE:LINE:1: error: message". False when there was any.
 bool parsePlaytest(const std::string& text, const std::string& fileLabel, Playtest& out,
                    std::vector<std::string>& errors);
 // Reads a playtest file. A fault names the file. `unreadable` (if given) says
@@ -69,6 +69,8 @@ bool splitPlaytestWords(const std::string& line, std::vector<std::string>& words
                         std::string& error);
 bool parsePlaytestNumber(const std::string& s, double& out);  // finite numbers only
 bool parsePlaytestWhole(const std::string& s, long long& out);
+// "1280x720" into a width and height; false when malformed.
+bool parseScreenSize(const std::string& text, int& width, int& height);
 // The frames a `wait` of that many seconds runs (rounded up).
 long long playtestWaitFrames(double seconds);
 
@@ -92,7 +94,7 @@ public:
 struct PlaytestResult {
     bool passed = true;
     int line = 0;           // the failing step's line
-    std::string message;    // "FILE:LINE: expected ..., saw ..."
+    std::string message;    // "FILE:LINE:1: error: expected ..., saw ..."
     long long framesRun = 0;
     bool interrupted = false;  // `stop` ended the run (not passed, not failed)
 };

@@ -1,5 +1,5 @@
 // Playtests: reading and parsing. The runner is in playtest_run.cpp.
-#include "app/playtest.h"
+#include "playtest/playtest.h"
 
 #include <charconv>
 #include <climits>
@@ -10,7 +10,6 @@
 #include <sstream>
 #include <utility>
 
-#include "app/commands.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace vostrel {
@@ -83,6 +82,16 @@ bool parsePlaytestNumber(const std::string& s, double& out) {
 bool parsePlaytestWhole(const std::string& s, long long& out) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return !s.empty() && ec == std::errc() && end == s.data() + s.size();
+}
+
+bool parseScreenSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto whole = [](std::string_view s, int& out) {
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return !s.empty() && ec == std::errc() && end == s.data() + s.size() && out > 0 && out <= 16384;
+    };
+    return whole(std::string_view(text).substr(0, x), width) && whole(std::string_view(text).substr(x + 1), height);
 }
 
 long long playtestWaitFrames(double seconds) {
@@ -265,7 +274,7 @@ bool parsePlaytest(const std::string& text, const std::string& fileLabel, Playte
     while (std::getline(in, line)) {
         ++number;
         auto report = [&](const std::string& why) {
-            errors.push_back(fileLabel + ":" + std::to_string(number) + ": " + why);
+            errors.push_back(fileLabel + ":" + std::to_string(number) + ":1: error: " + why);
         };
         std::string why;
         if (out.steps.empty() && readHeader(line, out, why)) {

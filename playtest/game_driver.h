@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/playtest.h"
 #include "platform/input.h"
 #include "platform/media.h"
+#include "playtest/playtest.h"
 
 namespace vostrel {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prove_world.h"
+#include "prove/prove_world.h"
 
 namespace vostrel {
 

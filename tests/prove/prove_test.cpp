@@ -12,16 +12,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/game_driver.h"
-#include "app/playtest.h"
-#include "app/prove.h"
-#include "app/prove_world.h"
 #include "core/game_scripts.h"
+#include "core/state_saver.h"
+#include "interaction/items.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
-#include "core/state_saver.h"
-#include "interaction/items.h"
+#include "playtest/game_driver.h"
+#include "playtest/playtest.h"
+#include "prove/prove.h"
+#include "prove/prove_world.h"
 #include "tests/support/without_threads.h"
 
 namespace vostrel {
