@@ -274,6 +274,8 @@ bool parsePlaytest(const std::string& text, const std::string& fileLabel, Playte
     std::istringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
     std::string line;
     int number = 0;
+    long long waited = 0;  // the frames of the waits so far
+    bool overLong = false;
     while (std::getline(in, line)) {
         ++number;
         auto report = [&](const std::string& why) {
@@ -301,6 +303,18 @@ bool parsePlaytest(const std::string& text, const std::string& fileLabel, Playte
         if (auto problem = checkStep(step); !problem.empty()) {
             report(problem);
             continue;
+        }
+        if (step.verb == "wait" || step.verb == "frames") {
+            double seconds = 0;
+            long long frames = 0;
+            if (step.verb == "wait" && parsePlaytestNumber(step.args[0], seconds)) frames = playtestWaitFrames(seconds);
+            if (step.verb == "frames") parsePlaytestWhole(step.args[0], frames);
+            waited += frames;
+            if (waited > kPlaytestMaxFrames && !overLong) {
+                overLong = true;
+                report("the waits up to here add up to more than a playtest can run (an hour of game time)");
+                continue;
+            }
         }
         out.steps.push_back(std::move(step));
     }

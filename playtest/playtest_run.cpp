@@ -102,7 +102,20 @@ PlaytestResult Run::go(const std::function<void(Engine&)>& finished) {
             fail("the game could not start");
             break;
         }
-        if (!perform(step)) break;
+        const bool performed = perform(step);
+        if (interrupted_) {
+            result_.passed = false;
+            result_.interrupted = true;
+            result_.line = step.line;
+            result_.message = test_.file + ":" + std::to_string(step.line) + ":1: note: stopped";
+            break;
+        }
+        if (!performed) break;
+        // The bound of a single wait holds for the whole run, taps and all.
+        if (result_.framesRun > kPlaytestMaxFrames) {
+            fail("the playtest has run for more than an hour of game time");
+            break;
+        }
     }
     if (engine_) {
         if (finished) finished(*engine_);
@@ -144,7 +157,11 @@ void Run::stopEngine() {
 }
 
 void Run::frame(const InputState& input) {
-    if (ended_) return;
+    if (ended_ || interrupted_) return;
+    if (stop_ && stop_()) {
+        interrupted_ = true;
+        return;
+    }
     driver_.frame(*engine_, kPlaytestFrameTime, input);
     ++result_.framesRun;
     fresh_ = false;
@@ -165,7 +182,7 @@ InputState Run::steady() const {
 }
 
 void Run::idleFrames(long long n) {
-    for (long long i = 0; i < n && !ended_; ++i) frame(steady());
+    for (long long i = 0; i < n && !ended_ && !interrupted_; ++i) frame(steady());
 }
 
 void Run::pointerDown(Vec2 at, bool pressed) {
@@ -379,8 +396,8 @@ void Run::collectOpened() {
 }  // namespace playtest_run
 
 PlaytestResult runPlaytest(const Playtest& test, PlaytestDriver& driver,
-                           const std::function<void(Engine&)>& finished) {
-    playtest_run::Run run(test, driver);
+                           const std::function<void(Engine&)>& finished, std::function<bool()> stop) {
+    playtest_run::Run run(test, driver, std::move(stop));
     return run.go(finished);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/pointer.h"
 #include "platform/sdl/game_pads.h"
 #include "platform/sdl/key_highlight.h"
+#include "platform/sdl/phone_window.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_media_loader.h"
@@ -128,8 +129,16 @@ public:
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
         int width = std::max(1, options.width), height = std::max(1, options.height);
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                   height, SDL_WINDOW_RESIZABLE);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        if (options.phoneWindow && !options.offscreen) {
+            SDL_Rect area{};
+            if (SDL_GetDisplayUsableBounds(0, &area) != 0) area = {};
+            const WindowBox box = phoneWindow({area.x, area.y, area.w, area.h});
+            if (area.w > 0) x = box.x, y = box.y;
+            width = box.width;
+            height = box.height;
+        }
+        window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE);
         if (!window_) {
             error = std::string("cannot open the window: ") + SDL_GetError();
             return false;
