@@ -117,7 +117,10 @@ Probe probeState(const ProveGame& game, const StoreValues& values, bool wantActi
     Probe p;
     Session s(game, values);
     p.rest = s.settle(p.values);
-    if (p.rest == Session::Rest::AtRest && wantActions) p.actions = s.actions();
+    if (p.rest == Session::Rest::AtRest && wantActions) {
+        p.actions = s.actions();
+        p.census = s.census();
+    }
     p.reports = s.takeReports();
     return p;
 }
@@ -285,6 +288,7 @@ void Search::run() {
             const int from = frontier[i];
             Probe& probe = probes[i];
             hear(probe.reports);
+            noteProbe(from, probe);
             r_.states[from].expanded = true;
             if (probe.rest != Session::Rest::AtRest) {
                 ProveFinding f;
@@ -357,6 +361,7 @@ void Search::run() {
     }
     progress(0, true);
     analyse();
+    modelChecks();
     if (options_.interrupts) interrupts();
 }
 
@@ -379,7 +384,7 @@ std::filesystem::path scratchFolder() {
 bool ProveResult::passed() const {
     return setupErrors.empty() && complete && goalKnown && endingReachable && softLocks.empty() &&
            coinFaults.empty() && fidelityFaults.empty() && restFaults.empty() && stageFaults.empty() &&
-           interruptFaults.empty();
+           tapFaults.empty() && gestureFaults.empty() && interruptFaults.empty();
 }
 
 ProveResult prove(const ProveOptions& options, std::shared_ptr<const Content> content,
@@ -389,8 +394,10 @@ ProveResult prove(const ProveOptions& options, std::shared_ptr<const Content> co
     ProveGame game;
     game.content = std::move(content);
     game.registry = &registry;
+    game.screen = options.screen;
     game.facts = readGameFacts(*game.content, options.goal);
     result.identity = game.facts.identity;
+    result.screen = options.screen;
     result.setupErrors = game.facts.errors;
     result.goalKnown = !game.facts.goalPath.empty();
     result.goalDescription = result.goalKnown ? game.facts.goalPath + " effectively active" : "";
@@ -463,6 +470,15 @@ int runProve(const ProveOptions& options, const ScriptRegistry& registry) {
         wrote = writeFile(options.route, routePlaytest(result, result.goalRoute, options.contentDir,
                                                       readGameFacts(*content, options.goal).goalPath)) &&
                 wrote;
+    if (!options.routes.empty() && result.setupErrors.empty()) {
+        std::string error;
+        const auto files = writeRoutes(result, options.routes, options.contentDir, error);
+        if (!error.empty()) {
+            std::cerr << error << "\n";
+            wrote = false;
+        }
+        for (const auto& f : files) std::cout << "route: " << f.string() << "\n";
+    }
     if (!result.setupErrors.empty()) return 2;
     return result.passed() && wrote ? 0 : 1;
 }

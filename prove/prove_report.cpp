@@ -93,7 +93,11 @@ std::string summaryText(const ProveResult& r) {
     if (r.coinFaults.empty()) out << (r.complete ? ", none missable\n" : "\n");
     else out << ", " << plural(r.coinFaults.size(), "fault", "faults") << "\n";
     listFindings(out, r, r.coinFaults);
-    if (r.fidelityFaults.empty()) out << "fidelity: every state comes back from its store as itself\n";
+    if (r.fidelityFaults.empty())
+        out << "fidelity: every state comes back from its store as itself"
+            << (r.liveSteps ? ", and as it is when played on (" + plural(r.liveSteps, "step", "steps") + " without a restore)"
+                            : std::string())
+            << "\n";
     else out << "fidelity: " << plural(r.fidelityFaults.size(), "state changes", "states change") << " on restore\n";
     listFindings(out, r, r.fidelityFaults);
     if (r.restFaults.empty()) out << "rest: every transition comes to rest\n";
@@ -102,6 +106,13 @@ std::string summaryText(const ProveResult& r) {
     if (r.stageFaults.empty()) out << "hint stages: in order\n";
     else out << "hint stages: " << plural(r.stageFaults.size(), "fault", "faults") << "\n";
     listFindings(out, r, r.stageFaults);
+    if (r.tapFaults.empty()) out << "taps: every click area that shows can be tapped\n";
+    else out << "taps: " << plural(r.tapFaults.size(), "click area", "click areas") << " can never be tapped\n";
+    listFindings(out, r, r.tapFaults);
+    if (!r.gestureFaults.empty()) {
+        out << "gestures: " << plural(r.gestureFaults.size(), "fault", "faults") << "\n";
+        listFindings(out, r, r.gestureFaults);
+    }
     if (r.interruptsTried) {
         out << "interrupts: " << r.interruptsTried << " tried, "
             << (r.interruptFaults.empty() ? std::string("every one safe") : plural(r.interruptFaults.size(), "fault", "faults"))
@@ -135,6 +146,10 @@ std::string reportJson(const ProveResult& r) {
     j["fidelity"] = findingsJson(r, r.fidelityFaults);
     j["rest"] = findingsJson(r, r.restFaults);
     j["hintStages"] = findingsJson(r, r.stageFaults);
+    j["taps"] = findingsJson(r, r.tapFaults);
+    j["gestures"] = findingsJson(r, r.gestureFaults);
+    j["liveSteps"] = r.liveSteps;
+    j["screen"] = std::to_string(r.screen.width) + "x" + std::to_string(r.screen.height);
     j["interrupts"] = {{"tried", r.interruptsTried}, {"faults", findingsJson(r, r.interruptFaults)}};
     j["gameReports"] = r.gameReports;
     nlohmann::json states = nlohmann::json::array();
@@ -293,10 +308,14 @@ std::string dependencyDot(const ProveResult& r) {
 }
 
 std::string routePlaytest(const ProveResult& r, const std::vector<int>& route, const std::filesystem::path& contentDir,
-                          const std::string& goalPath) {
+                          const std::string& goalPath, const std::string& title) {
     std::ostringstream out;
-    out << "# The shortest route from a new game to the ending, as vostrel prove found it.\n";
+    if (title.empty()) out << "# The shortest route from a new game to the ending, as vostrel prove found it.\n";
+    else out << "# " << title << "\n";
     out << "# content: " << contentDir.generic_string() << "\n";
+    // What can be tapped depends on the screen: a route found on another plays there.
+    if (r.screen.width != Screen{}.width || r.screen.height != Screen{}.height)
+        out << "# screen: " << r.screen.width << "x" << r.screen.height << "\n";
     out << "start Game\n";
     // As long as a new game took to come to rest: an intro may hold the taps back.
     out << "frames " << r.startFrames << "\n";
