@@ -14,10 +14,11 @@
 namespace vostrel::prove_search {
 
 // Each stage must still be open in a new game (its step not yet made, its
-// condition not the wrong way round), and every route to the ending must
-// complete every stage but the last by the time it gets there. The last stage
-// completing before the ending is judged by the rule over the states
-// (prove_analysis.cpp).
+// condition not the wrong way round), and each stage but the last must
+// complete on some route before the ending (a step left for later, or not
+// made at all, only holds its stage on that route). The last stage
+// completing before the ending, and steps that can only be made the wrong
+// way round, are judged by the rule over the states (prove_analysis.cpp).
 void Search::stageRoutes() {
     const auto& stages = game_.facts.stages;
     if (stages.empty() || r_.states.empty() || !r_.complete) return;
@@ -49,23 +50,14 @@ void Search::stageRoutes() {
     const size_t k0 = advance(0, 0);
     via.emplace(key(0, k0), Via{-1, -1});
     queue.emplace_back(0, k0);
-    std::map<size_t, bool> named;
+    // The furthest stage any route has reached when it comes to the ending.
+    long long best = -1;
+    size_t bestStage = 0;
     while (!queue.empty()) {
         const auto [s, k] = queue.front();
         queue.pop_front();
         if (r_.states[s].goal) {
-            // The last stage is the ending's own: it may complete as the ending plays.
-            if (k + 1 < m && !named[k]) {
-                named[k] = true;
-                ProveFinding f;
-                f.what = "hint stage " + stages[k].name + " has not completed when the ending is reached" +
-                         (stages[k].objectPath.empty() ? "" : " (its condition: " + stages[k].objectPath +
-                                                                  (stages[k].isActive ? " active" : " not active") + ")");
-                for (long long at = key(s, k); via.at(at).edge >= 0; at = via.at(at).from)
-                    f.route.push_back(via.at(at).edge);
-                std::reverse(f.route.begin(), f.route.end());
-                r_.stageFaults.push_back(std::move(f));
-            }
+            if (best < 0 || k > bestStage) best = key(s, k), bestStage = k;
             continue;  // the ending is not played past
         }
         for (int e : outgoing[s]) {
@@ -74,6 +66,17 @@ void Search::stageRoutes() {
             if (via.emplace(key(to, next), Via{e, key(s, k)}).second) queue.emplace_back(to, next);
         }
     }
+    // The last stage is the ending's own: it may complete as the ending plays.
+    // Any stage before it that no route completes by the ending holds the
+    // hints there for good (its condition never holds where it is reached).
+    if (best < 0 || bestStage + 1 >= m) return;
+    const auto& stuck = stages[bestStage];
+    ProveFinding f;
+    f.what = "hint stage " + stuck.name + " never completes before the ending: every route to the ending leaves the hints at it" +
+             (stuck.objectPath.empty() ? "" : " (its condition: " + stuck.objectPath + (stuck.isActive ? " active" : " not active") + ")");
+    for (long long at = best; via.at(at).edge >= 0; at = via.at(at).from) f.route.push_back(via.at(at).edge);
+    std::reverse(f.route.begin(), f.route.end());
+    r_.stageFaults.push_back(std::move(f));
 }
 
 }  // namespace vostrel::prove_search
