@@ -362,7 +362,10 @@ void Search::run() {
     progress(0, true);
     analyse();
     modelChecks();
-    if (options_.interrupts) interrupts();
+    if (options_.interrupts) {
+        interrupts();
+        interruptTaps();
+    }
 }
 
 }  // namespace prove_search

@@ -93,7 +93,7 @@ private:
     void gestureFindings();
     void stageRoutes();
     void livePlay();
-    void interruptTaps(std::vector<ProveFinding>& faults, size_t& tried);
+    void interruptTaps();  // prove_interrupt_taps.cpp
     struct Covered {
         int state = -1;  // the first state where it showed, covered
         std::vector<std::string> by;

@@ -123,6 +123,37 @@ public:
     }
 };
 
+// A drawer that slides open for a third of a second; a second tap while it
+// slides jams it for good.
+class SlowDrawer : public ObjectScript {
+public:
+    Ref<SceneObject> opened, jammed;
+    static void declareSettings(SettingsDecl<SlowDrawer>& d) {
+        d.add("opened", &SlowDrawer::opened, Need::Required, "shown once it is open");
+        d.add("jammed", &SlowDrawer::jammed, Need::Required, "shown once it is jammed");
+    }
+    void clicked() override {
+        if (!sliding_) {
+            sliding_ = true;
+            startRoutine(slide());
+            return;
+        }
+        object().setActive(false);
+        jammed->setActive(true);
+        StateSaver::ForceSave(engine());
+    }
+
+private:
+    Routine slide() {
+        co_await seconds(0.3f);
+        if (!object().activeSelf()) co_return;
+        object().setActive(false);
+        opened->setActive(true);
+        StateSaver::ForceSave(engine());
+    }
+    bool sliding_ = false;
+};
+
 const ScriptRegistry& registry() {
     static const ScriptRegistry r = [] {
         ScriptRegistry reg;
@@ -131,6 +162,7 @@ const ScriptRegistry& registry() {
         reg.add<SlideBolt>("SlideBolt", "a bolt dragged open");
         reg.add<BurningFuse>("BurningFuse", "a fuse that burns for a second");
         reg.add<TakeInHand>("TakeInHand", "an item taken straight into the hand");
+        reg.add<SlowDrawer>("SlowDrawer", "a drawer that jams when tapped while it slides");
         return reg;
     }();
     return r;
@@ -779,6 +811,27 @@ TEST(ProveModel, HintStagesAreFollowedAlongEveryRouteToTheEnding) {
         EXPECT_THAT(whats, ::testing::Contains(::testing::StartsWith(c.fault))) << c.name << ": "
                                                                                 << ::testing::PrintToString(whats);
     }
+}
+
+TEST(ProveModel, TapsWhileTheDrawerSlidesAreTriedAndTheJamIsFound) {
+    Variant v("gesture", "slow-drawer", [](nlohmann::json& scene) {
+        auto& hall = childrenAt(scene, "Rooms/Hall");
+        nlohmann::json drawer = box("Drawer", "drawer", -20, 20, 10, 6);
+        drawer["scripts"] = {{{"kind", "SlowDrawer"}, {"settings", {{"opened", "drawer-open"}, {"jammed", "jammed"}}}}};
+        hall.push_back(drawer);
+        hall.push_back(box("DrawerOpen", "drawer-open", -20, 28, 10, 2, {}, {}, false));
+        hall.push_back(box("Jammed", "jammed", -20, 12, 10, 2, {}, {}, false));
+    });
+    // Without taps in between, the drawer is sound.
+    ASSERT_TRUE(proveFolder(v.dir, "Rooms/Hall/DrawerOpen").passed());
+    const ProveResult r = proveFolder(v.dir, "Rooms/Hall/DrawerOpen", 4, 0, true);
+    std::vector<std::string> whats;
+    for (const auto& f : r.interruptFaults) whats.push_back(f.what);
+    EXPECT_THAT(whats, ::testing::Contains(::testing::StartsWith(
+                           "tap Rooms/Hall/Drawer during tap Rooms/Hall/Drawer comes to rest in a state the search "
+                           "never reached (at frame ")))
+        << summaryText(r);
+    EXPECT_FALSE(r.passed());
 }
 
 TEST(ProveModel, TheScreenDecidesWhatCanBeTappedAndTheRouteSaysWhichItWas) {
