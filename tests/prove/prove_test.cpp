@@ -22,6 +22,7 @@
 #include "playtest/playtest.h"
 #include "prove/prove.h"
 #include "prove/prove_world.h"
+#include "tests/prove/chains_fixture.h"
 #include "tests/support/without_threads.h"
 
 namespace vostrel {
@@ -137,13 +138,14 @@ const ScriptRegistry& registry() {
 fs::path fixture(const std::string& name) { return fs::path(VOSTREL_SOURCE_DIR) / "tests/fixtures/prove" / name; }
 
 ProveResult proveFolder(const fs::path& dir, const std::string& goal, unsigned jobs = 2, size_t maxStates = 0,
-                        bool interrupts = false) {
+                        bool interrupts = false, bool full = false) {
     ProveOptions options;
     options.contentDir = dir;
     options.goal = goal;
     options.jobs = jobs;
     options.maxStates = maxStates;
     options.interrupts = interrupts;
+    options.full = full;
     options.progress = false;
     std::vector<std::string> faults;
     auto content = Content::read(options.contentDir, faults);
@@ -586,6 +588,26 @@ TEST(Prove, ResultDoesNotDependOnTheNumberOfJobs) {
         eight.erase("seconds");
         EXPECT_EQ(one, eight) << name;
     }
+}
+
+// --- order-free steps and optional coins ------------------------------------
+
+fs::path chainsDir(const std::string& name) {
+    return fs::temp_directory_path() / ("vostrel-chains-" + name + "-" + std::to_string(getpid()));
+}
+
+TEST(ProveReduced, ThreeChainsWithSixOptionalCoinsProveInASmallFractionOfTheStates) {
+    const fs::path dir = chainsDir("big");
+    testing::writeChainsFixture(dir, 3, 8, 6);
+    const ProveResult r = proveFolder(dir, testing::chainsGoal(3), 8);
+    fs::remove_all(dir);
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    EXPECT_TRUE(r.reduced);
+    // The full search visits 9^3 * 2^6 = 46,656 states and the 64 endings.
+    EXPECT_LT(r.states.size(), 46656u / 50) << summaryText(r);
+    EXPECT_EQ(r.coinsFound.size(), 6u);
+    EXPECT_EQ(r.goalRoute.size(), 25u);
+    EXPECT_TRUE(r.noReturn.empty());
 }
 
 }  // namespace
