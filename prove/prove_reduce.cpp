@@ -7,8 +7,6 @@
 // actions are checked to commute where one was postponed for the other.
 // docs/prove.md ("Order-free steps searched once") says why the verdicts hold.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -134,11 +132,18 @@ public:
         for (const auto& [a, b] : f.clash) changes_[a].insert(b), changedBy_[b].insert(a);
     }
 
-    std::set<std::string> closure(const std::string& seed, const std::set<std::string>& enabled) const {
+    // With `stop`, growing ends (and `stopped` is set) once the set holds an
+    // enabled action that is visible, or every enabled action: it is of no use then.
+    std::set<std::string> closure(const std::string& seed, const std::set<std::string>& enabled,
+                                  const std::set<std::string>* visible = nullptr, bool* stopped = nullptr) const {
         std::set<std::string> in{seed};
         std::vector<std::string> work{seed};
+        size_t enabledIn = enabled.count(seed);
+        bool stop = false;
         auto add = [&](const std::string& l) {
-            if (in.insert(l).second) work.push_back(l);
+            if (!in.insert(l).second) return;
+            work.push_back(l);
+            if (visible && enabled.count(l) && (visible->count(l) || ++enabledIn == enabled.size())) stop = true;
         };
         auto addAll = [&](const std::map<std::string, std::set<std::string>>& index, const std::set<std::string>* keys) {
             if (!keys) return;
@@ -147,6 +152,10 @@ public:
                     for (const auto& l : it->second) add(l);
         };
         while (!work.empty()) {
+            if (stop) {
+                if (stopped) *stopped = true;
+                return in;
+            }
             const std::string x = work.back();
             work.pop_back();
             // A wait's outcome is the game's own doing: it may read anything,
@@ -188,14 +197,15 @@ private:
 // leaves some enabled action out and holds no visible one; empty when there
 // is none and every action is followed.
 std::vector<size_t> chooseStubborn(const std::vector<std::string>& labels, const std::vector<size_t>& enabled,
-                                   const Footprints& known) {
-    const Dependence dependence(known);
+                                   const Footprints& known, const Dependence& dependence) {
     std::set<std::string> on;
     for (size_t j : enabled) on.insert(labels[j]);
     std::vector<size_t> best;
     for (size_t seed : enabled) {
         if (known.visible.count(labels[seed])) continue;
-        const std::set<std::string> set = dependence.closure(labels[seed], on);
+        bool useless = false;
+        const std::set<std::string> set = dependence.closure(labels[seed], on, &known.visible, &useless);
+        if (useless) continue;
         std::vector<size_t> part;
         bool visible = false;
         for (size_t j : enabled)
@@ -242,8 +252,7 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
     std::vector<Choice> choices;
     // `a` changed what `b` does (or whether it can be done).
     auto learnClash = [&](const std::string& a, const std::string& b) {
-        if (a != b && known.clash.insert({a, b}).second && getenv("PROVE_DEBUG"))
-            fprintf(stderr, "clash %s | %s\n", a.c_str(), b.c_str());
+        if (a != b) known.clash.insert({a, b});
     };
 
     std::vector<int> frontier{0};
@@ -294,14 +303,19 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
         };
         std::vector<Check> checks;
         std::vector<int> next;
+        // First what each state's actions did, learned for all of the level;
+        // then the choices, all made knowing it.
+        std::vector<Choice> level(probes.size());
+        std::vector<size_t> firsts(probes.size());
         size_t t = 0;
         for (size_t i = 0; i < probes.size(); ++i) {
             const int from = frontier[i];
             noteRestored(from, probes[i]);
             const size_t first = t;
+            firsts[i] = first;
             const size_t count = probes[i].actions.size();
             t += count;
-            Choice choice;
+            Choice& choice = level[i];
             auto& effects = effectsAt[from];
             for (size_t j = 0; j < count; ++j) {
                 const Action& action = probes[i].actions[j];
@@ -330,8 +344,15 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
                 }
             }
             arrivedBy.erase(from);
+        }
+        const Dependence dependence(known);
+        for (size_t i = 0; i < probes.size(); ++i) {
+            const int from = frontier[i];
+            const size_t first = firsts[i];
+            const size_t count = probes[i].actions.size();
+            Choice& choice = level[i];
             if (r_.states[from].goal) continue;
-            std::vector<size_t> kept = chooseStubborn(choice.labels, choice.enabled, known);
+            std::vector<size_t> kept = chooseStubborn(choice.labels, choice.enabled, known, dependence);
             // The cycle proviso: a set that leads back to a state already
             // known could postpone the others for ever; there, all are followed.
             for (size_t j : kept) {
@@ -342,11 +363,6 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
                 }
             }
             const bool full = kept.empty();
-            if (getenv("PROVE_DEBUG")) {
-                fprintf(stderr, "state %d depth %d: %zu enabled, %s", from, r_.states[from].depth, choice.enabled.size(), full ? "full" : "kept");
-                for (size_t j : kept) fprintf(stderr, " [%s]", choice.labels[j].c_str());
-                fprintf(stderr, "\n");
-            }
             if (full) kept = choice.enabled;
             choice.kept = kept;
             std::set<std::string> seenResults;
@@ -367,7 +383,7 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
                     if (outcomes[first + b].rest != Session::Rest::AtRest) continue;
                     for (size_t a : kept) checks.push_back(Check{from, first + b, first + a});
                 }
-                choices.push_back(std::move(choice));
+                choices.push_back(choice);
             }
         }
         // The other half of the check: the action taken, played after each

@@ -123,7 +123,7 @@ std::string summaryText(const ProveResult& r) {
         out << "full search" << (r.reductionNote.empty() ? "" : ": " + r.reductionNote) << "\n";
     if (r.fullCounts.ran) {
         out << "full search: states: " << r.fullCounts.states << ", transitions: " << r.fullCounts.transitions
-            << ", time: " << seconds(r.fullCounts.seconds) << " s; "
+            << ", time: " << seconds(r.fullCounts.seconds) << " s, " << r.fullCounts.played << " transitions played; "
             << (r.verdictDifferences.empty() ? std::string("the same verdicts")
                                              : plural(r.verdictDifferences.size(), "verdict differs", "verdicts differ"))
             << "\n";
@@ -199,6 +199,7 @@ std::string reportJson(const ProveResult& r) {
         j["full"] = {{"states", r.fullCounts.states},
                      {"transitions", r.fullCounts.transitions},
                      {"seconds", r.fullCounts.seconds},
+                     {"transitionsPlayed", r.fullCounts.played},
                      {"verdictDifferences", r.verdictDifferences}};
     j["fidelity"] = findingsJson(r, r.fidelityFaults);
     j["rest"] = findingsJson(r, r.restFaults);
