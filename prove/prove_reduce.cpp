@@ -238,6 +238,14 @@ bool Footprints::dependent(const std::string& a, const std::string& b) const {
     return meets(wa, wb) || meets(wa, rb) || meets(wb, ra);
 }
 
+std::string Search::cacheKey(const ProveState& state, const Action& action) {
+    // The state by a number of its own that lasts from one search to the
+    // next: its identity text is held once, by the first state that had it.
+    auto [it, fresh] = identityNumbers_.try_emplace(std::string_view(*state.identity), int(identityNumbers_.size()));
+    if (fresh) heldIdentities_.push_back(state.identity);
+    return std::to_string(it->second) + '\x1f' + action.label();
+}
+
 bool Search::reducedRun(unsigned jobs, Footprints& known) {
     const IdentityRule& rule = game_.facts.identity;
     // What each action did from each expanded state, by label, for the check
@@ -278,9 +286,9 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
         std::vector<Outcome> outcomes(tasks.size());
         std::vector<size_t> misses;
         for (size_t t = 0; t < tasks.size(); ++t) {
-            auto hit = outcomeCache_.find(*r_.states[frontier[tasks[t].probe]].identity + '\x1f' +
-                                          probes[tasks[t].probe].actions[tasks[t].action].label());
-            if (hit != outcomeCache_.end()) outcomes[t] = hit->second;
+            auto hit = outcomeCache_.find(cacheKey(r_.states[frontier[tasks[t].probe]],
+                                                   probes[tasks[t].probe].actions[tasks[t].action]));
+            if (hit != outcomeCache_.end()) outcomes[t] = hit->second, outcomes[t].reports.clear();
             else misses.push_back(t);
         }
         parallelFor(
@@ -291,9 +299,11 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
             },
             [&](size_t done) { progress(frontier.size(), false, done, misses.size()); });
         r_.transitionsPlayed += misses.size();
+        // Kept for the next search: the outcomes that change nothing (most
+        // of them), which take no room; the others are played again.
         for (size_t m : misses)
-            outcomeCache_.emplace(*r_.states[frontier[tasks[m].probe]].identity + '\x1f' +
-                                      probes[tasks[m].probe].actions[tasks[m].action].label(),
+            if (!outcomes[m].changed || !outcomes[m].done || outcomes[m].rest == Session::Rest::LeftGame)
+                outcomeCache_.emplace(cacheKey(r_.states[frontier[tasks[m].probe]], probes[tasks[m].probe].actions[tasks[m].action]),
                                   outcomes[m]);
 
         struct Check {
@@ -464,6 +474,8 @@ void Search::searchReduced(unsigned jobs) {
         }
     }
     outcomeCache_.clear();
+    identityNumbers_.clear();
+    heldIdentities_.clear();
     r_.reduced = true;
     r_.clashes = known.clash.size();
     // What the dependency graph may draw an arrow between.

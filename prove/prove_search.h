@@ -138,6 +138,9 @@ private:
     // The reduced search's outcomes by state and action, kept from one of its
     // searches to the next.
     std::unordered_map<std::string, Outcome> outcomeCache_;
+    std::string cacheKey(const ProveState& state, const Action& action);
+    std::unordered_map<std::string_view, int> identityNumbers_;
+    std::vector<std::shared_ptr<const std::string>> heldIdentities_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
