@@ -154,6 +154,11 @@ ProveResult proveFolder(const fs::path& dir, const std::string& goal, unsigned j
     return prove(options, content, registry());
 }
 
+// A generated fixture's folder, of this process's own.
+fs::path chainsDir(const std::string& name) {
+    return fs::temp_directory_path() / ("vostrel-chains-" + name + "-" + std::to_string(getpid()));
+}
+
 ProveResult proveFixture(const std::string& name, const std::string& goal, unsigned jobs = 2, size_t maxStates = 0,
                          bool interrupts = false) {
     return proveFolder(fixture(name), goal, jobs, maxStates, interrupts);
@@ -591,13 +596,20 @@ TEST(Prove, ResultDoesNotDependOnTheNumberOfJobs) {
         eight.erase("seconds");
         EXPECT_EQ(one, eight) << name;
     }
+    // The reduced search on steps in any order: what it learns, the sets it
+    // follows and the searches it runs again are the same for any number of jobs.
+    const fs::path dir = chainsDir("jobs");
+    testing::writeChainsFixture(dir, 3, 3, 2, {.lostCoin = true});
+    nlohmann::json one = nlohmann::json::parse(reportJson(proveFolder(dir, testing::chainsGoal(3), 1)));
+    nlohmann::json eight = nlohmann::json::parse(reportJson(proveFolder(dir, testing::chainsGoal(3), 8)));
+    fs::remove_all(dir);
+    one.erase("seconds");
+    eight.erase("seconds");
+    EXPECT_TRUE(one["reduction"]["reduced"].get<bool>());
+    EXPECT_EQ(one, eight);
 }
 
 // --- order-free steps and optional coins ------------------------------------
-
-fs::path chainsDir(const std::string& name) {
-    return fs::temp_directory_path() / ("vostrel-chains-" + name + "-" + std::to_string(getpid()));
-}
 
 TEST(ProveReduced, ThreeChainsWithSixOptionalCoinsProveInASmallFractionOfTheStates) {
     const fs::path dir = chainsDir("big");
