@@ -63,13 +63,13 @@ std::unique_ptr<Engine> GameDriver::startEngine() {
 
 bool GameDriver::reloadContent(Engine& engine, std::vector<std::string>& faults) {
     const std::filesystem::path dir = content_->dir();
-    faults = placeFaults(check(dir, registry_), dir);
+    faults = placeFaults(check(dir, registry_), dir, fromWorkingFolder(dir));
     if (!faults.empty()) return false;
     std::vector<std::string> readFaults;
     auto fresh = Content::read(dir, readFaults);
     if (!readFaults.empty()) {
         // Changed again between the check and the read.
-        faults = placeFaults(readFaults, dir);
+        faults = placeFaults(readFaults, dir, fromWorkingFolder(dir));
         return false;
     }
     content_ = std::move(fresh);

@@ -43,12 +43,13 @@ struct Playtest {
 };
 
 inline constexpr double kPlaytestFrameTime = 1.0 / 60.0;
-// The longest `wait` or `frames`: an hour of game time.
+// The longest `wait` or `frames`, and the most that all of a playtest's
+// frames may add up to: an hour of game time.
 inline constexpr long long kPlaytestMaxFrames = 60LL * 60 * 60;
 // The largest playtest file that is read.
 inline constexpr uintmax_t kPlaytestMaxFileSize = uintmax_t(64) << 20;
 
-// Parses a playtest; every fault is "FILE:LINE: message". False when there was any.
+// Parses a playtest; every fault is "FILE:LINE:1: error: message". False when there was any.
 bool parsePlaytest(const std::string& text, const std::string& fileLabel, Playtest& out,
                    std::vector<std::string>& errors);
 // Reads a playtest file. A fault names the file. `unreadable` (if given) says
@@ -93,14 +94,16 @@ public:
 struct PlaytestResult {
     bool passed = true;
     int line = 0;           // the failing step's line
-    std::string message;    // "FILE:LINE: expected ..., saw ..."
+    std::string message;    // "FILE:LINE:1: error: expected ..., saw ..."
     long long framesRun = 0;
+    bool interrupted = false;  // `stop` ended the run (not passed, not failed)
 };
 
 // Runs every step in order and stops at the first failure. `finished` (if
 // given) sees the last engine before it is stopped, passed or not (for a
-// screenshot).
+// screenshot). `stop` (if given) is asked before every frame; once it says
+// so no more frames run and the run ends as interrupted at that step.
 PlaytestResult runPlaytest(const Playtest& test, PlaytestDriver& driver,
-                           const std::function<void(Engine&)>& finished = {});
+                           const std::function<void(Engine&)>& finished = {}, std::function<bool()> stop = {});
 
 }  // namespace vostrel

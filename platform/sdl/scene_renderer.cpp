@@ -75,6 +75,7 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
                 for (const auto& child : list) {
                     SceneObject& object = *child;
                     if (!object.activeSelf() || object.isDestroyed()) continue;
+                    if (leaveOutPointerFeedback_ && object.pointerFeedback()) continue;
                     SceneObject* ui = object.uiLayer() ? &object : inheritedUi;
                     int isUi = ui ? 1 : 0;
                     int uiSort = ui ? ui->uiLayer()->sortOrder : 0;

@@ -97,7 +97,31 @@ TEST(PlaytestParser, EachMalformedLineIsReportedWithItsLine) {
         std::vector<std::string> errors;
         EXPECT_FALSE(parsePlaytest(std::string("start Game\n# note\n") + c.line + "\n", "t.play", test, errors));
         ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
-        EXPECT_THAT(errors[0], HasSubstr(std::string("t.play:3: ") + c.error));
+        EXPECT_THAT(errors[0], HasSubstr(std::string("t.play:3:1: error: ") + c.error));
+    }
+}
+
+// An hour of game time bounds the whole playtest, not each wait: the line
+// whose wait passes it is the fault.
+TEST(PlaytestParser, TheWaitsOfAWholePlaytestAddUpToAnHourAtMost) {
+    struct Case {
+        const char* text;
+        int faultLine;  // 0: none
+    };
+    const Case cases[] = {
+        {"wait 1800\nframes 108000\ntap A\n", 0},
+        {"wait 1800\ntap A\nwait 1800\nframes 1\nwait 1\n", 4},
+        {"frames 216000\nwait 0.01\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Playtest test;
+        std::vector<std::string> errors;
+        EXPECT_EQ(parsePlaytest(c.text, "t.play", test, errors), c.faultLine == 0);
+        if (c.faultLine == 0) continue;
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_THAT(errors[0], HasSubstr("t.play:" + std::to_string(c.faultLine) +
+                                         ":1: error: the waits up to here add up to more than a playtest can run"));
     }
 }
 
@@ -120,7 +144,7 @@ TEST(PlaytestParser, HeaderLinesSetTheScreenAndTheDevice) {
     const Case cases[] = {
         {"# A note first.\n# screen: 800x600\n#mobile\nframes 1\n", "800x600", true, nullptr},
         {"frames 1\n# screen: 800x600\n# mobile\n", "", false, nullptr},  // after a command: comments
-        {"# screen: 800\nframes 1\n", "", false, "t.play:1: # screen: expected WIDTHxHEIGHT such as 1280x720, got \"800\""},
+        {"# screen: 800\nframes 1\n", "", false, "t.play:1:1: error: # screen: expected WIDTHxHEIGHT such as 1280x720, got \"800\""},
         // An editor's byte-order mark before the first line is no part of it.
         {"\xEF\xBB\xBF# screen: 800x600\r\nframes 1\r\n", "800x600", false, nullptr},
         {"\xEF\xBB\xBF" "frames 1\n", "", false, nullptr},
@@ -198,26 +222,26 @@ TEST_F(PlaytestRunner, FailuresNameTheLineWhatWasExpectedAndWhatWasSeen) {
     };
     const Case cases[] = {
         {"expect active Rooms/Kitchen/DrawerOpen true",
-         "t.play:2: expected Rooms/Kitchen/DrawerOpen own flag active, saw inactive"},
+         "t.play:2:1: error: expected Rooms/Kitchen/DrawerOpen own flag active, saw inactive"},
         {"expect effective Rooms/Kitchen/DrawerClosed false",
-         "t.play:2: expected Rooms/Kitchen/DrawerClosed effectively inactive, saw active"},
-        {"expect text Rooms/Kitchen/Sign \"Hall\"", "t.play:2: expected text \"Hall\" on Rooms/Kitchen/Sign, saw \"Kitchen\""},
+         "t.play:2:1: error: expected Rooms/Kitchen/DrawerClosed effectively inactive, saw active"},
+        {"expect text Rooms/Kitchen/Sign \"Hall\"", "t.play:2:1: error: expected text \"Hall\" on Rooms/Kitchen/Sign, saw \"Kitchen\""},
         {"expect text Rooms/Kitchen/Shelf \"Hall\"", "saw no text label"},
-        {"expect position Rooms/Kitchen/Sign 20 11", "t.play:2: expected Rooms/Kitchen/Sign at (20, 11), saw (20, 10)"},
+        {"expect position Rooms/Kitchen/Sign 20 11", "t.play:2:1: error: expected Rooms/Kitchen/Sign at (20, 11), saw (20, 10)"},
         {"expect position Rooms/Kitchen/Sign 20 11 2", nullptr},
-        {"expect scene Menu", "t.play:2: expected scene Menu, saw Room"},
-        {"expect pref SaveState 1", "t.play:2: expected pref SaveState = 1, saw no such key"},
+        {"expect scene Menu", "t.play:2:1: error: expected scene Menu, saw Room"},
+        {"expect pref SaveState 1", "t.play:2:1: error: expected pref SaveState = 1, saw no such key"},
         {"expect no-pref SaveState", nullptr},
-        {"expect event Game:Click:Kitchen-DrawerClosed", "t.play:2: expected event Game:Click:Kitchen-DrawerClosed, saw none"},
-        {"expect active Rooms/Kitchen/Oven true", "t.play:2: no object Rooms/Kitchen/Oven in scene Room"},
-        {"tap #oven", "t.play:2: no object #oven in scene Room"},
-        {"tap Rooms/Kitchen/DrawerOpen", "t.play:2: tap Rooms/Kitchen/DrawerOpen: the object is not active"},
-        {"tap Rooms/Kitchen/Sign", "t.play:2: tap Rooms/Kitchen/Sign: the object has no click area"},
-        {"tap Rooms/Kitchen/Attic", "t.play:2: tap Rooms/Kitchen/Attic: the point (500, 0) is off the screen"},
+        {"expect event Game:Click:Kitchen-DrawerClosed", "t.play:2:1: error: expected event Game:Click:Kitchen-DrawerClosed, saw none"},
+        {"expect active Rooms/Kitchen/Oven true", "t.play:2:1: error: no object Rooms/Kitchen/Oven in scene Room"},
+        {"tap #oven", "t.play:2:1: error: no object #oven in scene Room"},
+        {"tap Rooms/Kitchen/DrawerOpen", "t.play:2:1: error: tap Rooms/Kitchen/DrawerOpen: the object is not active"},
+        {"tap Rooms/Kitchen/Sign", "t.play:2:1: error: tap Rooms/Kitchen/Sign: the object has no click area"},
+        {"tap Rooms/Kitchen/Attic", "t.play:2:1: error: tap Rooms/Kitchen/Attic: the point (500, 0) is off the screen"},
         {"tap Rooms/Kitchen/Shelf",
-         "t.play:2: tap Rooms/Kitchen/Shelf: expected the click to reach it, saw it go to Rooms/Kitchen/Curtain"},
-        {"tap-at 300 0", "t.play:2: tap-at 300 0: the point (300, 0) is off the screen"},
-        {"start Attic", "t.play:2: no scene \"Attic\" in the content"},
+         "t.play:2:1: error: tap Rooms/Kitchen/Shelf: expected the click to reach it, saw it go to Rooms/Kitchen/Curtain"},
+        {"tap-at 300 0", "t.play:2:1: error: tap-at 300 0: the point (300, 0) is off the screen"},
+        {"start Attic", "t.play:2:1: error: no scene \"Attic\" in the content"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -233,6 +257,24 @@ TEST_F(PlaytestRunner, FailuresNameTheLineWhatWasExpectedAndWhatWasSeen) {
     }
 }
 
+// A stop that says so ends the run before the next frame, in the middle of
+// a wait; the run is neither passed nor failed but interrupted at that line.
+TEST_F(PlaytestRunner, AStopEndsTheRunBeforeTheNextFrame) {
+    Playtest test;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(parsePlaytest("frames 1\nwait 3000\nexpect active A true\n", "t.play", test, errors));
+    RunOptions options;
+    options.dataDir = dataDir_;
+    options.openBrowser = false;
+    GameDriver driver(content_, registry_, options, nullptr);
+    int asked = 0;
+    const auto result = runPlaytest(test, driver, {}, [&] { return ++asked > 30; });
+    EXPECT_FALSE(result.passed);
+    EXPECT_TRUE(result.interrupted);
+    EXPECT_EQ(result.framesRun, 30);
+    EXPECT_EQ(result.message, "t.play:2:1: note: stopped");
+}
+
 TEST_F(PlaytestRunner, PrefValuesCompareByTheirKind) {
     const auto result = run(
         "start Room\n"
@@ -240,7 +282,7 @@ TEST_F(PlaytestRunner, PrefValuesCompareByTheirKind) {
         "wait 0.2\n"
         "expect pref SaveState:Rooms:Kitchen:DrawerOpen 2\n");
     EXPECT_FALSE(result.passed);
-    EXPECT_THAT(result.message, HasSubstr("t.play:4: expected pref SaveState:Rooms:Kitchen:DrawerOpen = 2, saw 1 (int)"));
+    EXPECT_THAT(result.message, HasSubstr("t.play:4:1: error: expected pref SaveState:Rooms:Kitchen:DrawerOpen = 2, saw 1 (int)"));
 }
 
 TEST_F(PlaytestRunner, EventsAreLookedForSinceTheLastEventExpectation) {
@@ -251,7 +293,7 @@ TEST_F(PlaytestRunner, EventsAreLookedForSinceTheLastEventExpectation) {
         "frames 2\n"
         "expect event Game:Click:Kitchen-DrawerClosed\n");
     EXPECT_FALSE(result.passed);
-    EXPECT_THAT(result.message, HasSubstr("t.play:5: expected event Game:Click:Kitchen-DrawerClosed, saw none"));
+    EXPECT_THAT(result.message, HasSubstr("t.play:5:1: error: expected event Game:Click:Kitchen-DrawerClosed, saw none"));
 }
 
 TEST_F(PlaytestRunner, EachRunShowsItsFirstSceneBeforeTheFirstStep) {
@@ -272,7 +314,7 @@ TEST_F(PlaytestRunner, AnEventThatMustNotComeFailsWhenItCame) {
         "expect no-event Game:Click:Kitchen-DrawerOpen\n"
         "expect no-event Game:Click:Kitchen-DrawerClosed\n");
     EXPECT_FALSE(result.passed);
-    EXPECT_THAT(result.message, HasSubstr("t.play:3: expected no event Game:Click:Kitchen-DrawerClosed, saw "));
+    EXPECT_THAT(result.message, HasSubstr("t.play:3:1: error: expected no event Game:Click:Kitchen-DrawerClosed, saw "));
     EXPECT_THAT(result.message, HasSubstr("Game:Click:Kitchen-DrawerClosed"));
 }
 
@@ -456,7 +498,7 @@ TEST_F(PlaytestLanguage, EachExpectationSaysWhatItSaw) {
         const auto result = run(std::string("expect scene Room\n") + c.step + "\n");
         EXPECT_FALSE(result.passed);
         EXPECT_EQ(result.line, 2);
-        EXPECT_THAT(result.message, HasSubstr(std::string("t.play:2: ") + c.message));
+        EXPECT_THAT(result.message, HasSubstr(std::string("t.play:2:1: error: ") + c.message));
     }
 }
 
@@ -515,13 +557,13 @@ TEST_F(PlaytestLanguage, TheRunEndsWithTheGameAndAStartedRunCanBeginFromAStoredS
         "expect quit\n"
         "expect scene Room\n");
     EXPECT_FALSE(ended.passed);
-    EXPECT_THAT(ended.message, HasSubstr("t.play:3: the game has ended"));
+    EXPECT_THAT(ended.message, HasSubstr("t.play:3:1: error: the game has ended"));
     // The press that quit was the game's last frame: no release follows.
     EXPECT_EQ(ended.framesRun, 2);
 
     const auto waited = run("tap Rooms/Exit\nwait 10\nexpect quit\n");
     EXPECT_FALSE(waited.passed);
-    EXPECT_THAT(waited.message, HasSubstr("t.play:2: the game has ended"));
+    EXPECT_THAT(waited.message, HasSubstr("t.play:2:1: error: the game has ended"));
 
     const auto again = run(
         "tap Rooms/Lamp\n"
