@@ -93,9 +93,11 @@ struct ProveResult {
     int reducedRuns = 0;             // searches until what was learned held
     size_t transitionsPlayed = 0;    // every action played, those set aside and the checks included
     size_t clashes = 0;              // pairs of actions seen not to commute
+    size_t statesSetAside = 0;       // states from which some action was left for later
     std::string reductionNote;       // why the reduction gave way to the full search, when it did
-    // Pairs of action labels that touch the same keys or were seen not to
-    // commute: what the dependency graph of a reduced search may draw.
+    // Pairs of action labels (a, b) where a leads to b: it changes a key b
+    // touches, or what b does, directly or through others. The dependency
+    // graph of a reduced search draws only these.
     std::set<std::pair<std::string, std::string>> dependentActions;
     // With --compare: the full search's figures and where its verdicts differ.
     struct Counts {

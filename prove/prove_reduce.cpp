@@ -221,6 +221,12 @@ std::vector<size_t> chooseStubborn(const std::vector<std::string>& labels, const
 
 }  // namespace
 
+std::string footprintLabel(const Action& action) {
+    Action plain = action;
+    plain.letGo.clear();
+    return plain.label();
+}
+
 bool Footprints::dependent(const std::string& a, const std::string& b) const {
     if (a == b) return true;
     if (clash.count({a, b}) || clash.count({b, a})) return true;
@@ -424,6 +430,7 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
         frontier = std::move(next);
     }
 
+    r_.statesSetAside = choices.size();
     // What was learned on the way must not have changed any choice made
     // before it was known: each set followed must still be stubborn. If one
     // is not, the search runs again knowing it.
@@ -478,12 +485,32 @@ void Search::searchReduced(unsigned jobs) {
     heldIdentities_.clear();
     r_.reduced = true;
     r_.clashes = known.clash.size();
-    // What the dependency graph may draw an arrow between.
+    // What the dependency graph may draw an arrow between: (a, b) when a
+    // leads to b, changing a key b touches or what b does, directly or
+    // through other actions.
     std::set<std::string> labels;
-    for (const auto& e : r_.edges) labels.insert(e.action.label());
-    for (const auto& a : labels)
-        for (const auto& b : labels)
-            if (a < b && known.dependent(a, b)) r_.dependentActions.insert({a, b});
+    for (const auto& e : r_.edges) labels.insert(footprintLabel(e.action));
+    std::map<std::string, std::set<std::string>> touchers;
+    for (const auto& l : labels) {
+        for (const auto* keys : {&known.reads[l], &known.writes[l]})
+            for (const auto& k : *keys) touchers[k].insert(l);
+    }
+    for (const auto& a : labels) {
+        std::set<std::string> reached;
+        std::vector<std::string> work{a};
+        while (!work.empty()) {
+            const std::string x = work.back();
+            work.pop_back();
+            std::set<std::string> next;
+            for (const auto& k : known.writes[x])
+                if (auto t = touchers.find(k); t != touchers.end()) next.insert(t->second.begin(), t->second.end());
+            for (const auto& [from, to] : known.clash)
+                if (from == x && labels.count(to)) next.insert(to);
+            for (const auto& y : next)
+                if (reached.insert(y).second) work.push_back(y);
+        }
+        for (const auto& b : reached) r_.dependentActions.insert({a, b});
+    }
 }
 
 }  // namespace vostrel::prove_search

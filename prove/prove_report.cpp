@@ -116,7 +116,8 @@ std::string summaryText(const ProveResult& r) {
         << ", time: " << seconds(r.seconds) << " s"
         << (r.complete ? "" : " (incomplete: stopped at the limit of states)") << "\n";
     if (r.reduced)
-        out << "reduced: " << r.transitionsPlayed << " transitions played (the checks included) in "
+        out << "reduced: actions left for later from " << r.statesSetAside << " states, " << r.transitionsPlayed
+            << " transitions played (the checks included) in "
             << plural(size_t(r.reducedRuns), "search", "searches") << ", " << plural(r.clashes, "pair", "pairs")
             << " of actions seen not to commute\n";
     else
@@ -194,6 +195,7 @@ std::string reportJson(const ProveResult& r) {
                       {"searches", r.reducedRuns},
                       {"transitionsPlayed", r.transitionsPlayed},
                       {"clashes", r.clashes},
+                      {"statesSetAside", r.statesSetAside},
                       {"note", r.reductionNote}};
     if (r.fullCounts.ran)
         j["full"] = {{"states", r.fullCounts.states},
@@ -292,14 +294,16 @@ std::string dependencyDot(const ProveResult& r) {
             // The reduced search makes order-free steps in one order of its
             // choosing: only a step whose making touches the other's is drawn
             // as needing it.
-            if (all && r.reduced) {
-                bool touches = false;
+            if (all && r.reduced && r.statesSetAside) {
+                bool leads = false;
                 for (int eb : made)
                     for (int ea : makers[groups[a].front()]) {
-                        const std::string x = r.edges[eb].action.label(), y = r.edges[ea].action.label();
-                        touches = touches || x == y || r.dependentActions.count({std::min(x, y), std::max(x, y)});
+                        Action x = r.edges[ea].action, y = r.edges[eb].action;
+                        x.letGo.clear();
+                        y.letGo.clear();
+                        leads = leads || r.dependentActions.count({x.label(), y.label()});
                     }
-                all = touches;
+                all = leads;
             }
             needs[b][a] = all;
         }

@@ -93,6 +93,9 @@ struct Footprints {
 Outcome playOutcome(const ProveGame& game, const StoreValues& values, const std::string& identity,
                     const Action& action);
 
+// An action's label as the reduction knows it: without the item let go after it.
+std::string footprintLabel(const Action& action);
+
 // The breadth-first search and the questions asked of its graph.
 class Search {
 public:

@@ -711,7 +711,7 @@ TEST(ProveReduced, EachPlantedFaultTheFullSearchFindsTheReducedOneFindsWithTheSa
     }
 }
 
-TEST(ProveReduced, TheSameVerdictsAndNoFewerStatesThanNeededOnTheMendedChains) {
+TEST(ProveReduced, MendedChainsProveWithTheFullSearchsVerdictsAndDependencyGraph) {
     const fs::path dir = chainsDir("mended");
     testing::writeChainsFixture(dir, 3, 3, 2);
     ProveOptions options;
@@ -731,6 +731,21 @@ TEST(ProveReduced, TheSameVerdictsAndNoFewerStatesThanNeededOnTheMendedChains) {
     EXPECT_THAT(summaryText(r), HasSubstr("full search: states: 260"));
     EXPECT_THAT(summaryText(r), HasSubstr("the same verdicts"));
     EXPECT_EQ(r.goalRoute.size(), 10u);
+
+    // The reduced search made the chains' steps in an order of its own; the
+    // dependency graph still shows only what each step needs: the one before
+    // it in its chain, and the gate's button every chain's last step.
+    const fs::path again = chainsDir("graph");
+    testing::writeChainsFixture(again, 3, 3, 2);
+    const std::string reducedDot = dependencyDot(proveFolder(again, testing::chainsGoal(3)));
+    const std::string fullDot = dependencyDot(proveFolder(again, testing::chainsGoal(3), 2, 0, false, true));
+    fs::remove_all(again);
+    EXPECT_EQ(reducedDot, fullDot);
+    // Each chain's first step leads to its part of the gate, not another's.
+    EXPECT_THAT(reducedDot, HasSubstr("s6 [label=\"Step0_1 off\""));
+    EXPECT_THAT(reducedDot, HasSubstr("s4 [label=\"Gates0 on\""));
+    EXPECT_THAT(reducedDot, HasSubstr("s6 -> s4;"));
+    EXPECT_THAT(reducedDot, Not(HasSubstr("s6 -> s2;")));
 }
 
 }  // namespace
