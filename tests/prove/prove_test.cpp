@@ -668,6 +668,9 @@ TEST(ProveReduced, EachPlantedFaultTheFullSearchFindsTheReducedOneFindsWithTheSa
                          ElementsAre("after tap Rooms/Hall/Step0_3 coin Coin-Rooms:Hall:Coin0 can no longer be found"));
              ASSERT_FALSE(r.noReturn.empty());
              EXPECT_EQ(labels(r, r.noReturn[0].route).back(), "tap Rooms/Hall/Step0_3");
+             EXPECT_THAT(summaryText(r), HasSubstr("points of no return: 1\n  - after tap Rooms/Hall/Step0_3 coin "
+                                                   "Coin-Rooms:Hall:Coin0 can no longer be found\n    route: "));
+             EXPECT_EQ(nlohmann::json::parse(reportJson(r))["pointsOfNoReturn"].size(), 1u);
          }},
         {"fidelity", {.memory = true},
          [](const ProveResult& r) {
