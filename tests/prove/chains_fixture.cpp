@@ -66,6 +66,7 @@ void writeChainsFixture(const std::filesystem::path& dir, int chains, int steps,
         json o = box("Coin" + std::to_string(i), "coin" + std::to_string(i), -60.0f + 8.0f * float(i), -30, true,
                      "#DDBB33");
         o["scripts"] = toggle({"coin" + std::to_string(i)}, json::array(), true);
+        if (faults.fleetingCoin && i == 1) o["scripts"][0]["settings"]["activeObjectCondition"] = stepId(1 % chains, 2);
         hall.push_back(o);
     }
     if (faults.softLock) {

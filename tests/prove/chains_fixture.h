@@ -15,6 +15,10 @@ struct ChainsFaults {
     bool softLock = false;    // a trap that takes the second chain's steps away for good
     bool unfindable = false;  // a coin under a cover that never opens
     bool lostCoin = false;    // the first chain's third step takes the first coin's place away
+    // The second coin can be found only while the second chain's second step
+    // shows (its tap's activeObjectCondition): a dependence that no key of the
+    // coin's own tells, learned only by seeing it.
+    bool fleetingCoin = false;
     bool memory = false;      // a lever that keeps its position only in memory (the tests' MemoryLever)
     bool noRest = false;      // a switch that holds the camera for 100 s
 };

@@ -672,6 +672,14 @@ TEST(ProveReduced, EachPlantedFaultTheFullSearchFindsTheReducedOneFindsWithTheSa
                                                    "Coin-Rooms:Hall:Coin0 can no longer be found\n    route: "));
              EXPECT_EQ(nlohmann::json::parse(reportJson(r))["pointsOfNoReturn"].size(), 1u);
          }},
+        {"lost while a step shows", {.fleetingCoin = true},
+         [](const ProveResult& r) {
+             EXPECT_THAT(whats(r.coinFaults),
+                         ElementsAre("coin Coin-Rooms:Hall:Coin1 can be missed: after this route it is out of reach "
+                                     "before the ending"));
+             EXPECT_THAT(whats(r.noReturn),
+                         ElementsAre("after tap Rooms/Hall/Step1_2 coin Coin-Rooms:Hall:Coin1 can no longer be found"));
+         }},
         {"fidelity", {.memory = true},
          [](const ProveResult& r) {
              ASSERT_FALSE(r.fidelityFaults.empty());
