@@ -328,6 +328,11 @@ int runVostrel(int argc, char** argv) {
     prv->add_option("--jobs", proveOptions.jobs, "Engines run side by side (default: one per processor)");
     prv->add_flag("--interrupts", proveOptions.interrupts,
                   "Also quit, and leave for the menu, at every frame of every transition");
+    auto* full = prv->add_flag("--full", proveOptions.full,
+                               "Search every order of every step (the unreduced search), not one order of steps that commute");
+    prv->add_flag("--compare", proveOptions.compare,
+                  "Run the reduced and the full search, give both figures and fail where their verdicts differ")
+        ->excludes(full);
     prv->add_option("--route", proveRoute, "Write the shortest route to the ending as a playtest");
     prv->add_option("--graph", proveGraph, "Write the puzzle's dependency graph as DOT (and SVG, with graphviz)");
     prv->add_option("--report", proveReport, "Write everything found as JSON");

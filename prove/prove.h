@@ -6,6 +6,7 @@
 // as itself; do the hint stages complete in order. See docs/prove.md.
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct ProveOptions {
     bool progress = true;          // the progress line on stderr
     Screen screen;                 // the screen the game is played on (what can be tapped depends on it)
     std::filesystem::path routes;  // a folder for a playtest of each soft-lock's route
+    bool full = false;             // the unreduced search: every action from every state
+    bool compare = false;          // both searches, their figures side by side and their verdicts compared
 };
 
 // One action taken from a state, with where it led.
@@ -75,6 +78,9 @@ struct ProveResult {
     int coinsInGame = 0;
     std::vector<std::string> coinsFound;
     std::vector<ProveFinding> coinFaults;  // never findable, or missable
+    // Actions after which a coin still findable before is gone while the
+    // game goes on (each with the coins it loses).
+    std::vector<ProveFinding> noReturn;
     std::vector<ProveFinding> fidelityFaults;
     std::vector<ProveFinding> restFaults;  // transitions that do not come to rest
     std::vector<ProveFinding> stageFaults;
@@ -87,6 +93,26 @@ struct ProveResult {
     Screen screen;                         // the screen it was played on
     std::vector<std::string> gameReports;  // what the game logged, once each
     std::vector<std::string> setupErrors;  // nothing could be searched
+
+    // The reduction (docs/prove.md, "Order-free steps searched once").
+    bool reduced = false;            // the graph is the reduced search's
+    int reducedRuns = 0;             // searches until what was learned held
+    size_t transitionsPlayed = 0;    // every action played, those set aside and the checks included
+    size_t clashes = 0;              // pairs of actions seen not to commute
+    size_t statesSetAside = 0;       // states from which some action was left for later
+    std::string reductionNote;       // why the reduction gave way to the full search, when it did
+    // Pairs of action labels (a, b) where a leads to b: it changes a key b
+    // touches, or what b does, directly or through others. The dependency
+    // graph of a reduced search draws only these.
+    std::set<std::pair<std::string, std::string>> dependentActions;
+    // With --compare: the full search's figures and where its verdicts differ.
+    struct Counts {
+        bool ran = false;
+        size_t states = 0, transitions = 0;
+        double seconds = 0;
+        size_t played = 0;
+    } fullCounts;
+    std::vector<std::string> verdictDifferences;
 
     bool passed() const;
 };
@@ -120,5 +146,9 @@ std::string reportJson(const ProveResult& result);
 std::string dependencyDot(const ProveResult& result);
 // How a route reads in messages: "tap A, then use B on C".
 std::string routeText(const ProveResult& result, const std::vector<int>& route);
+// Where two proofs of the same content disagree on a verdict (the ending,
+// soft-locks, coins, fidelity, rest, hint stages, points of no return); empty
+// when they agree.
+std::vector<std::string> verdictDifferences(const ProveResult& a, const ProveResult& b);
 
 }  // namespace vostrel

@@ -68,6 +68,44 @@ std::string routeText(const ProveResult& r, const std::vector<int>& route) {
     return out;
 }
 
+std::vector<std::string> verdictDifferences(const ProveResult& a, const ProveResult& b) {
+    std::vector<std::string> out;
+    auto whats = [](const std::vector<ProveFinding>& findings) {
+        std::set<std::string> s;
+        for (const auto& f : findings) s.insert(f.what);
+        return s;
+    };
+    auto list = [](const std::set<std::string>& s) {
+        std::string text;
+        for (const auto& x : s) text += (text.empty() ? "" : "; ") + x;
+        return text.empty() ? std::string("none") : text;
+    };
+    auto compare = [&](const char* name, const std::set<std::string>& x, const std::set<std::string>& y) {
+        if (x != y) out.push_back(std::string(name) + ": " + list(x) + " against " + list(y));
+    };
+    if (a.complete != b.complete) out.push_back("complete: one search is, the other is not");
+    if (a.endingReachable != b.endingReachable) out.push_back("ending: reachable in one search only");
+    else if (a.goalRoute.size() != b.goalRoute.size())
+        out.push_back("ending: " + std::to_string(a.goalRoute.size()) + " actions against " +
+                      std::to_string(b.goalRoute.size()));
+    compare("soft-locks", whats(a.softLocks), whats(b.softLocks));
+    compare("coins found", std::set<std::string>(a.coinsFound.begin(), a.coinsFound.end()),
+            std::set<std::string>(b.coinsFound.begin(), b.coinsFound.end()));
+    compare("coins", whats(a.coinFaults), whats(b.coinFaults));
+    compare("points of no return", whats(a.noReturn), whats(b.noReturn));
+    // A state that changes on restore: the keys that come back different.
+    auto keys = [](const std::vector<ProveFinding>& findings) {
+        std::set<std::string> s;
+        for (const auto& f : findings)
+            for (const auto& l : f.lines) s.insert(l.substr(0, l.find(": ")));
+        return s;
+    };
+    compare("fidelity", keys(a.fidelityFaults), keys(b.fidelityFaults));
+    compare("rest", whats(a.restFaults), whats(b.restFaults));
+    compare("hint stages", whats(a.stageFaults), whats(b.stageFaults));
+    return out;
+}
+
 std::string summaryText(const ProveResult& r) {
     std::ostringstream out;
     for (const auto& e : r.setupErrors) out << "prove: " << e << "\n";
@@ -77,6 +115,21 @@ std::string summaryText(const ProveResult& r) {
     out << "states: " << r.states.size() << ", transitions: " << transitions << ", depth: " << r.depth
         << ", time: " << seconds(r.seconds) << " s"
         << (r.complete ? "" : " (incomplete: stopped at the limit of states)") << "\n";
+    if (r.reduced)
+        out << "reduced: actions left for later from " << r.statesSetAside << " states, " << r.transitionsPlayed
+            << " transitions played (the checks included) in "
+            << plural(size_t(r.reducedRuns), "search", "searches") << ", " << plural(r.clashes, "pair", "pairs")
+            << " of actions seen not to commute\n";
+    else
+        out << "full search" << (r.reductionNote.empty() ? "" : ": " + r.reductionNote) << "\n";
+    if (r.fullCounts.ran) {
+        out << "full search: states: " << r.fullCounts.states << ", transitions: " << r.fullCounts.transitions
+            << ", time: " << seconds(r.fullCounts.seconds) << " s, " << r.fullCounts.played << " transitions played; "
+            << (r.verdictDifferences.empty() ? std::string("the same verdicts")
+                                             : plural(r.verdictDifferences.size(), "verdict differs", "verdicts differ"))
+            << "\n";
+        for (const auto& d : r.verdictDifferences) out << "  - " << d << "\n";
+    }
     if (r.endingReachable)
         out << "ending: reachable (" << r.goalDescription << ") in " << plural(r.goalRoute.size(), "action", "actions")
             << ": " << routeText(r, r.goalRoute) << "\n";
@@ -93,6 +146,11 @@ std::string summaryText(const ProveResult& r) {
     if (r.coinFaults.empty()) out << (r.complete ? ", none missable\n" : "\n");
     else out << ", " << plural(r.coinFaults.size(), "fault", "faults") << "\n";
     listFindings(out, r, r.coinFaults);
+    if (r.complete) {
+        if (r.noReturn.empty()) out << "points of no return: none\n";
+        else out << "points of no return: " << r.noReturn.size() << "\n";
+        listFindings(out, r, r.noReturn);
+    }
     if (r.fidelityFaults.empty())
         out << "fidelity: every state comes back from its store as itself"
             << (r.liveSteps ? ", and as it is when played on (" + plural(r.liveSteps, "step", "steps") + " without a restore)"
@@ -143,6 +201,19 @@ std::string reportJson(const ProveResult& r) {
                    {"route", routeLabels(r, r.goalRoute)}};
     j["softLocks"] = findingsJson(r, r.softLocks);
     j["coins"] = {{"inGame", r.coinsInGame}, {"found", r.coinsFound}, {"faults", findingsJson(r, r.coinFaults)}};
+    j["pointsOfNoReturn"] = findingsJson(r, r.noReturn);
+    j["reduction"] = {{"reduced", r.reduced},
+                      {"searches", r.reducedRuns},
+                      {"transitionsPlayed", r.transitionsPlayed},
+                      {"clashes", r.clashes},
+                      {"statesSetAside", r.statesSetAside},
+                      {"note", r.reductionNote}};
+    if (r.fullCounts.ran)
+        j["full"] = {{"states", r.fullCounts.states},
+                     {"transitions", r.fullCounts.transitions},
+                     {"seconds", r.fullCounts.seconds},
+                     {"transitionsPlayed", r.fullCounts.played},
+                     {"verdictDifferences", r.verdictDifferences}};
     j["fidelity"] = findingsJson(r, r.fidelityFaults);
     j["rest"] = findingsJson(r, r.restFaults);
     j["hintStages"] = findingsJson(r, r.stageFaults);
@@ -235,6 +306,20 @@ std::string dependencyDot(const ProveResult& r) {
             if (a == b) continue;
             bool all = true;
             for (int e : made) all = all && holds(r.states[r.edges[e].from].values, steps[groups[a].front()]);
+            // The reduced search makes order-free steps in one order of its
+            // choosing: only a step whose making touches the other's is drawn
+            // as needing it.
+            if (all && r.reduced && r.statesSetAside) {
+                bool leads = false;
+                for (int eb : made)
+                    for (int ea : makers[groups[a].front()]) {
+                        Action x = r.edges[ea].action, y = r.edges[eb].action;
+                        x.letGo.clear();
+                        y.letGo.clear();
+                        leads = leads || r.dependentActions.count({x.label(), y.label()});
+                    }
+                all = leads;
+            }
             needs[b][a] = all;
         }
     }

@@ -2,8 +2,9 @@
 #   cmake -DVOSTREL=path/to/vostrel -DCONTENT=content -DWORK=scratch/folder [-DJOBS=N] [-DGOAL=PATH]
 #         [-DSCREEN=WxH] -P prove_content.cmake
 # Fails on anything the proof does not prove: an ending out of reach, a
-# soft-lock, a coin that cannot be found or can be missed, a state that
-# changes on restore, a transition that never comes to rest.
+# soft-lock, a coin that cannot be found or can be missed before the ending,
+# a state that changes on restore, a transition that never comes to rest, or
+# a verdict on which the reduced and the full search differ.
 #
 # JOBS is the proof's thread count (default: one per processor). GOAL is
 # used only while the content has no object with End (the ending is then the
@@ -38,7 +39,8 @@ if(NOT has_end AND DEFINED GOAL)
 endif()
 
 execute_process(
-  COMMAND "${VOSTREL}" prove --content "${CONTENT}" ${extra_args} --route "${WORK}/route.play"
+  # Both searches, reduced and full: their verdicts must agree.
+  COMMAND "${VOSTREL}" prove --content "${CONTENT}" --compare ${extra_args} --route "${WORK}/route.play"
           --report "${WORK}/report.json" --graph "${WORK}/puzzle.dot" --routes "${WORK}/routes"
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
