@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "app/author_watch.h"
+#include "app/inspector.h"
 #include "app/kinds_reference.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
@@ -160,6 +161,8 @@ int runPlay(const PlayOptions& play, const ScriptRegistry& registry) {
     GameDriver driver(content, registry, options, backend.get());
     auto engine = driver.startEngine();
     backend->overlay().setShown(play.overlay);
+    backend->overlay().setInspector(
+        [&registry](Engine& e, const SceneObject& o) { return inspectorLines(e, o, registry); });
     if (watch) {
         std::cout << "watching " << contentDir.string();
         if (!watch->source().empty()) std::cout << " and the generator " << watch->source().string();
@@ -249,6 +252,8 @@ int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
         return 2;
     }
     backend->overlay().setShown(given.overlay);
+    backend->overlay().setInspector(
+        [&registry](Engine& e, const SceneObject& o) { return inspectorLines(e, o, registry); });
     int code = 0;
     {
         GameDriver driver(content, registry, options, backend.get());
@@ -297,7 +302,8 @@ int runVostrel(int argc, char** argv) {
         "With --watch: the generator that writes the content's scenes (a Python file run as "
         "'python3 -B FILE --out CONTENT'); a change to a .py file beside or below it runs it again");
     play->add_flag("--overlay", playOptions.overlay,
-                   "Start with the authors' overlay shown (F3 toggles it): areas, the object under the pointer, frame time");
+                   "Start with the authors' overlay shown (F3 toggles it): areas, the object under the pointer, frame time; "
+                   "a right click (or Ctrl and a click) inspects an object, Tab the next one under the pointer");
     play->footer("Examples:\n  vostrel play --content my-rooms --data-dir /tmp/try --watch\n"
                  "  vostrel play --watch --source scripts/make_scenes.py");
 
