@@ -391,6 +391,8 @@ ProveResult prove(const ProveOptions& options, std::shared_ptr<const Content> co
     game.registry = &registry;
     game.facts = readGameFacts(*game.content, options.goal);
     result.identity = game.facts.identity;
+    for (const auto& stage : game.facts.stages)
+        if (!stage.hasHintText) result.stagesWithoutHints.push_back(stage.name);
     result.setupErrors = game.facts.errors;
     result.goalKnown = !game.facts.goalPath.empty();
     result.goalDescription = result.goalKnown ? game.facts.goalPath + " effectively active" : "";
