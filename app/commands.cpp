@@ -12,6 +12,7 @@
 #include "app/author_watch.h"
 #include "app/inspector.h"
 #include "app/kinds_reference.h"
+#include "app/stop_signals.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
@@ -144,6 +145,7 @@ int runPlay(const PlayOptions& play, const ScriptRegistry& registry) {
     if (!content || !makeDataDir(dataDir)) return 2;
     BackendOptions backendOptions;
     backendOptions.contentDir = contentDir;
+    backendOptions.phoneWindow = mobile;
     std::string error;
     auto backend = SdlBackend::open(backendOptions, error);
     if (!backend) {
@@ -256,12 +258,21 @@ int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
         [&registry](Engine& e, const SceneObject& o) { return inspectorLines(e, o, registry); });
     int code = 0;
     {
+        // Over the window system's own handlers, which only queue a quit that no replay reads.
+        StopSignals signals;
         GameDriver driver(content, registry, options, backend.get());
         bool shotFailed = false;
-        auto result = runPlaytest(test, driver, [&](Engine&) {
-            if (!given.screenshot.empty() && !backend->capture(given.screenshot)) shotFailed = true;
-        });
-        if (!result.passed) {
+        auto result = runPlaytest(
+            test, driver,
+            [&](Engine&) {
+                if (!given.screenshot.empty() && !backend->capture(given.screenshot)) shotFailed = true;
+            },
+            [&] { return signals.received() != 0; });
+        if (result.interrupted) {
+            std::cerr << result.message << " by " << StopSignals::name(signals.received()) << " after "
+                      << result.framesRun << " frames\n";
+            code = 128 + signals.received();
+        } else if (!result.passed) {
             std::cerr << result.message << "\n";
             code = 1;
         } else {

@@ -142,7 +142,17 @@ void Engine::Impl::flushDestroyed() {
         for (const auto& weak : queue)
             if (auto o = weak.lock()) runDestroyed(*o);
         for (const auto& weak : queue)
-            if (auto o = weak.lock()) detach(*o);
+            if (auto o = weak.lock()) {
+                // From here even a Ref read while destroying gives none.
+                std::vector<SceneObject*> below{o.get()};
+                while (!below.empty()) {
+                    SceneObject* gone = below.back();
+                    below.pop_back();
+                    gone->destroyCompleted_ = true;
+                    for (const auto& c : gone->children_) below.push_back(c.get());
+                }
+                detach(*o);
+            }
     }
     if (!destroyQueue.empty()) {
         logError("objects kept destroying other objects in their destroyed steps; the rest go next frame");

@@ -43,7 +43,8 @@ struct Playtest {
 };
 
 inline constexpr double kPlaytestFrameTime = 1.0 / 60.0;
-// The longest `wait` or `frames`: an hour of game time.
+// The longest `wait` or `frames`, and the most that all of a playtest's
+// frames may add up to: an hour of game time.
 inline constexpr long long kPlaytestMaxFrames = 60LL * 60 * 60;
 // The largest playtest file that is read.
 inline constexpr uintmax_t kPlaytestMaxFileSize = uintmax_t(64) << 20;
@@ -95,12 +96,14 @@ struct PlaytestResult {
     int line = 0;           // the failing step's line
     std::string message;    // "FILE:LINE:1: error: expected ..., saw ..."
     long long framesRun = 0;
+    bool interrupted = false;  // `stop` ended the run (not passed, not failed)
 };
 
 // Runs every step in order and stops at the first failure. `finished` (if
 // given) sees the last engine before it is stopped, passed or not (for a
-// screenshot).
+// screenshot). `stop` (if given) is asked before every frame; once it says
+// so no more frames run and the run ends as interrupted at that step.
 PlaytestResult runPlaytest(const Playtest& test, PlaytestDriver& driver,
-                           const std::function<void(Engine&)>& finished = {});
+                           const std::function<void(Engine&)>& finished = {}, std::function<bool()> stop = {});
 
 }  // namespace vostrel

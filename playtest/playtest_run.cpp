@@ -110,7 +110,20 @@ PlaytestResult Run::go(const std::function<void(Engine&)>& finished) {
         // same sounds, and the next other step starts a new stretch.
         if (step.verb != "expect" && afterExpect_) sounds_.clear();
         afterExpect_ = step.verb == "expect";
-        if (!perform(step)) break;
+        const bool performed = perform(step);
+        if (interrupted_) {
+            result_.passed = false;
+            result_.interrupted = true;
+            result_.line = step.line;
+            result_.message = test_.file + ":" + std::to_string(step.line) + ":1: note: stopped";
+            break;
+        }
+        if (!performed) break;
+        // The bound of a single wait holds for the whole run, taps and all.
+        if (result_.framesRun > kPlaytestMaxFrames) {
+            fail("the playtest has run for more than an hour of game time");
+            break;
+        }
     }
     if (engine_) {
         if (finished) finished(*engine_);
@@ -137,6 +150,7 @@ void Run::startEngine() {
     ended_ = false;
     fresh_ = true;
     held_ = false;
+    keysHeld_.clear();
     openedSeen_ = 0;
     if (!engine_) return;
     engine_->services().set<AudioOutput>(
@@ -151,7 +165,11 @@ void Run::stopEngine() {
 }
 
 void Run::frame(const InputState& input) {
-    if (ended_) return;
+    if (ended_ || interrupted_) return;
+    if (stop_ && stop_()) {
+        interrupted_ = true;
+        return;
+    }
     driver_.frame(*engine_, kPlaytestFrameTime, input);
     ++result_.framesRun;
     fresh_ = false;
@@ -167,11 +185,12 @@ InputState Run::steady() const {
     InputState input;
     input.pointerHeld = held_;
     input.pointerPosition = pointer_;
+    input.keysHeld = keysHeld_;
     return input;
 }
 
 void Run::idleFrames(long long n) {
-    for (long long i = 0; i < n && !ended_; ++i) frame(steady());
+    for (long long i = 0; i < n && !ended_ && !interrupted_; ++i) frame(steady());
 }
 
 void Run::pointerDown(Vec2 at, bool pressed) {
@@ -266,6 +285,22 @@ bool Run::tap(const std::string& path) {
     return true;
 }
 
+bool Run::key(const PlayStep& step) {
+    const std::string& name = step.args.back();
+    const auto held = std::find(keysHeld_.begin(), keysHeld_.end(), name);
+    if (step.args[0] == "up") {
+        if (held == keysHeld_.end()) return fail(name + " is not held (key down " + name + " holds it)");
+        keysHeld_.erase(held);
+        frame(steady());
+        return true;
+    }
+    if (step.args[0] == "down" && held == keysHeld_.end()) keysHeld_.push_back(name);
+    InputState input = steady();
+    input.keysDown = {name};
+    frame(input);
+    return true;
+}
+
 bool Run::worldArgs(const PlayStep& step, Vec2& pixel) {
     const double x = numberArg(step.args, 0, 0), y = numberArg(step.args, 1, 0);
     return screenPoint(Vec3{float(x), float(y), 0}, pixel, step.verb + " " + step.args[0] + " " + step.args[1]);
@@ -332,12 +367,7 @@ bool Run::perform(const PlayStep& step) {
         pointerUp();
         return true;
     }
-    if (v == "key") {
-        InputState input = steady();
-        input.keysDown = {a[0]};
-        frame(input);
-        return true;
-    }
+    if (v == "key") return key(step);
     if (v == "wait") {
         idleFrames(playtestWaitFrames(numberArg(a, 0, 0)));
         return true;
@@ -430,8 +460,8 @@ void Run::collectOpened() {
 }  // namespace playtest_run
 
 PlaytestResult runPlaytest(const Playtest& test, PlaytestDriver& driver,
-                           const std::function<void(Engine&)>& finished) {
-    playtest_run::Run run(test, driver);
+                           const std::function<void(Engine&)>& finished, std::function<bool()> stop) {
+    playtest_run::Run run(test, driver, std::move(stop));
     return run.go(finished);
 }
 

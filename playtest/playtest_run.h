@@ -28,7 +28,8 @@ double numberArg(const std::vector<std::string>& a, size_t i, double fallback);
 // One run of a playtest: the engines it drives and what it has heard.
 class Run {
 public:
-    Run(const Playtest& test, PlaytestDriver& driver) : test_(test), driver_(driver) {}
+    Run(const Playtest& test, PlaytestDriver& driver, std::function<bool()> stop)
+        : test_(test), driver_(driver), stop_(std::move(stop)) {}
 
     PlaytestResult go(const std::function<void(Engine&)>& finished);
 
@@ -56,6 +57,9 @@ private:
     // it now: "" when it would, else why not. `pixel` is that centre.
     std::string wouldReach(SceneObject& object, Vec2& pixel, std::string* coveredBy = nullptr);
     bool tap(const std::string& path);
+    // A frame with the key going down (and held from then on for "key
+    // down"), or going up.
+    bool key(const PlayStep& step);
     bool worldArgs(const PlayStep& step, Vec2& pixel);
     bool storeSet(const PlayStep& step);
     bool perform(const PlayStep& step);
@@ -72,6 +76,7 @@ private:
 
     const Playtest& test_;
     PlaytestDriver& driver_;
+    std::function<bool()> stop_;
     std::unique_ptr<Engine> engine_;
     const PlayStep* step_ = nullptr;
     PlaytestResult result_;
@@ -85,10 +90,12 @@ private:
     bool fresh_ = true;    // no frame has run on this engine yet
     bool afterExpect_ = false;  // the step before was an expectation
     bool ended_ = false;   // the game asked to quit
+    bool interrupted_ = false;  // the caller's stop said so; no more frames run
     bool stopped_ = false; // this engine's run has been ended
     long long endedAt_ = 0;
     bool held_ = false;
     Vec2 pointer_;
+    std::vector<std::string> keysHeld_;  // by "key down", until "key up"
 };
 
 }  // namespace vostrel::playtest_run

@@ -101,6 +101,30 @@ TEST(PlaytestParser, EachMalformedLineIsReportedWithItsLine) {
     }
 }
 
+// An hour of game time bounds the whole playtest, not each wait: the line
+// whose wait passes it is the fault.
+TEST(PlaytestParser, TheWaitsOfAWholePlaytestAddUpToAnHourAtMost) {
+    struct Case {
+        const char* text;
+        int faultLine;  // 0: none
+    };
+    const Case cases[] = {
+        {"wait 1800\nframes 108000\ntap A\n", 0},
+        {"wait 1800\ntap A\nwait 1800\nframes 1\nwait 1\n", 4},
+        {"frames 216000\nwait 0.01\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Playtest test;
+        std::vector<std::string> errors;
+        EXPECT_EQ(parsePlaytest(c.text, "t.play", test, errors), c.faultLine == 0);
+        if (c.faultLine == 0) continue;
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_THAT(errors[0], HasSubstr("t.play:" + std::to_string(c.faultLine) +
+                                         ":1: error: the waits up to here add up to more than a playtest can run"));
+    }
+}
+
 TEST(PlaytestParser, QuotedTextsHoldLineBreaksQuotesAndBackslashes) {
     Playtest test;
     std::vector<std::string> errors;
@@ -231,6 +255,24 @@ TEST_F(PlaytestRunner, FailuresNameTheLineWhatWasExpectedAndWhatWasSeen) {
         EXPECT_EQ(result.line, 2);
         EXPECT_THAT(result.message, HasSubstr(c.message));
     }
+}
+
+// A stop that says so ends the run before the next frame, in the middle of
+// a wait; the run is neither passed nor failed but interrupted at that line.
+TEST_F(PlaytestRunner, AStopEndsTheRunBeforeTheNextFrame) {
+    Playtest test;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(parsePlaytest("frames 1\nwait 3000\nexpect active A true\n", "t.play", test, errors));
+    RunOptions options;
+    options.dataDir = dataDir_;
+    options.openBrowser = false;
+    GameDriver driver(content_, registry_, options, nullptr);
+    int asked = 0;
+    const auto result = runPlaytest(test, driver, {}, [&] { return ++asked > 30; });
+    EXPECT_FALSE(result.passed);
+    EXPECT_TRUE(result.interrupted);
+    EXPECT_EQ(result.framesRun, 30);
+    EXPECT_EQ(result.message, "t.play:2:1: note: stopped");
 }
 
 TEST_F(PlaytestRunner, PrefValuesCompareByTheirKind) {
