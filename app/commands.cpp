@@ -315,7 +315,7 @@ int runVostrel(int argc, char** argv) {
     play->add_flag("--overlay", playOptions.overlay,
                    "Start with the authors' overlay shown (F3 toggles it): areas, the object under the pointer, frame time; "
                    "a right click (or Ctrl and a click) inspects an object, Tab the next one under the pointer");
-    play->footer("Examples:\n  vostrel play --content my-rooms --data-dir /tmp/try --watch\n"
+    play->footer("Example:\n  vostrel play --content my-rooms --data-dir /tmp/try --watch\n"
                  "  vostrel play --watch --source scripts/make_scenes.py");
 
     ReplayOptions replay;
