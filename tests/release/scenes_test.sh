@@ -6,7 +6,7 @@ set -eu
 src="$1"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-python3 "$src/scripts/make_scenes.py" --out "$out" >/dev/null
+PYTHONDONTWRITEBYTECODE=1 python3 "$src/scripts/make_scenes.py" --out "$out" >/dev/null
 status=0
 for file in scenes/Game.json scenes/Menu.json resources/TapWave.json; do
     if ! cmp -s "$out/$file" "$src/content/$file"; then
