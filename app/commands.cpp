@@ -16,7 +16,9 @@
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
+#include "platform/sdl/font_text_measure.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/text_renderer.h"
 #include "playtest/game_driver.h"
 #include "playtest/playtest.h"
 #include "prove/prove.h"
@@ -118,7 +120,10 @@ std::string windowlessReason() {
 }  // namespace
 
 int runCheck(const std::filesystem::path& contentDir, const ScriptRegistry& registry) {
-    auto faults = placeFaults(check(contentDir, registry), contentDir, fromWorkingFolder(contentDir));
+    // Texts are measured with the font the game draws them in.
+    FontTextMeasure font(findFont(contentDir));
+    auto faults = placeFaults(check(contentDir, registry, font.ok() ? &font : nullptr), contentDir,
+                              fromWorkingFolder(contentDir));
     for (const auto& f : faults) std::cout << f << "\n";
     if (faults.empty()) {
         std::cout << contentDir.string() << ": no faults\n";

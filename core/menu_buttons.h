@@ -7,12 +7,15 @@
 
 namespace vostrel {
 
+// The menu buttons' own texts, with their English.
+void registerMenuTexts(ScriptRegistry& registry);
+
 // Starts a new game or continues the saved one. The button pulses; a click
 // fades the view to black and the music out, then loads "Game". Its object
 // carries a text label, which reads "Continue" while a saved game exists.
 class StartBtn : public ObjectScript {
 public:
-    static constexpr const char* kContinueText = "Continue";
+    static constexpr const char* kContinueText = "@menu.continue";
     static constexpr float kPulseScale = 1.1f;
     static constexpr float kPulseSeconds = 0.5f;
     static constexpr float kFadeSeconds = 0.5f;
@@ -24,6 +27,8 @@ public:
         d.add("black", &StartBtn::black, Need::Required, "a black sprite over the view, faded in before the game loads");
         d.add("music", &StartBtn::music, Need::Required, "the menu music, faded out with it");
     }
+    // "Continue" fits the button's label in every language.
+    static void checkContent(const StartBtn& button, ContentCheck& check);
     void firstFrame() override;
     // Every click sends its event and starts its own fade.
     void clicked() override;
@@ -34,13 +39,15 @@ public:
 // any press can reach it.
 class ResetBtn : public ObjectScript {
 public:
-    static constexpr const char* kConfirmText = "Reset? Are you sure?";
+    static constexpr const char* kConfirmText = "@menu.resetConfirm";
     // The confirmation text is wider than the button's own; the click area
     // grows with it (in the object's own units).
     static constexpr float kConfirmWidth = 130;
     static constexpr float kConfirmHeight = 9;
 
     static void declareSettings(SettingsDecl<ResetBtn>&) {}
+    // The confirmation fits the button's label in every language.
+    static void checkContent(const ResetBtn& button, ContentCheck& check);
     void created() override;
     // The confirmation waits as long as the player stays in the menu.
     void clicked() override;

@@ -26,9 +26,7 @@ public:
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static constexpr int kShareIdLength = 10;
     static constexpr double kPollInterval = 5;
-    static constexpr const char* kText =
-        "Help! I finished the game Vostrel and I need your help to unlock a secret. "
-        "Check out Vostrel! A Dodudiz Point & Click Adventure Game";
+    static constexpr const char* kText = "@share.help";  // a text id
 
     std::vector<Ref<SceneObject>> _0sharesEnable;
     std::vector<Ref<SceneObject>> _1sharesEnable;

@@ -44,7 +44,13 @@ public:
 
     static void declareSettings(SettingsDecl<ScoreBoard>& d);
     // A board needs a slot for every coin of the game.
+    // The score at its largest fits its label in every language.
     static void checkContent(const ScoreBoard& board, ContentCheck& check);
+    static constexpr const char* kScoreText = "@ending.score";  // "Score: {0}/{1}"
+    // The score's text in the language shown now.
+    static std::string ScoreText(const ContentCheck::TextLookup& lookup, int score, int maxScore);
+    // A score on show is written again in a new language.
+    void everyFrame() override;
 
     // Starts the count: a yellow slot and points for each coin found, a
     // pause, then a slot turned back to red and points taken for each coin
@@ -63,6 +69,9 @@ private:
     void spentCoin(Count& c);
     void showScore(const Count& c);
     void setSlot(int index, const Picture& picture);
+    // The score last shown, and in which language.
+    std::optional<std::pair<int, int>> shownScore_;
+    uint64_t shownLanguage_ = 0;
 };
 
 class End : public ObjectScript {

@@ -55,7 +55,7 @@ void checkClickable(const SceneObject& button, ContentCheck& check);
 
 class ShareBtn : public ObjectScript {
 public:
-    static constexpr const char* kText = "Check out Vostrel! A Dodudiz Point & Click Escape Game";
+    static constexpr const char* kText = "@share.game";  // a text id
 
     Picture SpriteToShare;
     std::string ScreenshotName = share::kDefaultFileName;
@@ -71,7 +71,7 @@ public:
 
 class ShareScoreButton : public ObjectScript {
 public:
-    static constexpr const char* kText = "I managed to escape! What about you? Try Vostrel:";
+    static constexpr const char* kText = "@share.score";  // a text id
     // A capture that has not shown up by then is given up, and the scene is
     // put back as it was.
     static constexpr double kCaptureLimit = 10;

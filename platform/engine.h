@@ -37,6 +37,7 @@
 #include "platform/routine.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
+#include "platform/texts.h"
 #include "platform/tween.h"
 
 namespace vostrel {
@@ -150,6 +151,14 @@ public:
     PreferenceStore& store() { return *store_; }
     TypedSet& services() { return services_; }
     TypedSet& runState() { return runState_; }
+    // The game's texts in every language (content/texts/). Labels that show a
+    // text id are given their text as their scene or template copy is built
+    // and again, in the open scene, at every change of language.
+    Texts& texts() { return texts_; }
+    const Texts& texts() const { return texts_; }
+    // Gives every label under `root` (its subtree, itself included) that shows
+    // a text id the text of the current language.
+    void rereadTexts(SceneObject& root);
     const EngineConfig& config() const { return config_; }
     // A setting of the build (content/settings.json); "" when missing.
     std::string setting(std::string_view name) const;
@@ -223,6 +232,7 @@ private:
     std::unique_ptr<PreferenceStore> store_;
     TypedSet services_;
     TypedSet runState_;
+    Texts texts_;
     InputState input_;
     double time_ = 0;
     double dt_ = 0;

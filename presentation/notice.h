@@ -10,11 +10,12 @@ class Engine;
 
 inline constexpr const char* kNoticeName = "Notice";
 inline constexpr double kNoticeSeconds = 2.5;
-inline constexpr const char* kNotOpenedNotice = "Could not open the page";
-inline constexpr const char* kCopiedNotice = "Text copied";
-inline constexpr const char* kNotCopiedNotice = "Could not copy the text";
+// Text ids (see dialog_texts.h).
+inline constexpr const char* kNotOpenedNotice = "@notice.notOpened";
+inline constexpr const char* kCopiedNotice = "@notice.copied";
+inline constexpr const char* kNotCopiedNotice = "@notice.notCopied";
 
-// Shows `text` in the active scene for kNoticeSeconds; a new line takes the
+// Shows `text` (a text or "@id") in the active scene for kNoticeSeconds; a new line takes the
 // place of one still shown. Without an active scene nothing is shown.
 void showNotice(Engine& engine, const std::string& text);
 
