@@ -18,6 +18,7 @@
 #include "platform/scene_data/script_registry.h"
 #include "platform/sdl/font_text_measure.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_locale.h"
 #include "platform/sdl/text_renderer.h"
 #include "playtest/game_driver.h"
 #include "playtest/playtest.h"
@@ -156,6 +157,7 @@ int runPlay(const PlayOptions& play, const ScriptRegistry& registry) {
     options.dataDir = dataDir;
     options.mobile = mobile;
     options.screen = backend->screen();
+    options.preferredLocales = preferredLocales();
     GameDriver driver(content, registry, options, backend.get());
     auto engine = driver.startEngine();
     backend->overlay().setShown(play.overlay);

@@ -29,11 +29,6 @@ void checkOwnLabel(const ObjectScript& script, const char* text, ContentCheck& c
 
 }  // namespace
 
-void registerMenuTexts(ScriptRegistry& registry) {
-    registry.addGameText({std::string(StartBtn::kContinueText + 1), "Continue", "the menu's start button", {}});
-    registry.addGameText({std::string(ResetBtn::kConfirmText + 1), "Reset? Are you sure?", "the menu's reset button", {}});
-}
-
 void StartBtn::checkContent(const StartBtn& button, ContentCheck& check) {
     checkOwnLabel(button, kContinueText, check);
 }

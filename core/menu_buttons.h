@@ -4,18 +4,16 @@
 #include "platform/parts.h"
 #include "platform/ref.h"
 #include "platform/scene_data/script_registry.h"
+#include "platform/texts.h"
 
 namespace vostrel {
-
-// The menu buttons' own texts, with their English.
-void registerMenuTexts(ScriptRegistry& registry);
 
 // Starts a new game or continues the saved one. The button pulses; a click
 // fades the view to black and the music out, then loads "Game". Its object
 // carries a text label, which reads "Continue" while a saved game exists.
 class StartBtn : public ObjectScript {
 public:
-    static constexpr const char* kContinueText = "@menu.continue";
+    static inline const char* const kContinueText = builtInText("menu.continue", "Continue");
     static constexpr float kPulseScale = 1.1f;
     static constexpr float kPulseSeconds = 0.5f;
     static constexpr float kFadeSeconds = 0.5f;
@@ -39,7 +37,7 @@ public:
 // any press can reach it.
 class ResetBtn : public ObjectScript {
 public:
-    static constexpr const char* kConfirmText = "@menu.resetConfirm";
+    static inline const char* const kConfirmText = builtInText("menu.resetConfirm", "Reset? Are you sure?");
     // The confirmation text is wider than the button's own; the click area
     // grows with it (in the object's own units).
     static constexpr float kConfirmWidth = 130;

@@ -11,7 +11,6 @@ void registerMenuScripts(ScriptRegistry& registry) {
     registry.add<Logo>("Logo", "holds the logo scene's picture; no behaviour of its own");
     registry.add<StartBtn>("StartBtn", "starts or continues the game: fades to black and the music out, loads the game");
     registry.add<ResetBtn>("ResetBtn", "erases the saved game after a second, confirming tap; hidden when there is none");
-    registerMenuTexts(registry);
     registry.add<ExitBtn>(
         "ExitBtn", "ends the application; where it cannot end itself (a web page) the button leaves the menu");
     registry.add<IfNotSteam>("IfNotSteam", "on editions other than the desktop store's: switches ToActivate on, and itself off");

@@ -6,6 +6,8 @@
 // finished game simply shows its result.
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/media.h"
@@ -14,6 +16,7 @@
 #include "platform/ref.h"
 #include "platform/scene_data/script_registry.h"
 #include "platform/scene_object.h"
+#include "platform/texts.h"
 
 namespace vostrel {
 
@@ -46,7 +49,7 @@ public:
     // A board needs a slot for every coin of the game.
     // The score at its largest fits its label in every language.
     static void checkContent(const ScoreBoard& board, ContentCheck& check);
-    static constexpr const char* kScoreText = "@ending.score";  // "Score: {0}/{1}"
+    static inline const char* const kScoreText = builtInText("ending.score", "Score: {0}/{1}");
     // The score's text in the language shown now.
     static std::string ScoreText(const ContentCheck::TextLookup& lookup, int score, int maxScore);
     // A score on show is written again in a new language.

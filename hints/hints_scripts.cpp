@@ -13,6 +13,5 @@ void registerHintsScripts(ScriptRegistry& registry) {
     registry.add<CoinPrize>("CoinPrize",
                             "a found coin: rises, plays its animation, flies into the hint button and counts there");
     registry.add<BuyHintBtn>("BuyHintBtn", "the hint room's unlock button: spends a coin on the next hint");
-    HintsSystem::registerTexts(registry);
 }
 }  // namespace vostrel

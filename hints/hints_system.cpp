@@ -21,10 +21,11 @@ namespace vostrel {
 
 namespace {
 constexpr const char* kDefaultReturnTo = "Start";
-constexpr const char* kUnlockCaption = "@hints.unlock";
-constexpr const char* kNoMoreCaption = "@hints.noMore";
-constexpr const char* kHintNumber = "@hints.number";
-constexpr const char* kCoinsFound = "@hints.coinsFound";
+const char* const kUnlockCaption = builtInText("hints.unlock", "Unlock New Hint?");
+const char* const kNoMoreCaption = builtInText("hints.noMore", "No More Hints...");
+const char* const kHintNumber = builtInText("hints.number", "Hint {0}:");
+const char* const kCoinsFound =
+    builtInText("hints.coinsFound", "Total Coins Found: <color=yellow>{0}</color>/<color=yellow>{1}</color>");
 
 // The coins found against the coins in the game, as the hint room shows them.
 std::string coinsFoundText(const std::function<std::string(std::string_view)>& lookup, int found, int total) {
@@ -60,19 +61,9 @@ std::string HintsSystem::StageCountKey(const std::string& stageName) {
     return "SaveSate-Hints-Stage" + stageName + "-Count";
 }
 
-void HintsSystem::registerTexts(ScriptRegistry& registry) {
-    for (const auto& [id, english] : {std::pair{kUnlockCaption, "Unlock New Hint?"},
-                                      std::pair{kNoMoreCaption, "No More Hints..."},
-                                      std::pair{kHintNumber, "Hint {0}:"},
-                                      std::pair{kCoinsFound,
-                                                "Total Coins Found: <color=yellow>{0}</color>/<color=yellow>{1}</color>"}})
-        registry.addGameText({std::string(id + 1), english, "the hint room", {}});
-}
-
 std::string hintRoomText(const std::vector<std::string>& hints, int revealed) {
-    return hintRoomText(hints, revealed, [](std::string_view textOrId) {
-        return textOrId == kHintNumber ? std::string("Hint {0}:") : std::string(textOrId);
-    });
+    const Texts english;
+    return hintRoomText(hints, revealed, [&english](std::string_view textOrId) { return english.resolve(textOrId); });
 }
 
 std::string hintRoomText(const std::vector<std::string>& hints, int revealed,
@@ -206,11 +197,7 @@ void HintsSystem::updateTexts() {
     const HintStage* shown = stage ? stage : (hintStages.empty() ? nullptr : &hintStages.back());
     const bool hintLeft = stage && currentRevealedHints < static_cast<int>(stage->Hints.size());
     if (SceneObject* button = buyHintBtn.get()) button->setActive(hintLeft);
-    // The texts are made again only when something they show changed.
     const Texts& texts = engine().texts();
-    const ShownTexts now{shown, currentRevealedHints, AvailableCoins, CoinsFound, hintLeft, texts.revision()};
-    if (shownTexts_ && *shownTexts_ == now) return;
-    shownTexts_ = now;
     const auto lookup = [&texts](std::string_view textOrId) { return texts.resolve(textOrId); };
     setText(hintsTxt, shown ? hintRoomText(shown->Hints, currentRevealedHints, lookup) : std::string());
     setText(availableCoinsTxt, std::to_string(AvailableCoins));

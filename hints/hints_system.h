@@ -60,8 +60,6 @@ public:
     // Each stage's hints, all unlocked, fit the hint text's box, and the
     // captions theirs, in every language.
     static void checkContent(const HintsSystem& system, ContentCheck& check);
-    // The hint room's own texts (captions, "Hint {0}:", the coins found).
-    static void registerTexts(ScriptRegistry& registry);
 
     // --- run-time values ----------------------------------------------------
     int AvailableCoins = 0;  // found and not yet spent
@@ -110,15 +108,6 @@ private:
     // Where Return goes when ReturnTo names no active object.
     SceneObject* fallbackRoom() const;
 
-    // What the hint room's texts were last made from.
-    struct ShownTexts {
-        const HintStage* stage;
-        int revealed, available, found;
-        bool hintLeft;
-        uint64_t language;
-        bool operator==(const ShownTexts&) const = default;
-    };
-    std::optional<ShownTexts> shownTexts_;
     int currentStageIndex = 0;
     int currentRevealedHints = 0;
     uint64_t saveSubscription_ = 0;

@@ -25,7 +25,25 @@ const TextTable* Texts::table(std::string_view language) const {
     return it == tables_.end() ? nullptr : &it->second;
 }
 
-void Texts::addBuiltIn(std::string id, std::string english) { builtIn_[std::move(id)] = std::move(english); }
+namespace {
+struct BuiltIn {
+    std::string at;  // "@id"
+    std::string english;
+};
+// Filled as the code's constants are made, before main; read only after.
+std::map<std::string, BuiltIn, std::less<>>& builtIns() {
+    static std::map<std::string, BuiltIn, std::less<>> table;
+    return table;
+}
+}  // namespace
+
+const char* builtInText(const char* id, const char* english) {
+    auto [it, fresh] = builtIns().try_emplace(id, BuiltIn{"@" + std::string(id), english});
+    if (!fresh) it->second.english = english;
+    return it->second.at.c_str();
+}
+
+bool Texts::hasBuiltIn(std::string_view id) { return builtIns().find(id) != builtIns().end(); }
 
 bool Texts::set(std::string_view language) {
     if (!table(language)) return false;
@@ -51,7 +69,7 @@ std::string Texts::getIn(std::string_view language, std::string_view id, bool* f
     if (language != kDefaultLanguage)
         if (const TextTable* t = table(kDefaultLanguage))
             if (auto it = t->texts.find(id); it != t->texts.end()) return it->second;
-    if (auto it = builtIn_.find(id); it != builtIn_.end()) return it->second;
+    if (auto it = builtIns().find(id); it != builtIns().end()) return it->second.english;
     return "@" + std::string(id);
 }
 

@@ -38,10 +38,8 @@ public:
     // The languages there are, the default first, then by id.
     std::vector<const TextTable*> available() const;
     const TextTable* table(std::string_view language) const;
-    // The English the game's code gives one of its own texts, shown where no
-    // table has the id (a content folder without string tables is English).
-    void addBuiltIn(std::string id, std::string english);
-    bool hasBuiltIn(std::string_view id) const { return builtIn_.find(id) != builtIn_.end(); }
+    // Whether the code gave `id` its English (builtInText).
+    static bool hasBuiltIn(std::string_view id);
 
     // The language texts are shown in now ("en" until set).
     const std::string& current() const { return current_; }
@@ -78,12 +76,17 @@ public:
 
 private:
     std::map<std::string, TextTable, std::less<>> tables_;
-    std::map<std::string, std::string, std::less<>> builtIn_;
     std::string current_ = kDefaultLanguage;
     uint64_t revision_ = 0;
     uint64_t nextSubscription_ = 1;
     std::vector<std::pair<uint64_t, std::function<void()>>> listeners_;
 };
+
+// Gives one of the code's own texts its English, shown where no string table
+// has the id (a content folder without string tables is in English), and
+// returns its "@id", stable for the whole run. For the code's constants:
+//   inline const char* const kNoMore = builtInText("hints.noMore", "No More Hints...");
+const char* builtInText(const char* id, const char* english);
 
 // The language to start in: the first of `preferred` (locale names as
 // systems give them: "cs_CZ.UTF-8", "cs-CZ", "en", "C") whose language has a

@@ -4,6 +4,8 @@
 // a few seconds. They draw over the dialogs and take no taps.
 #include <string>
 
+#include "presentation/dialog_texts.h"
+
 namespace vostrel {
 
 class Engine;
@@ -11,9 +13,9 @@ class Engine;
 inline constexpr const char* kNoticeName = "Notice";
 inline constexpr double kNoticeSeconds = 2.5;
 // Text ids (see dialog_texts.h).
-inline constexpr const char* kNotOpenedNotice = "@notice.notOpened";
-inline constexpr const char* kCopiedNotice = "@notice.copied";
-inline constexpr const char* kNotCopiedNotice = "@notice.notCopied";
+inline const char* const kNotOpenedNotice = dialog_text::kNotOpened;
+inline const char* const kCopiedNotice = dialog_text::kCopied;
+inline const char* const kNotCopiedNotice = dialog_text::kNotCopied;
 
 // Shows `text` (a text or "@id") in the active scene for kNoticeSeconds; a new line takes the
 // place of one still shown. Without an active scene nothing is shown.

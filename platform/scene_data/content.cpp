@@ -217,7 +217,6 @@ struct Content::Builds {
         env.templates = &templates;
         env.designScreen = content.game().referenceScreen;
         content.loadTexts(texts);
-        for (const GameText& t : registry.gameTexts()) texts.addBuiltIn(t.id, t.english);
     }
 };
 
@@ -254,7 +253,6 @@ void Content::registerWith(Engine& engine, const ScriptRegistry& registry, Media
 
 void Content::registerWith(Engine& engine, std::shared_ptr<Builds> state) const {
     loadTexts(engine.texts());
-    for (const GameText& t : state->env.registry->gameTexts()) engine.texts().addBuiltIn(t.id, t.english);
     for (const auto& [name, sceneFile] : scenes_) {
         engine.registerScene(name, [state, file = sceneFile](Scene& scene) {
             // The scene's pictures and sounds decode side by side first; the
@@ -328,7 +326,7 @@ void checkGameTexts(const Content& content, const ScriptRegistry& registry, Text
     env.designScreen = content.game().referenceScreen;
     for (const GameText& text : registry.gameTexts()) {
         // A text with no box of its own is measured where its kind shows it.
-        const std::string id = "@" + text.id;
+        const std::string id = text.id;
         detail::checkShownTextIn(
             env, text.box, [&id](const ContentCheck::TextLookup& lookup) { return lookup(id); },
             [&](const std::string& message) {
@@ -338,7 +336,7 @@ void checkGameTexts(const Content& content, const ScriptRegistry& registry, Text
                     language = language.substr(0, language.find_first_of(" :"));
                 }
                 if (!texts.table(language)) language = Texts::kDefaultLanguage;
-                errors.push_back("texts/" + language + ".json: /texts: the game's own text " + json(text.id).dump() +
+                errors.push_back("texts/" + language + ".json: /texts: the game's own text " + json(text.id.substr(1)).dump() +
                                  " (" + text.shownBy + "): " + message);
             });
     }

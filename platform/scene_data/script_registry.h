@@ -104,14 +104,13 @@ struct TextBox {
 };
 
 // A text of the game's own code (a dialog's question, a button's caption, a
-// notice, a hint room's caption): its id in the string tables, its English
-// (shown where the content has no string tables), what shows it (for
-// messages) and, for one drawn outside any scene file, where (a zero box:
-// the kind that shows it checks it in its label). Where the content has
-// string tables, `check` looks for it in every language and measures it.
+// notice, a hint room's caption): its "@id" (as builtInText gives it), what
+// shows it (for messages) and, for one drawn outside any scene file, where
+// (a zero box: the kind that shows it checks it in its label). Where the
+// content has string tables, `check` looks for it in every language and
+// measures it.
 struct GameText {
     std::string id;
-    std::string english;
     std::string shownBy;
     TextBox box;
 };
