@@ -54,6 +54,7 @@ void Engine::step(double dt, const InputState& input) {
         impl_->placeUiLayers();
         impl_->reportContacts();
         impl_->refreshCache();
+        keys_.apply(*this, input_);
         impl_->dispatchClick();
     }
 
@@ -97,6 +98,7 @@ void Engine::step(double dt, const InputState& input) {
     if (impl_->scene) {
         impl_->refreshCache();
         impl_->placeUiLayers();
+        keys_.follow(*this);
     }
     if (impl_->capture) {
         const std::filesystem::path file = std::move(*impl_->capture);
