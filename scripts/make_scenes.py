@@ -18,6 +18,54 @@ import re
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from texts_cs import CS  # noqa: E402  the Czech string table, by id
+
+
+# ---------------------------------------------------------------- texts
+# Every text the player reads stands in the scenes as "@id"; its words are in
+# the string tables content/texts/en.json (written from the English here) and
+# cs.json (from texts_cs.py). The code's own texts (dialogs, notices, the hint
+# room's captions, the score) are listed in CODE_TEXTS with the English the
+# code shows where there are no tables.
+EN = {}
+
+
+def T(id, english):
+    """The text `english` by its id: records it for en.json, returns "@id"."""
+    if EN.get(id, english) != english:
+        raise SystemExit(f"text id {id} is given two texts: {EN[id]!r} and {english!r}")
+    EN[id] = english
+    return "@" + id
+
+
+CODE_TEXTS = {
+    "menu.continue": "Continue",
+    "menu.resetConfirm": "Reset? Are you sure?",
+    "hints.unlock": "Unlock New Hint?",
+    "hints.noMore": "No More Hints...",
+    "hints.number": "Hint {0}:",
+    "hints.coinsFound": "Total Coins Found: <color=yellow>{0}</color>/<color=yellow>{1}</color>",
+    "ending.score": "Score: {0}/{1}",
+    "dialog.consent.text": "Welcome to Vostrel!\n\nBefore you play, please read our Terms of Service and our "
+                           "Privacy Policy. By tapping Accept you agree to both.",
+    "dialog.consent.privacyPolicy": "Privacy Policy",
+    "dialog.consent.termsOfService": "Terms of Service",
+    "dialog.consent.accept": "Accept",
+    "dialog.push.text": "Allow notifications?\n\nWe will let you know when new rooms and puzzles arrive.",
+    "dialog.push.allow": "Allow",
+    "dialog.push.notNow": "Not now",
+    "dialog.share.copyText": "Copy text",
+    "dialog.share.openPicture": "Open picture",
+    "dialog.share.close": "Close",
+    "notice.notOpened": "Could not open the page",
+    "notice.copied": "Text copied",
+    "notice.notCopied": "Could not copy the text",
+    "share.game": "Check out Vostrel! A Dodudiz Point & Click Escape Game",
+    "share.score": "I managed to escape! What about you? Try Vostrel:",
+    "share.help": "Help! I finished the game Vostrel and I need your help to unlock a secret. "
+                  "Check out Vostrel! A Dodudiz Point & Click Adventure Game",
+}
 
 
 # ---------------------------------------------------------------- building blocks
@@ -132,8 +180,11 @@ def snd(name):
     return f"sounds/{name}.wav"
 
 
-def label(text, size, color="#fff6e0", layer=None, order=None, wrap=None, align=None):
+def label(text, size, color="#fff6e0", layer=None, order=None, wrap=None, align=None, box=None):
     t = {"text": text, "color": color, "fontSize": size}
+    if box:
+        # The box the text must fit in, in every language (vostrel check).
+        t["box"] = list(box)
     if layer:
         t["layer"] = layer
     if order is not None:
@@ -167,7 +218,8 @@ def room(name, id, pos, children, back=None, cog=True, instant=False, music=(0.5
 
 
 def item(name, id, pic, source=None, mix=None, result=None):
-    s = {"enableSound": snd("pickup")}
+    # The caption reads as the name without "Item" did before it came by id.
+    s = {"enableSound": snd("pickup"), "caption": T("item." + id[:-len("Item")], name[:-len("Item")])}
     if source:
         s["obtainedFrom"] = source
     if mix:
@@ -577,7 +629,7 @@ def ending_room():
         # The title lies on a plate of its own, over the drifting clouds; the
         # plate fades in as the title does (which starts 3 s in, over 1 s).
         obj("Caption", id="endCaption", active=False, pos=(0, 33),
-            text=label("Homeward bound", 8, [1, 1, 1, 0], "Foreground", 5), children=[
+            text=label(T("ending.caption", "Homeward bound"), 8, [1, 1, 1, 0], "Foreground", 5, box=(70, 10)), children=[
                 obj("Plate", pic="bar", size=(72, 11), layer="Foreground", order=4, color=[1, 1, 1, 0],
                     scripts=[sc("ToggleObjectsOnColorChange", _toColor=[1, 1, 1, 1], _timeToChange=4, _ease="InQuart")])],
             scripts=[sc("End", musics=["gameMusic", "seaMusic"], musicsToEnables=["endMusic"], scoreBoard="scoreBoard",
@@ -589,7 +641,8 @@ def ending_room():
                         scoreTxt="scoreText", _scoreBoardFinishInsurance="finishInsurance")],
             children=[obj("Slots", children=[dict(s, parts=dict(s["parts"], sprite=dict(s["parts"]["sprite"], layer="Foreground")))
                                              for s in slots]),
-                      obj("Score", id="scoreText", pos=(0, -8), text=label("Score: 0/50", 4.5, "#fff6e0", "Foreground", 3))]),
+                      obj("Score", id="scoreText", pos=(0, -8), text=label(T("ending.scoreNone", "Score: 0/50"), 4.5, "#fff6e0", "Foreground", 3,
+                                                                             box=(70, 6)))]),
         obj("Buttons", pos=(0, -14), children=[
             obj("ShareScore", pos=(-30, 0), pic="share_score", size=(9, 9), click=(10, 10), layer="Foreground",
                 scripts=[sc("ShareScoreButton", _lakeLadyHandToHide="pointingHand", _HookToHide="tapHint",
@@ -602,9 +655,11 @@ def ending_room():
             obj("Love", pos=(42, 0), pic="heart", size=(9, 9), click=(10, 10), layer="Foreground", scripts=[sc("GoToLoveScene")]),
         ]),
         obj("PointingHand", id="pointingHand", pos=(-30, -22), pic="hand", size=(7, 7), layer="Foreground"),
-        obj("TapHint", id="tapHint", pos=(-6, -22), text=label("Share your escape!", 3, "#3b2a1e", "Foreground")),
+        obj("TapHint", id="tapHint", pos=(-6, -22), text=label(T("ending.tapHint", "Share your escape!"), 3, "#3b2a1e", "Foreground",
+                                                                       box=(40, 4))),
         obj("Banner", id="banner", active=False, pos=(0, -14), pic="banner", size=(96, 20), layer="Foreground", order=8,
-            children=[obj("Words", text=label("I escaped from Vostrel!", 5, "#fff6e0", "Foreground", 9))]),
+            children=[obj("Words", text=label(T("ending.banner", "I escaped from Vostrel!"), 5, "#fff6e0", "Foreground", 9,
+                                                      box=(90, 7)))]),
         # Below the cog, clear of the HUD and the title.
         obj("LogoStamp", id="logoStamp", active=False, pos=(-58, 15), pic="logo", size=(18, 18), layer="Foreground", order=8),
         obj("Bottle", id="bottle", pos=(60, -4), click=(10, 10),
@@ -615,8 +670,8 @@ def ending_room():
                       obj("Loose", id="bottle1", active=False, pic="bottle_1", size=(9, 9), scripts=[sc("Floater", _height=1)]),
                       obj("Open", id="bottle2", active=False, pic="bottle_2", size=(9, 9), scripts=[sc("Floater", _height=1)]),
                       obj("Map", id="secretMap", active=False, pos=(-6, 10), pic="secret_map", size=(20, 15), layer="Foreground",
-                          children=[obj("Words", pos=(0, -10), text=label("Ilse's secret: the cove hides a second wreck.", 2.4,
-                                                                          "#3b2a1e", "Foreground", 2, 30))])]),
+                          children=[obj("Words", pos=(0, -10), text=label(T("ending.secret", "Ilse's secret: the cove hides a second wreck."),
+                                                                          2.4, "#3b2a1e", "Foreground", 2, 30, box=(30, 9)))])]),
     ], music=(0.0, 0.0))
 
 
@@ -674,17 +729,19 @@ def hints_room():
     return room("Hints", "hints", POS["Hints"], [
         background("bg_hints"),
         obj("Logbook", scripts=[sc("HintsSystem", hintStages=[
-            {"Name": n, "Hints": h, "CompleteConditions": {"Object": o, "IsActive": a}} for n, o, a, h in STAGES],
+            {"Name": n, "Hints": [T(f"hints.{n[0].lower() + n[1:]}.{i + 1}", t) for i, t in enumerate(h)],
+             "CompleteConditions": {"Object": o, "IsActive": a}} for n, o, a, h in STAGES],
             hintsTxt="hintsText", availableCoinsTxt="availableCoins", foundCoinsTxt="foundCoins",
             buyHintTxt="buyHintText", buyHintBtn="buyHint", totalCoinsInGame=10)]),
-        obj("Title", pos=(-27, 30), text=label("Keeper's logbook", 4.5, "#3b2a1e")),
-        obj("HintsText", id="hintsText", pos=(-27, 2), text=label("", 2.6, "#3b2a1e", wrap=50, align="Left")),
+        obj("Title", pos=(-27, 30), text=label(T("hints.title", "Keeper's logbook"), 4.5, "#3b2a1e", box=(50, 6))),
+        obj("HintsText", id="hintsText", pos=(-27, 2), text=label("", 2.6, "#3b2a1e", wrap=50, align="Left",
+                                                                          box=(50, 50))),
         obj("CoinIcon", pos=(20, 24), pic="coin", size=(7, 7)),
         obj("AvailableCoins", id="availableCoins", pos=(30, 24), text=label("0", 5, "#3b2a1e")),
         # A dark plate, so that the yellow counts read on the page.
         obj("FoundPlate", pos=(36, 12), pic="bar", size=(42, 6)),
-        obj("FoundCoins", id="foundCoins", pos=(36, 12), text=label("", 3, "#fff6e0")),
-        obj("BuyHintText", id="buyHintText", pos=(36, -6), text=label("", 3.5, "#3b2a1e")),
+        obj("FoundCoins", id="foundCoins", pos=(36, 12), text=label("", 3, "#fff6e0", box=(42, 6))),
+        obj("BuyHintText", id="buyHintText", pos=(36, -6), text=label("", 3.5, "#3b2a1e", box=(42, 6))),
         obj("BuyHint", id="buyHint", pos=(36, -18), pic="buy_up", size=(24, 9), click=(24, 9),
             scripts=[sc("BuyHintBtn", upSprite="pictures/buy_up.svg", downSprite="pictures/buy_down.svg",
                         hintBuySound=snd("hint_buy"))]),
@@ -698,13 +755,13 @@ LETTER = ("Dear guest,\nthe storm threw your boat on our rocks. The mail boat pa
 NOTE = "A tidy shelf keeps\nthe keeper's secrets."
 
 
-def reading(name, id, pic, size, pos, words, font, wrap, align, exposer=False):
+def reading(name, id, pic, size, pos, words, font, wrap, align, box, exposer=False):
     # Something read up close: it lies over the whole view, HUD and all, on a
     # dimmed room, so a tap anywhere puts it down and nothing else can be
     # tapped meanwhile. The menu button goes while it is open, and with it the
     # back key's way out of the room: the page is put down where it was read.
     u = UI
-    text = label(words, font * u, "#3b2a1e", "UI", 42, wrap * u, align)
+    text = label(words, font * u, "#3b2a1e", "UI", 42, wrap * u, align, box=(box[0] * u, box[1] * u))
     return obj(name, id=id, active=False, pic="dialog_shade", color=[0.08, 0.05, 0.1, 0.55], size=(600 * u, 600 * u),
                layer="UI", order=40, click=(600 * u, 600 * u),
                scripts=[toggle(dis=[id], en=["menuButton"], sound="click")], children=[
@@ -714,8 +771,9 @@ def reading(name, id, pic, size, pos, words, font, wrap, align, exposer=False):
 
 
 def readings():
-    return [reading("LetterOpen", "letterOpen", "letter_open", (80, 56), (0, 2), LETTER, 2.6, 70, "Left", exposer=True),
-            reading("NoteOpen", "noteOpen", "panel", (48, 32), (0, 6), NOTE, 4, 44, "Center")]
+    return [reading("LetterOpen", "letterOpen", "letter_open", (80, 56), (0, 2), T("hud.letter", LETTER), 2.6, 70, "Left",
+                    (72, 48), exposer=True),
+            reading("NoteOpen", "noteOpen", "panel", (48, 32), (0, 6), T("hud.note", NOTE), 4, 44, "Center", (44, 26))]
 
 
 def items_bar():
@@ -763,7 +821,7 @@ def game_scene(kinds):
             scripts=[sc("BackButton", hintsRoom="hints")]),
         obj("Hourglass", pic="hourglass", size=(8 * u, 10 * u), layer="UI", order=20, scripts=[sc("Hourglass")]),
         obj("Selection", id="selection", active=False, pic="slot", size=(10.5 * u, 10.5 * u), layer="UI", order=1),
-        obj("SelectedItemText", id="selectedText", pos=(-17 * u, -24 * u), text=label("", 3.2 * u, layer="UI")),
+        obj("SelectedItemText", id="selectedText", pos=(-17 * u, -24 * u), text=label("", 3.2 * u, layer="UI", box=(30 * u, 4.5 * u))),
         obj("InventoryBar", id="bar", pos=(-67 * u, -33 * u),
             scripts=[sc("Items", offset=10 * u, selectionBackground="selection", newItemEffect="newItemEffect",
                         selectedItemText="selectedText", FlyingItem="flying")],
@@ -803,16 +861,18 @@ def menu_scene():
     # The menu's controls sit in a layer measured in world units that keeps
     # 112 x 81 of them whole on every screen; the fade to black lies above.
     ui = [
-        obj("Title", pos=(0, 24), text=label("Vostrel", 13, "#f3c36b")),
-        obj("Subtitle", pos=(0, 15), text=label("Light the lamp. Catch the boat.", 3.2, "#fff6e0")),
+        obj("Title", pos=(0, 24), text=label(T("menu.title", "Vostrel"), 13, "#f3c36b", box=(100, 16))),
+        obj("Subtitle", pos=(0, 15), text=label(T("menu.subtitle", "Light the lamp. Catch the boat."), 3.2, "#fff6e0",
+                                                        box=(100, 5))),
         obj("Buttons", pos=(0, 0), children=[
-            obj("StartBtn", pos=(0, 6), pic="button", size=(44, 9.5), text=label("New Game", 5, "#fff6e0", order=1),
+            obj("StartBtn", pos=(0, 6), pic="button", size=(44, 9.5), text=label(T("menu.newGame", "New Game"), 5, "#fff6e0", order=1,
+                                                                                           box=(42, 8)),
                 click=(44, 9.5), scripts=[sc("StartBtn", black="black", music="music")]),
             # Drawn at 0.4: the confirmation's click area (130 x 9 of its own
             # units) then stays the width of the buttons.
-            obj("ResetBtn", pos=(0, -7), scale=(0.4, 0.4, 1), text=label("Reset", 11.25, "#fff6e0"), click=(75, 17.5),
+            obj("ResetBtn", pos=(0, -7), scale=(0.4, 0.4, 1), text=label(T("menu.reset", "Reset"), 11.25, "#fff6e0", box=(130, 16)), click=(75, 17.5),
                 scripts=[sc("ResetBtn")]),
-            obj("ExitBtn", pos=(0, -17), text=label("Exit", 4.5, "#fff6e0"), click=(30, 7), scripts=[sc("ExitBtn")]),
+            obj("ExitBtn", pos=(0, -17), text=label(T("menu.exit", "Exit"), 4.5, "#fff6e0", box=(30, 7)), click=(30, 7), scripts=[sc("ExitBtn")]),
         ]),
         obj("Outreach", pos=(0, -31), children=[
             obj("RateUs", id="rateUs", active=False, pos=(-27, 0), pic="star", size=(8, 8), click=(8, 8), scripts=[sc("RateUsBtn")]),
@@ -898,6 +958,28 @@ def build(kinds, folder):
         write(folder, name, scene)
     if "FramesAnimator" in kinds:
         write(folder, "TapWave", tap_wave(), "resources")
+    write_texts(folder)
+
+
+def write_texts(folder):
+    english = dict(EN)
+    for id, text in CODE_TEXTS.items():
+        if english.get(id, text) != text:
+            raise SystemExit(f"text id {id} is both the code's and the scenes'")
+        english[id] = text
+    # Every table has every id, and none of its own.
+    missing = sorted(set(english) - set(CS))
+    extra = sorted(set(CS) - set(english))
+    if missing or extra:
+        raise SystemExit("texts_cs.py: " + (f"missing {', '.join(missing)}" if missing else "") +
+                         ("; " if missing and extra else "") + (f"not in English: {', '.join(extra)}" if extra else ""))
+    for language, name, table in (("en", "English", english), ("cs", "Čeština", CS)):
+        path = os.path.join(ROOT, folder, "texts", language + ".json")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump({"name": name, "texts": {id: table[id] for id in sorted(english)}}, f, indent=1, ensure_ascii=False)
+            f.write("\n")
+        print("wrote", os.path.relpath(path, ROOT))
 
 
 def main():
