@@ -740,8 +740,8 @@ def hints_room():
         obj("AvailableCoins", id="availableCoins", pos=(30, 24), text=label("0", 5, "#3b2a1e")),
         # A dark plate, so that the yellow counts read on the page.
         obj("FoundPlate", pos=(36, 12), pic="bar", size=(42, 6)),
-        obj("FoundCoins", id="foundCoins", pos=(36, 12), text=label("", 3, "#fff6e0", box=(42, 6))),
-        obj("BuyHintText", id="buyHintText", pos=(36, -6), text=label("", 3.5, "#3b2a1e", box=(42, 6))),
+        obj("FoundCoins", id="foundCoins", pos=(36, 12), text=label("", 3, "#fff6e0", box=(40, 6))),
+        obj("BuyHintText", id="buyHintText", pos=(36, -6), text=label("", 3.5, "#3b2a1e", box=(34, 6))),
         obj("BuyHint", id="buyHint", pos=(36, -18), pic="buy_up", size=(24, 9), click=(24, 9),
             scripts=[sc("BuyHintBtn", upSprite="pictures/buy_up.svg", downSprite="pictures/buy_down.svg",
                         hintBuySound=snd("hint_buy"))]),

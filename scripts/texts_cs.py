@@ -35,8 +35,8 @@ CS = {
 
     # The keeper's logbook.
     "hints.title": "Deník strážkyně",
-    "hints.unlock": "Odemknout další nápovědu?",
-    "hints.noMore": "Žádné další nápovědy...",
+    "hints.unlock": "Odemknout nápovědu?",
+    "hints.noMore": "Už žádná nápověda...",
     "hints.number": "Nápověda {0}:",
     "hints.coinsFound": "Nalezené mince: <color=yellow>{0}</color>/<color=yellow>{1}</color>",
     "hints.cabin.1": "Truhla u postele celou noc chrastila. Možná vůbec není zamčená.",
