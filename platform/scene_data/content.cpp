@@ -331,12 +331,13 @@ void checkGameTexts(const Content& content, const ScriptRegistry& registry, Text
             env, text.box, [&id](const ContentCheck::TextLookup& lookup) { return lookup(id); },
             [&](const std::string& message) {
                 std::string language = Texts::kDefaultLanguage;
-                if (auto at = message.find(" in language "); at != std::string::npos) {
-                    language = message.substr(at + 13);
+                if (auto at = message.find("in language "); at != std::string::npos) {
+                    language = message.substr(at + 12);
                     language = language.substr(0, language.find_first_of(" :"));
                 }
                 if (!texts.table(language)) language = Texts::kDefaultLanguage;
-                errors.push_back("texts/" + language + ".json: /texts: the game's own text " + json(text.id.substr(1)).dump() +
+                errors.push_back("texts/" + language + ".json: /texts/" + text.id.substr(1) + ": the game's own text " +
+                                 json(text.id.substr(1)).dump() +
                                  " (" + text.shownBy + "): " + message);
             });
     }
