@@ -126,6 +126,10 @@ int runCheck(const std::filesystem::path& contentDir, const ScriptRegistry& regi
     auto faults = placeFaults(check(contentDir, registry, font.ok() ? &font : nullptr), contentDir,
                               fromWorkingFolder(contentDir));
     for (const auto& f : faults) std::cout << f << "\n";
+    // Warnings do not fail the check: the content may mean it.
+    std::vector<std::string> unread;
+    if (auto content = Content::read(contentDir, unread))
+        for (const auto& w : sharedKeyWarnings(*content, fromWorkingFolder(contentDir))) std::cout << w << "\n";
     if (faults.empty()) {
         std::cout << contentDir.string() << ": no faults\n";
         return 0;
@@ -321,7 +325,7 @@ int runVostrel(int argc, char** argv) {
                 "Example:\n  vostrel check --content my-rooms");
 
     ProveOptions proveOptions;
-    std::string proveContent, proveRoute, proveGraph, proveReport;
+    std::string proveContent, proveRoute, proveGraph, proveReport, proveScreen, proveRoutes;
     auto* prv = app.add_subcommand(
         "prove", "Search every state a player can reach in the game scene and prove the game can be finished.");
     prv->add_option("--content", proveContent, "The content folder");
@@ -331,9 +335,17 @@ int runVostrel(int argc, char** argv) {
     prv->add_option("--jobs", proveOptions.jobs, "Engines run side by side (default: one per processor)");
     prv->add_flag("--interrupts", proveOptions.interrupts,
                   "Also quit, and leave for the menu, at every frame of every transition");
+    auto* full = prv->add_flag("--full", proveOptions.full,
+                               "Search every order of every step (the unreduced search), not one order of steps that commute");
+    prv->add_flag("--compare", proveOptions.compare,
+                  "Run the reduced and the full search, give both figures and fail where their verdicts differ")
+        ->excludes(full);
     prv->add_option("--route", proveRoute, "Write the shortest route to the ending as a playtest");
     prv->add_option("--graph", proveGraph, "Write the puzzle's dependency graph as DOT (and SVG, with graphviz)");
     prv->add_option("--report", proveReport, "Write everything found as JSON");
+    prv->add_option("--routes", proveRoutes, "Write each soft-lock's route into this folder as a playtest");
+    prv->add_option("--screen", proveScreen,
+                    "Screen size as WIDTHxHEIGHT (default: the desktop window, 1280x720); what can be tapped depends on it");
     prv->footer("Exits 0 only when every check holds and the search was complete. See docs/prove.md.\n"
                 "Example:\n  vostrel prove --route route.play --graph puzzle.dot");
 
@@ -401,6 +413,12 @@ int runVostrel(int argc, char** argv) {
         proveOptions.route = proveRoute;
         proveOptions.graph = proveGraph;
         proveOptions.report = proveReport;
+        proveOptions.routes = proveRoutes;
+        if (!proveScreen.empty() &&
+            !parseScreenSize(proveScreen, proveOptions.screen.width, proveOptions.screen.height)) {
+            std::cerr << "--screen: expected WIDTHxHEIGHT such as 844x390, got \"" << proveScreen << "\"\n";
+            return 2;
+        }
         return runProve(proveOptions, registry);
     }
     if (*chk) {

@@ -68,6 +68,44 @@ std::string routeText(const ProveResult& r, const std::vector<int>& route) {
     return out;
 }
 
+std::vector<std::string> verdictDifferences(const ProveResult& a, const ProveResult& b) {
+    std::vector<std::string> out;
+    auto whats = [](const std::vector<ProveFinding>& findings) {
+        std::set<std::string> s;
+        for (const auto& f : findings) s.insert(f.what);
+        return s;
+    };
+    auto list = [](const std::set<std::string>& s) {
+        std::string text;
+        for (const auto& x : s) text += (text.empty() ? "" : "; ") + x;
+        return text.empty() ? std::string("none") : text;
+    };
+    auto compare = [&](const char* name, const std::set<std::string>& x, const std::set<std::string>& y) {
+        if (x != y) out.push_back(std::string(name) + ": " + list(x) + " against " + list(y));
+    };
+    if (a.complete != b.complete) out.push_back("complete: one search is, the other is not");
+    if (a.endingReachable != b.endingReachable) out.push_back("ending: reachable in one search only");
+    else if (a.goalRoute.size() != b.goalRoute.size())
+        out.push_back("ending: " + std::to_string(a.goalRoute.size()) + " actions against " +
+                      std::to_string(b.goalRoute.size()));
+    compare("soft-locks", whats(a.softLocks), whats(b.softLocks));
+    compare("coins found", std::set<std::string>(a.coinsFound.begin(), a.coinsFound.end()),
+            std::set<std::string>(b.coinsFound.begin(), b.coinsFound.end()));
+    compare("coins", whats(a.coinFaults), whats(b.coinFaults));
+    compare("points of no return", whats(a.noReturn), whats(b.noReturn));
+    // A state that changes on restore: the keys that come back different.
+    auto keys = [](const std::vector<ProveFinding>& findings) {
+        std::set<std::string> s;
+        for (const auto& f : findings)
+            for (const auto& l : f.lines) s.insert(l.substr(0, l.find(": ")));
+        return s;
+    };
+    compare("fidelity", keys(a.fidelityFaults), keys(b.fidelityFaults));
+    compare("rest", whats(a.restFaults), whats(b.restFaults));
+    compare("hint stages", whats(a.stageFaults), whats(b.stageFaults));
+    return out;
+}
+
 std::string summaryText(const ProveResult& r) {
     std::ostringstream out;
     for (const auto& e : r.setupErrors) out << "prove: " << e << "\n";
@@ -77,6 +115,21 @@ std::string summaryText(const ProveResult& r) {
     out << "states: " << r.states.size() << ", transitions: " << transitions << ", depth: " << r.depth
         << ", time: " << seconds(r.seconds) << " s"
         << (r.complete ? "" : " (incomplete: stopped at the limit of states)") << "\n";
+    if (r.reduced)
+        out << "reduced: actions left for later from " << r.statesSetAside << " states, " << r.transitionsPlayed
+            << " transitions played (the checks included) in "
+            << plural(size_t(r.reducedRuns), "search", "searches") << ", " << plural(r.clashes, "pair", "pairs")
+            << " of actions seen not to commute\n";
+    else
+        out << "full search" << (r.reductionNote.empty() ? "" : ": " + r.reductionNote) << "\n";
+    if (r.fullCounts.ran) {
+        out << "full search: states: " << r.fullCounts.states << ", transitions: " << r.fullCounts.transitions
+            << ", time: " << seconds(r.fullCounts.seconds) << " s, " << r.fullCounts.played << " transitions played; "
+            << (r.verdictDifferences.empty() ? std::string("the same verdicts")
+                                             : plural(r.verdictDifferences.size(), "verdict differs", "verdicts differ"))
+            << "\n";
+        for (const auto& d : r.verdictDifferences) out << "  - " << d << "\n";
+    }
     if (r.endingReachable)
         out << "ending: reachable (" << r.goalDescription << ") in " << plural(r.goalRoute.size(), "action", "actions")
             << ": " << routeText(r, r.goalRoute) << "\n";
@@ -93,7 +146,16 @@ std::string summaryText(const ProveResult& r) {
     if (r.coinFaults.empty()) out << (r.complete ? ", none missable\n" : "\n");
     else out << ", " << plural(r.coinFaults.size(), "fault", "faults") << "\n";
     listFindings(out, r, r.coinFaults);
-    if (r.fidelityFaults.empty()) out << "fidelity: every state comes back from its store as itself\n";
+    if (r.complete) {
+        if (r.noReturn.empty()) out << "points of no return: none\n";
+        else out << "points of no return: " << r.noReturn.size() << "\n";
+        listFindings(out, r, r.noReturn);
+    }
+    if (r.fidelityFaults.empty())
+        out << "fidelity: every state comes back from its store as itself"
+            << (r.liveSteps ? ", and as it is when played on (" + plural(r.liveSteps, "step", "steps") + " without a restore)"
+                            : std::string())
+            << "\n";
     else out << "fidelity: " << plural(r.fidelityFaults.size(), "state changes", "states change") << " on restore\n";
     listFindings(out, r, r.fidelityFaults);
     if (r.restFaults.empty()) out << "rest: every transition comes to rest\n";
@@ -102,6 +164,13 @@ std::string summaryText(const ProveResult& r) {
     if (r.stageFaults.empty()) out << "hint stages: in order\n";
     else out << "hint stages: " << plural(r.stageFaults.size(), "fault", "faults") << "\n";
     listFindings(out, r, r.stageFaults);
+    if (r.tapFaults.empty()) out << "taps: every click area that shows can be tapped\n";
+    else out << "taps: " << plural(r.tapFaults.size(), "click area", "click areas") << " can never be tapped\n";
+    listFindings(out, r, r.tapFaults);
+    if (!r.gestureFaults.empty()) {
+        out << "gestures: " << plural(r.gestureFaults.size(), "fault", "faults") << "\n";
+        listFindings(out, r, r.gestureFaults);
+    }
     if (r.interruptsTried) {
         out << "interrupts: " << r.interruptsTried << " tried, "
             << (r.interruptFaults.empty() ? std::string("every one safe") : plural(r.interruptFaults.size(), "fault", "faults"))
@@ -132,9 +201,26 @@ std::string reportJson(const ProveResult& r) {
                    {"route", routeLabels(r, r.goalRoute)}};
     j["softLocks"] = findingsJson(r, r.softLocks);
     j["coins"] = {{"inGame", r.coinsInGame}, {"found", r.coinsFound}, {"faults", findingsJson(r, r.coinFaults)}};
+    j["pointsOfNoReturn"] = findingsJson(r, r.noReturn);
+    j["reduction"] = {{"reduced", r.reduced},
+                      {"searches", r.reducedRuns},
+                      {"transitionsPlayed", r.transitionsPlayed},
+                      {"clashes", r.clashes},
+                      {"statesSetAside", r.statesSetAside},
+                      {"note", r.reductionNote}};
+    if (r.fullCounts.ran)
+        j["full"] = {{"states", r.fullCounts.states},
+                     {"transitions", r.fullCounts.transitions},
+                     {"seconds", r.fullCounts.seconds},
+                     {"transitionsPlayed", r.fullCounts.played},
+                     {"verdictDifferences", r.verdictDifferences}};
     j["fidelity"] = findingsJson(r, r.fidelityFaults);
     j["rest"] = findingsJson(r, r.restFaults);
     j["hintStages"] = findingsJson(r, r.stageFaults);
+    j["taps"] = findingsJson(r, r.tapFaults);
+    j["gestures"] = findingsJson(r, r.gestureFaults);
+    j["liveSteps"] = r.liveSteps;
+    j["screen"] = std::to_string(r.screen.width) + "x" + std::to_string(r.screen.height);
     j["interrupts"] = {{"tried", r.interruptsTried}, {"faults", findingsJson(r, r.interruptFaults)}};
     j["gameReports"] = r.gameReports;
     nlohmann::json states = nlohmann::json::array();
@@ -220,6 +306,20 @@ std::string dependencyDot(const ProveResult& r) {
             if (a == b) continue;
             bool all = true;
             for (int e : made) all = all && holds(r.states[r.edges[e].from].values, steps[groups[a].front()]);
+            // The reduced search makes order-free steps in one order of its
+            // choosing: only a step whose making touches the other's is drawn
+            // as needing it.
+            if (all && r.reduced && r.statesSetAside) {
+                bool leads = false;
+                for (int eb : made)
+                    for (int ea : makers[groups[a].front()]) {
+                        Action x = r.edges[ea].action, y = r.edges[eb].action;
+                        x.letGo.clear();
+                        y.letGo.clear();
+                        leads = leads || r.dependentActions.count({x.label(), y.label()});
+                    }
+                all = leads;
+            }
             needs[b][a] = all;
         }
     }
@@ -293,10 +393,14 @@ std::string dependencyDot(const ProveResult& r) {
 }
 
 std::string routePlaytest(const ProveResult& r, const std::vector<int>& route, const std::filesystem::path& contentDir,
-                          const std::string& goalPath) {
+                          const std::string& goalPath, const std::string& title) {
     std::ostringstream out;
-    out << "# The shortest route from a new game to the ending, as vostrel prove found it.\n";
+    if (title.empty()) out << "# The shortest route from a new game to the ending, as vostrel prove found it.\n";
+    else out << "# " << title << "\n";
     out << "# content: " << contentDir.generic_string() << "\n";
+    // What can be tapped depends on the screen: a route found on another plays there.
+    if (r.screen.width != Screen{}.width || r.screen.height != Screen{}.height)
+        out << "# screen: " << r.screen.width << "x" << r.screen.height << "\n";
     out << "start Game\n";
     // As long as a new game took to come to rest: an intro may hold the taps back.
     out << "frames " << r.startFrames << "\n";
