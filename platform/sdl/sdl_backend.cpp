@@ -270,6 +270,11 @@ public:
 
     AuthorOverlay& overlay() override { return overlay_; }
     uint64_t textsRendered() const override { return scene_ ? scene_->text().renderedCount() : 0; }
+    uint64_t framesDrawn() const override { return framesDrawn_; }
+    std::string rendererName() const override {
+        SDL_RendererInfo info{};
+        return renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";
+    }
 
     SceneRenderer& sceneRenderer() { return *scene_; }
     SdlAudio& audio() { return *audio_; }
@@ -288,6 +293,7 @@ private:
         if (!drawScene(engine, pointer, pointerInside, onlyIfChanged)) return false;
         writeCaptures();
         SDL_RenderPresent(renderer_);
+        ++framesDrawn_;
         return true;
     }
 
@@ -559,6 +565,7 @@ private:
     bool closed_ = false, minimized_ = false;
     bool redraw_ = true;  // the window needs its picture again whatever the scene shows
     bool overlayDrawn_ = false;
+    uint64_t framesDrawn_ = 0;
     SDL_Cursor* cursor_ = nullptr;          // the colour cursor made from the pointer picture
     const void* cursorPicture_ = nullptr;   // the picture and hot spot it was made from
     Vec2 cursorHotspot_;

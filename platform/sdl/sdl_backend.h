@@ -87,6 +87,10 @@ public:
     // How many texts have been rendered into textures so far (a label drawn
     // again from the cache does not count); for tests and benchmarks.
     virtual uint64_t textsRendered() const = 0;
+    // How many frames have been drawn and presented so far; for benchmarks.
+    virtual uint64_t framesDrawn() const = 0;
+    // The SDL renderer the window draws with ("software", "opengl", ...).
+    virtual std::string rendererName() const = 0;
 };
 
 }  // namespace vostrel
