@@ -12,6 +12,7 @@
 
 #include "platform/log.h"
 #include "platform/pointer.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_media_loader.h"
@@ -111,6 +112,10 @@ public:
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // What the window's OpenGL would be is asked in a child while this
+        // process starts its video, fonts and window.
+        std::optional<GlProbe> probe;
+        if (!options.offscreen) probe.emplace();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("cannot start the video system: ") + SDL_GetError();
             return false;
@@ -131,9 +136,10 @@ public:
             return false;
         }
         keepWithinPixelBudget(width, height);
-        if (!options.offscreen)
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                                            SDL_RENDERER_TARGETTEXTURE);
+        if (!options.offscreen) {
+            renderer_ = makeWindowRenderer(window_, options.renderer, rendererChoice_, probe ? &*probe : nullptr);
+            logInfo("window: drawing with the " + rendererName() + " renderer: " + rendererChoice_.why);
+        }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
             error = std::string("cannot make a renderer: ") + SDL_GetError();
@@ -566,6 +572,7 @@ private:
     bool redraw_ = true;  // the window needs its picture again whatever the scene shows
     bool overlayDrawn_ = false;
     uint64_t framesDrawn_ = 0;
+    RendererChoice rendererChoice_;
     SDL_Cursor* cursor_ = nullptr;          // the colour cursor made from the pointer picture
     const void* cursorPicture_ = nullptr;   // the picture and hot spot it was made from
     Vec2 cursorHotspot_;

@@ -35,6 +35,8 @@ struct BackendOptions {
                                      // own frame callback paces (a browser page)
     bool keepFrame = true;           // each frame is drawn into a texture kept for capture; false
                                      // draws straight to the screen (no capture)
+    std::string renderer;            // "gpu", "software" or "auto"/"" (chosen from the driver; see
+                                     // renderer_choice.h); VOSTREL_RENDERER wins over it
     int maxDrawPixels = 0;           // 0: the window's own size; else, where the host scales the
                                      // drawing up (a browser page), at most this many pixels drawn
 };
