@@ -497,6 +497,13 @@ void SceneRenderer::copy(SDL_Texture* texture, const SDL_Rect* region, const SDL
             }
         }
     }
+    if (!software_) {
+        // Whole pixels, cut as the software renderer cuts them, so a frame
+        // looks the same whichever renderer draws it.
+        const SDL_FRect whole{std::trunc(box.x), std::trunc(box.y), std::trunc(box.w), std::trunc(box.h)};
+        SDL_RenderCopyExF(renderer_, texture, region, &whole, 0, nullptr, flip);
+        return;
+    }
     SDL_RenderCopyExF(renderer_, texture, region, &box, 0, nullptr, flip);
 }
 

@@ -84,3 +84,39 @@ TEST(RendererChoice, AWindowOnSoftwareOpenGlDrawsWithTheSoftwareRenderer) {
 
 }  // namespace
 }  // namespace vostrel
+
+namespace vostrel {
+namespace {
+
+using namespace testing_sdl;
+
+// A window in which nothing moves draws its picture once and then no frame
+// at all; a change, and only a change, draws one again.
+TEST(StillScreen, DrawsNoFrameUntilThePictureChanges) {
+    std::string error;
+    auto backend = openBackend(320, 180, error, "Still");
+    ASSERT_TRUE(backend) << error;
+    SceneOnBackend shown(*backend, [](Scene& scene) {
+        scene.createObject("Camera").addCamera().orthographicSize = 5;
+        auto& box = scene.createObject("Box").addSprite();
+        box.size = {2, 2};
+        box.color = {0, 1, 0, 1};
+    });
+    Engine& engine = shown.engine;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(backend->runFrame(engine));
+    const uint64_t settled = backend->framesDrawn();
+    EXPECT_GE(settled, 1u);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(backend->runFrame(engine));
+    EXPECT_EQ(backend->framesDrawn(), settled) << "a still screen drew frames";
+    SceneObject* box = engine.scene()->findByPath("Box");
+    ASSERT_NE(box, nullptr);
+    box->setLocalPosition({1, 0, 0});
+    ASSERT_TRUE(backend->runFrame(engine));
+    EXPECT_EQ(backend->framesDrawn(), settled + 1) << "the moved box was not drawn";
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(backend->runFrame(engine));
+    EXPECT_EQ(backend->framesDrawn(), settled + 1);
+}
+
+}  // namespace
+}  // namespace vostrel
