@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -378,6 +381,7 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
         }
         if (surface) *surface = cached.raster;
         if (opaque) *opaque = cached.opaque;
+        cached.lastDrawn = frame_;
         return cached.texture;
     }
     SDL_Surface* full = pixels->surface();
@@ -398,6 +402,7 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
         }
     }
     if (opaque) *opaque = cached.opaque;
+    cached.lastDrawn = frame_;
     return cached.texture;
 }
 
@@ -859,14 +864,21 @@ void SceneRenderer::drawPointer(Engine& engine, Vec2 pointer) {
 void SceneRenderer::sweep() {
     for (auto it = labelsShown_.begin(); it != labelsShown_.end();)
         it = it->second.frame < frame_ ? labelsShown_.erase(it) : std::next(it);
+    bool letGo = false;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.owner.expired()) {
+        const bool unseen = it->second.lastDrawn + kLetGoAfterFrames < frame_;
+        if (it->second.owner.expired() || unseen) {
+            letGo = letGo || unseen;
             release(it->second);
             it = textures_.erase(it);
         } else {
             ++it;
         }
     }
+#if defined(__GLIBC__)
+    // Pictures are large blocks; the heap keeps them unless asked.
+    if (letGo) malloc_trim(0);
+#endif
 }
 
 }  // namespace vostrel

@@ -277,6 +277,7 @@ public:
     AuthorOverlay& overlay() override { return overlay_; }
     uint64_t textsRendered() const override { return scene_ ? scene_->text().renderedCount() : 0; }
     uint64_t framesDrawn() const override { return framesDrawn_; }
+    size_t texturesKept() const override { return scene_ ? scene_->texturesKept() : 0; }
     std::string rendererName() const override {
         SDL_RendererInfo info{};
         return renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";

@@ -89,6 +89,8 @@ public:
     // How many texts have been rendered into textures so far (a label drawn
     // again from the cache does not count); for tests and benchmarks.
     virtual uint64_t textsRendered() const = 0;
+    // How many pictures have a texture now (see SceneRenderer::texturesKept).
+    virtual size_t texturesKept() const = 0;
     // How many frames have been drawn and presented so far; for benchmarks.
     virtual uint64_t framesDrawn() const = 0;
     // The SDL renderer the window draws with ("software", "opengl", ...).
