@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -198,6 +199,9 @@ int continues(Window& window, int count) {
         // The first continue fills what every later one finds.
         if (i == 1) std::printf("first_mb %.1f\n", statusMegabytes("VmRSS"));
         if (i == count - 1) std::printf("last_mb %.1f\n", statusMegabytes("VmRSS"));
+        if (std::getenv("VOSTREL_PROBE_VERBOSE"))
+            std::fprintf(stderr, "continue %d: %.1f MB, %zu textures\n", i, statusMegabytes("VmRSS"),
+                         window.backend().texturesKept());
     }
     std::fflush(stdout);
     return 0;

@@ -12,6 +12,7 @@
 
 #include "platform/log.h"
 #include "platform/pointer.h"
+#include "platform/sdl/heap_policy.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_audio.h"
@@ -98,6 +99,7 @@ public:
 
     bool init(const BackendOptions& options, std::string& error) {
         options_ = options;
+        returnLargeBlocksToTheSystem();
         if (options.offscreen) {
             // Over whatever the environment says: a headless run must not
             // try to reach a display or a sound card.
