@@ -110,7 +110,7 @@ void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
-    engine().activeFlagChanged();
+    engine().activeFlagChanged(this);
     const bool nowActive = activeInHierarchy();
     if (!wasActive && nowActive) engine().objectActivated(*this);
     if (wasActive && !nowActive) engine().objectDeactivated(*this);
