@@ -100,6 +100,7 @@ struct Engine::Impl {
     // Tree-order lists, rebuilt when the tree changes. The pointers stay valid
     // until the end of the frame: nothing is freed before then.
     uint64_t cacheVersion = UINT64_MAX;
+    uint64_t cacheSleepVersion = UINT64_MAX;
     struct Placed {
         SceneObject* object;
         size_t treeIndex;
@@ -117,8 +118,9 @@ struct Engine::Impl {
     }
 
     void refreshCache() {
-        if (cacheVersion == engine.treeVersion_) return;
+        if (cacheVersion == engine.treeVersion_ && cacheSleepVersion == engine.sleepVersion_) return;
         cacheVersion = engine.treeVersion_;
+        cacheSleepVersion = engine.sleepVersion_;
         scripts.clear();
         everyFrame.clear();
         afterEveryFrame.clear();
@@ -129,12 +131,13 @@ struct Engine::Impl {
         audioObjects.clear();
         if (!scene) return;
         size_t index = 0;
-        std::function<void(const std::vector<std::shared_ptr<SceneObject>>&)> walk =
-            [&](const std::vector<std::shared_ptr<SceneObject>>& list) {
+        std::function<void(const std::vector<std::shared_ptr<SceneObject>>&, bool)> walk =
+            [&](const std::vector<std::shared_ptr<SceneObject>>& list, bool asleepAbove) {
                 for (const auto& o : list) {
+                    const bool asleep = asleepAbove || o->asleep_;
                     for (const auto& s : o->scripts_) {
                         scripts.push_back(s.get());
-                        if (s->removed_) continue;
+                        if (s->removed_ || (asleep && s->restsWhileAsleep())) continue;
                         if (!(s->firstFrameDone_ && s->noEveryFrame_)) everyFrame.push_back(s.get());
                         if (!(s->firstFrameDone_ && s->noAfterEveryFrame_)) afterEveryFrame.push_back(s.get());
                     }
@@ -144,14 +147,15 @@ struct Engine::Impl {
                     if (o->camera_) cameras.push_back(o.get());
                     if (o->audio_) audioObjects.push_back(o.get());
                     ++index;
-                    walk(o->children_);
+                    walk(o->children_, asleep);
                 }
             };
-        walk(scene->roots_);
+        walk(scene->roots_, false);
     }
 
     void prune(std::vector<ObjectScript*>& list, bool ObjectScript::*without) {
-        if (cacheVersion != engine.treeVersion_) return;  // rebuilt on next use anyway
+        // Rebuilt on next use anyway.
+        if (cacheVersion != engine.treeVersion_ || cacheSleepVersion != engine.sleepVersion_) return;
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [&](ObjectScript* s) { return s->firstFrameDone_ && s->*without; }),
                    list.end());

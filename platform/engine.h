@@ -228,6 +228,8 @@ public:
         flagLogOverflowed_ = false;
     }
     static constexpr size_t kFlagLogSize = 4096;
+    // An object fell asleep or woke: the lists of every-frame calls are made again.
+    void sleepChanged() { ++sleepVersion_; }
 
 private:
     float unitsPerReferencePixel(const UiLayer& layer, float cameraHalfHeight) const;
@@ -247,6 +249,7 @@ private:
     uint64_t activeFlagsVersion_ = 0;
     std::vector<const SceneObject*> flagLog_;
     bool flagLogOverflowed_ = false;
+    uint64_t sleepVersion_ = 0;
     int targetFrameRate_ = 60;
     bool keepAwake_ = false;
     bool quitRequested_ = false;

@@ -106,6 +106,12 @@ bool SceneObject::activeInHierarchy() const {
     return true;
 }
 
+void SceneObject::setAsleep(bool asleep) {
+    if (asleep_ == asleep) return;
+    asleep_ = asleep;
+    engine().sleepChanged();
+}
+
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = activeInHierarchy();

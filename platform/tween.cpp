@@ -897,6 +897,17 @@ void TweenManager::killAll() {
     if (!impl_->advancing) impl_->running.clear();
 }
 
+// An endless tween of an object (or part) asleep, that nothing waits on,
+// stands where it is until it wakes: motion that only shows.
+static bool standsAsleep(const State& state) {
+    if (state.loops != -1 || state.onComplete) return false;
+    const TweenTarget& target = state.target;
+    if (!target.object && !target.part) return false;
+    if (target.alive.expired()) return false;  // ends on its own
+    const SceneObject* object = target.object ? target.object : &target.part->object();
+    return object->asleepInHierarchy();
+}
+
 void TweenManager::advance(double dt) {
     if (impl_->advancing) {
         logError("tweens: advance was called from inside a tween callback; ignored");
@@ -909,7 +920,7 @@ void TweenManager::advance(double dt) {
     size_t count = impl_->running.size();
     for (size_t i = 0; i < count; ++i) {
         std::shared_ptr<Tween> t = impl_->running[i];
-        if (!impl_->counts(*t)) continue;
+        if (!impl_->counts(*t) || standsAsleep(stateOf(*t))) continue;
         t->advance(dt);
     }
     impl_->advancing = false;

@@ -767,7 +767,7 @@ def game_scene(kinds):
                 obj("Shade", pos=(0, 66 * u), pic="lid", size=(420 * u, 132 * u), layer="UI", order=30)])]),
     ] + readings())
     objects = [
-        obj("CameraRig", id="rig", pos=(-0.1, 0.1), scripts=[sc("CameraManager", MoveSpeed=200)],
+        obj("CameraRig", id="rig", pos=(-0.1, 0.1), scripts=[sc("CameraManager", MoveSpeed=200), sc("FarRoomsSleep")],
             children=[obj("Camera", id="camera", parts={"camera": {"orthographicSize": 40.5}})]),
         obj("Follower", pos=(-0.1, 0.1), scripts=[sc("FollowCamera", camera="rig")], children=[
             obj("HintButton", id="hintButton", pos=(62, 30), pic="hint_button", size=(12, 12), layer="UI", order=5,
