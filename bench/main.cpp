@@ -148,6 +148,12 @@ void printTable() {
     }
     if (const double draw = figure("BM_DrawRoom"); known(draw))
         row("drawing one room, 1280x720 off-screen", format("%.2f ms", draw * 1e3), draw <= 0.004, "<= 4 ms");
+    if (const double one = figure("BM_AmbientTweenStep/1"); known(one)) {
+        const double perTween = figure("BM_AmbientTweenStep/100:per_item") * 1e9;
+        row("tween step of the Game scene's ambient motion",
+            format("%.2f us (18 tweens; %.1f ns a tween at 1,800)", one * 1e6, perTween),
+            one <= 0.5e-6 && perTween <= 25, "<= 0.5 us, <= 25 ns a tween at 1,800");
+    }
     if (const double restore = figure("BM_RestoreGameState"); known(restore))
         row("restoring a state of the game scene (prove)", format("%.2f ms", restore * 1e3), restore <= 0.001,
             "<= 1 ms");

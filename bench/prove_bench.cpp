@@ -4,11 +4,11 @@
 
 #include <thread>
 
-#include "app/prove.h"
 #include "bench/bench_support.h"
 #include "core/game_scripts.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
+#include "prove/prove.h"
 
 namespace vostrel::bench {
 namespace {

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/game_driver.h"
-#include "app/playtest.h"
+#include "playtest/game_driver.h"
+#include "playtest/playtest.h"
 #include "bench/bench_support.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"

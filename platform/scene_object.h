@@ -69,6 +69,15 @@ public:
     // then on every Ref to it (and to its parts and scripts) equals none.
     void destroy();
     bool isDestroyed() const { return destroyQueued_; }
+    // Whether the end-of-frame part of destroy() has run: the destroyed steps
+    // of its scripts are over and it has left the tree.
+    bool destroyCompleted() const { return destroyCompleted_; }
+
+    // What the pointer leaves in the scene (a tap's wave): drawn on the
+    // screen, but left out, with everything below it, of the pictures the
+    // game captures of itself.
+    bool pointerFeedback() const { return pointerFeedback_; }
+    void setPointerFeedback(bool feedback) { pointerFeedback_ = feedback; }
 
     // An object asleep, with everything below it: the every-frame and
     // after-every-frame calls of its scripts that rest while asleep
@@ -164,6 +173,8 @@ private:
     bool activeSelf_ = true;
     bool destroyQueued_ = false;
     bool asleep_ = false;
+    bool destroyCompleted_ = false;
+    bool pointerFeedback_ = false;
     Vec3 localPosition_;
     Vec3 localScale_{1, 1, 1};
     std::shared_ptr<Sprite> sprite_;

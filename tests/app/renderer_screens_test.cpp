@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_driver.h"
+#include "playtest/game_driver.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
