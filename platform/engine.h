@@ -230,10 +230,28 @@ public:
     // Moves on whenever an object is created, renamed, moved, reordered or
     // removed, or the scene changes: equal versions mean the same tree.
     uint64_t treeVersion() const { return treeVersion_; }
-    void activeFlagChanged() { ++activeFlagsVersion_; }
+    void activeFlagChanged(const SceneObject* object) {
+        ++activeFlagsVersion_;
+        if (flagLog_.size() < kFlagLogSize) flagLog_.push_back(object);
+        else flagLogOverflowed_ = true;
+    }
     // Moves on whenever any object's own active flag changes: equal versions
     // (with equal tree versions) mean every own flag is as it was.
     uint64_t activeFlagsVersion() const { return activeFlagsVersion_; }
+    // The objects whose own active flag changed since the log was last
+    // cleared, in order (one may come more than once); `flagLogComplete()`
+    // false when more changed than the log holds. The pointers are good only
+    // while the tree version is the one at the clearing: an object removed
+    // since moves the tree on. For the saver, which reads and clears it.
+    const std::vector<const SceneObject*>& flagLog() const { return flagLog_; }
+    bool flagLogComplete() const { return !flagLogOverflowed_; }
+    void clearFlagLog() {
+        flagLog_.clear();
+        flagLogOverflowed_ = false;
+    }
+    static constexpr size_t kFlagLogSize = 4096;
+    // An object fell asleep or woke: the lists of every-frame calls are made again.
+    void sleepChanged() { ++sleepVersion_; }
 
 private:
     float unitsPerReferencePixel(const UiLayer& layer, float cameraHalfHeight) const;
@@ -253,6 +271,9 @@ private:
     uint64_t frame_ = 0;
     uint64_t treeVersion_ = 0;
     uint64_t activeFlagsVersion_ = 0;
+    std::vector<const SceneObject*> flagLog_;
+    bool flagLogOverflowed_ = false;
+    uint64_t sleepVersion_ = 0;
     int targetFrameRate_ = 60;
     bool keepAwake_ = false;
     bool quitRequested_ = false;

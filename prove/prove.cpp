@@ -421,6 +421,8 @@ ProveResult proveOnce(const ProveOptions& options, const std::shared_ptr<const C
     game.screen = options.screen;
     game.facts = readGameFacts(*game.content, options.goal);
     result.identity = game.facts.identity;
+    for (const auto& stage : game.facts.stages)
+        if (!stage.hasHintText) result.stagesWithoutHints.push_back(stage.name);
     result.screen = options.screen;
     result.setupErrors = game.facts.errors;
     result.goalKnown = !game.facts.goalPath.empty();

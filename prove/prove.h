@@ -84,6 +84,7 @@ struct ProveResult {
     std::vector<ProveFinding> fidelityFaults;
     std::vector<ProveFinding> restFaults;  // transitions that do not come to rest
     std::vector<ProveFinding> stageFaults;
+    std::vector<std::string> stagesWithoutHints;  // names of hint stages whose hints are all empty (or none)
     std::vector<ProveFinding> tapFaults;      // click areas covered wherever they show
     std::vector<ProveFinding> gestureFaults;  // gestures that never apply, or never change anything
     std::vector<ProveFinding> interruptFaults;
@@ -144,6 +145,10 @@ std::string summaryText(const ProveResult& result);
 std::string reportJson(const ProveResult& result);
 // The steps that never revert, grouped by room, with the coins beside them.
 std::string dependencyDot(const ProveResult& result);
+// The steps (flags that change one way and never back) that some route to
+// the ending never makes, each as "PATH on|off, ..." (empty when the search
+// is incomplete or the ending cannot be reached).
+std::vector<std::string> optionalSteps(const ProveResult& result);
 // How a route reads in messages: "tap A, then use B on C".
 std::string routeText(const ProveResult& result, const std::vector<int>& route);
 // Where two proofs of the same content disagree on a verdict (the ending,

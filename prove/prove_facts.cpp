@@ -134,6 +134,8 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
             if (!stage.is_object()) continue;
             HintStageCondition c;
             c.name = stage.value("Name", "");
+            if (const auto hints = stage.find("Hints"); hints != stage.end() && hints->is_array())
+                for (const auto& hint : *hints) c.hasHintText = c.hasHintText || (hint.is_string() && !hint.get<std::string>().empty());
             nlohmann::json cond = stage.value("CompleteConditions", nlohmann::json::object());
             if (cond.is_array() && !cond.empty()) cond = cond[0];
             if (cond.is_object()) {

@@ -83,6 +83,7 @@ struct HintStageCondition {
     std::string name;
     std::string objectPath;  // "" when its object is not found
     bool isActive = true;
+    bool hasHintText = false;  // some hint of the stage has text
 };
 
 // What the proof reads from the content besides the engine's own view.

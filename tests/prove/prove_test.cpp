@@ -1021,5 +1021,37 @@ TEST(ProveModel, TheScreenDecidesWhatCanBeTappedAndTheRouteSaysWhichItWas) {
     EXPECT_TRUE(replayed.passed) << replayed.message;
 }
 
+// The report names what the ending does without: the candle (and its coin)
+// in the hall, where the window alone is the way out; and a hint stage with
+// nothing to say, in the tutorial's room with its hints taken away.
+TEST(Prove, TheReportNamesOptionalStepsAndHintStagesWithoutText) {
+    const ProveResult hall = proveFixture("coins", "Rooms/Hall/WindowOpen");
+    EXPECT_THAT(optionalSteps(hall), ElementsAre("Rooms/Hall/CandleOut on (reveals a coin)"));
+    EXPECT_THAT(summaryText(hall), HasSubstr("optional: 1 step the ending does not need\n"
+                                             "  - Rooms/Hall/CandleOut on (reveals a coin)\n"));
+    EXPECT_THAT(reportJson(hall), HasSubstr("\"optionalSteps\": [\n    \"Rooms/Hall/CandleOut on (reveals a coin)\""));
+
+    const fs::path dir = fs::temp_directory_path() / ("vostrel-prove-hints-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::copy(fs::path(VOSTREL_SOURCE_DIR) / "tests/tutorial/my-room", dir, fs::copy_options::recursive);
+    const fs::path game = dir / "scenes/Game.json";
+    std::string text;
+    {
+        std::ifstream in(game);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string from = "\"Hints\": [\"The box is locked.";
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find(']', at) + 1 - at, "\"Hints\": [\"\"]");
+    std::ofstream(game, std::ios::trunc) << text;
+    const ProveResult room = proveFolder(dir, "Rooms/Start/BoxOpen");
+    EXPECT_THAT(room.stagesWithoutHints, ElementsAre("Box"));
+    EXPECT_THAT(summaryText(room), HasSubstr("hint stages: in order\n  - stage \"Box\" has no hint text\n"
+                                             "optional: none, the ending needs every step\n"));
+    EXPECT_TRUE(room.passed()) << "named, not failed";
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace vostrel
