@@ -28,12 +28,13 @@ written = []
 HEART = "M 64 112 C 10 76 8 36 34 24 C 50 16 62 28 64 40 C 66 28 78 16 94 24 C 120 36 118 76 64 112 Z"
 
 
-def svg(name, w, h, body, px=None):
+def svg(name, w, h, body, px=None, view=(0, 0)):
     """Writes one picture; px scales its pixel size (the drawing keeps its
-    viewBox), so big backgrounds stay light to hold in memory."""
+    viewBox), so big backgrounds stay light to hold in memory. `view`: the
+    drawing's point at the picture's top left corner."""
     pw, ph = (w, h) if px is None else (int(w * px), int(h * px))
     text = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{pw}" height="{ph}" '
-            f'viewBox="0 0 {w} {h}">\n{body}\n</svg>\n')
+            f'viewBox="{view[0]} {view[1]} {w} {h}">\n{body}\n</svg>\n')
     with open(os.path.join(OUT, name + ".svg"), "w") as f:
         f.write(text)
     written.append(name + ".svg")
@@ -91,19 +92,52 @@ BW, BH = 1440, 2560
 MID = (BH - 810) // 2  # top of the landscape band
 
 
-def background(name, top, bottom, band, horizon=0.72):
-    """A sky or wall colour above, a floor below, and the band's drawing."""
+# What a room shows beyond its own 144 units, out to halfway to the next
+# room (rooms stand 200 apart): drawn by the room's own picture, whose
+# colours and full-width bands reach that far outside its view, and shown by
+# a strip of its own on either side (and above, where a room lies below
+# another), so a glide between two rooms never crosses a band of nothing.
+EXT = 600  # how far outside the room the wide bands reach, in the drawing
+SIDE = 320  # a side strip: 28 units to the middle of the gap, 1 past it and 3 into the room
+SIDE_L, SIDE_R = -290, BW - 30
+
+
+def wide(y, h, fill, extra=""):
+    """A band across the room and out past its sides."""
+    return rect(-EXT, y, BW + 2 * EXT, h, fill, sw=0, extra=extra)
+
+
+def background(name, top, bottom, band, horizon=0.72, post=None, above=False, strips=True):
+    """A sky or wall colour above, a floor below, and the band's drawing;
+    with the strips that carry it out to the rooms beside (and, `above`,
+    up to the room over it). `post`: the colour of the wall's post that
+    stands where this room's strip meets the next room's."""
     split = MID + int(810 * horizon)
-    body = rect(0, 0, BW, split, top, sw=0) + rect(0, split, BW, BH - split, bottom, sw=0)
-    svg(name, BW, BH, body + "\n" + band, px=0.5)
+    body = (rect(-EXT, -EXT, BW + 2 * EXT, split + EXT, top, sw=0)
+            + rect(-EXT, split, BW + 2 * EXT, BH - split + EXT, bottom, sw=0) + "\n" + band)
+    if post:
+        # Half a post at each outer end; the room beside draws the other half.
+        body += (rect(-220 - EXT, -EXT, EXT, BH + 2 * EXT, post, sw=0)
+                 + rect(BW + 220, -EXT, EXT, BH + 2 * EXT, post, sw=0)
+                 + line(-220, -EXT, -220, BH + EXT, 12) + line(BW + 220, -EXT, BW + 220, BH + EXT, 12))
+    svg(name, BW, BH, body, px=0.5)
+    if not strips:
+        return
+    # The strips are flat colour at a fifth of the room's pixels.
+    svg(name + "_left", SIDE, BH, body, px=0.2, view=(SIDE_L, 0))
+    svg(name + "_right", SIDE, BH, body, px=0.2, view=(SIDE_R, 0))
+    if above:
+        # Across the room and both its strips, up to halfway to the room
+        # above (300 apart, 256 tall: 22 units) with the overlap.
+        svg(name + "_above", BW + 2 * 280 + 40, 460, body, px=0.2, view=(-300, -440))
 
 
-def wall_room(name, wall, floor, band, planks=True):
+def wall_room(name, wall, floor, band, planks=True, post=WOOD_D):
     extra = ""
     if planks:
-        extra = "".join(rect(x, 0, 14, MID + 583, WALL_D if wall == WALL else STONE_D, sw=0, extra='opacity="0.35"')
-                        for x in range(120, BW, 240))
-    background(name, wall, floor, extra + band)
+        extra = "".join(rect(x, -EXT, 14, EXT + MID + 583, WALL_D if wall == WALL else STONE_D, sw=0, extra='opacity="0.35"')
+                        for x in range(120 - 3 * 240, BW + 3 * 240, 240))
+    background(name, wall, floor, extra + band, post=post)
 
 
 def y(v):
@@ -122,34 +156,35 @@ def backgrounds():
     wall_room("bg_kitchen", "#e4c79a", "#8a5a3a",
               rect(80, y(110), 420, 24, WOOD) + rect(920, y(120), 360, 24, WOOD)
               + rect(560, y(120), 280, 200, "#cfe3ea", rx=10, sw=12) + line(700, y(120), 700, y(320), 10)
-              + rect(0, y(560), BW, 30, WOOD_D, sw=0))
+              + wide(y(560), 30, WOOD_D))
     # Inside the skirting: the mouse's cosy house, in cut-away.
     background("bg_mousehouse", "#6b4a33", "#4a3223",
                rect(160, y(180), 1120, 420, "#8a6244", rx=60, sw=12)
                + path(f"M 1140 {y(600)} L 1140 {y(420)} Q 1210 {y(340)} 1280 {y(420)} L 1280 {y(600)} Z", "#2a1c14")
-               + "".join(rect(220 + i * 230, y(420), 190, 160, "#a47a56", rx=30) for i in range(4)))
+               + "".join(rect(220 + i * 230, y(420), 190, 160, "#a47a56", rx=30) for i in range(4)), post=WOOD_D, above=True)
     # The study: panelled, with a desk lamp's warm wall.
     wall_room("bg_study", "#c9a27a", "#5a3a28",
-              rect(0, y(80), BW, 18, WOOD_D, sw=0) + rect(0, y(540), BW, 40, WOOD_D, sw=0)
+              wide(y(80), 18, WOOD_D) + wide(y(540), 40, WOOD_D)
               + rect(980, y(150), 300, 200, "#e6d2a8", rx=8, sw=10))
     # The boathouse: planks, a slice of water through the open side.
     wall_room("bg_boathouse", "#9a7150", "#5e4330",
-              rect(1040, y(60), 400, 520, SEA_L, sw=0) + rect(1040, y(420), 400, 160, SEA, sw=0)
+              rect(1040, y(60), 400 + EXT, 520, SEA_L, sw=0) + rect(1040, y(420), 400 + EXT, 160, SEA, sw=0)
               + line(1040, y(60), 1040, y(580), 16), planks=True)
     # The cove: sky, sea, sand.
     background("bg_cove", "#9fd0e4", "#e8d39a",
-               rect(0, y(330), BW, 250, SEA, sw=0) + path(f"M 0 {y(330)} Q 720 {y(300)} 1440 {y(330)}", "none", sw=8)
+               wide(y(330), 250, SEA) + path(f"M 0 {y(330)} Q 720 {y(300)} 1440 {y(330)}", "none", sw=8)
+               + line(-EXT, y(330), 0, y(330), 8) + line(BW, y(330), BW + EXT, y(330), 8)
                + path(f"M 860 {y(583)} L 980 {y(360)} L 1240 {y(360)} L 1240 {y(583)} Z", WOOD_L, sw=8)
                + circle(1200, y(110), 60, DAWN, sw=0), horizon=0.72)
     # Below the waves.
     background("bg_underwater", SEA, "#c8b27a",
-               rect(0, 0, BW, MID + 60, SEA_L, sw=0, extra='opacity="0.45"')
+               rect(-EXT, -EXT, BW + 2 * EXT, EXT + MID + 60, SEA_L, sw=0, extra='opacity="0.45"')
                + "".join(ellipse(200 + i * 260, y(560), 90, 30, "#b39c66", sw=0) for i in range(5)),
-               horizon=0.78)
+               horizon=0.78, above=True)
     # The cliff: grass, the gorge, the lighthouse across it.
     background("bg_cliff", "#a9d4e8", GRASS,
                path(f"M 760 {y(583)} L 820 {y(810)} L 1000 {y(810)} L 1060 {y(583)} Z", "#3b3440", sw=8)
-               + rect(1060, y(583), 380, BH, GRASS, sw=0)
+               + rect(1060, y(583), 380 + EXT, BH, GRASS, sw=0)
                + rect(1230, y(160), 90, 300, PAPER, rx=12) + rect(1230, y(250), 90, 40, RED, sw=0)
                + rect(1222, y(110), 106, 56, GOLD, rx=10), horizon=0.72)
     # The lighthouse's foot, seen close: white and red bands, a rocky path.
@@ -160,34 +195,34 @@ def backgrounds():
     background("bg_panel", STONE_D, "#3f4350",
                rect(220, y(100), 1000, 600, STONE, rx=40, sw=14)
                + "".join(circle(x, yy, 14, STONE_L, sw=4) for x in (270, 1170) for yy in (y(150), y(650))),
-               horizon=0.95)
+               horizon=0.95, post=STONE, above=True)
     # Inside the tower: a spiral stair, dark stone, drips from the roof.
     background("bg_stairwell", "#4c4a5c", "#2e2c3a",
                path(f"M 180 {y(720)} L 560 {y(560)} L 940 {y(400)} L 1260 {y(240)}", "none", sw=60,
                     extra='stroke-opacity="0.35"')
-               + rect(1160, y(40), 200, 170, "#6d6a80", rx=30), horizon=0.9)
+               + rect(1160, y(40), 200, 170, "#6d6a80", rx=30), horizon=0.9, post=STONE_D)
     # The gallery at the top: night sky, the great lamp's room, a railing.
     background("bg_gallery", NIGHT, STONE_D,
                "".join(circle(90 + (i * 373) % 1300, y(40 + (i * 97) % 300), 6, PAPER, sw=0) for i in range(16))
-               + rect(0, y(400), BW, 40, SEA_D, sw=0)
-               + "".join(rect(60 + i * 120, y(480), 14, 120, STONE_L, sw=0) for i in range(12))
-               + rect(0, y(470), BW, 18, STONE_L, sw=0), horizon=0.74)
+               + wide(y(400), 40, SEA_D)
+               + "".join(rect(60 + i * 120, y(480), 14, 120, STONE_L, sw=0) for i in range(-4, 16))
+               + wide(y(470), 18, STONE_L), horizon=0.74)
     # The mail boat's deck at dawn, the island far behind.
     background("bg_ending", DAWN, WOOD,
-               rect(0, y(300), BW, 200, SEA_L, sw=0) + path(f"M 100 {y(300)} Q 260 {y(180)} 420 {y(300)} Z", GRASS_D, sw=6)
+               wide(y(300), 200, SEA_L) + path(f"M 100 {y(300)} Q 260 {y(180)} 420 {y(300)} Z", GRASS_D, sw=6)
                + rect(300, y(160), 24, 80, PAPER, sw=4) + circle(1100, y(120), 90, "#ffe7b3", sw=0)
-               + rect(0, y(500), BW, 30, WOOD_D, sw=0), horizon=0.62)
+               + wide(y(500), 30, WOOD_D), horizon=0.62)
     # The keeper's logbook, where hints are written.
     background("bg_hints", "#5a3a28", "#5a3a28",
                rect(170, y(40), 1100, 730, PAPER, rx=30, sw=14) + line(720, y(50), 720, y(760), 8)
-               + "".join(line(230, y(140 + i * 56), 1210, y(140 + i * 56), 3, "#d8c8a8") for i in range(11)))
+               + "".join(line(230, y(140 + i * 56), 1210, y(140 + i * 56), 3, "#d8c8a8") for i in range(11)), post=WOOD_D, above=True)
     background("menu_background", NIGHT, SEA_D,
                rect(0, y(480), BW, 330, SEA, sw=0) + rect(1200, y(220), 100, 290, PAPER, rx=14, sw=8)
                + rect(1200, y(320), 100, 46, RED, sw=0) + rect(1190, y(160), 120, 66, GOLD, rx=12)
                + poly([(1310, y(190)), (1440, y(140)), (1440, y(240))], GOLD, sw=0, extra='opacity="0.35"')
                + "".join(circle(90 + (i * 293) % 900, y(40 + (i * 71) % 380), 6, PAPER, sw=0) for i in range(14)),
-               horizon=0.59)
-    background("love", "#f7d7d7", "#f0b8c0", "", horizon=0.7)
+               horizon=0.59, strips=False)
+    background("love", "#f7d7d7", "#f0b8c0", "", horizon=0.7, strips=False)
 
 
 # ---------------------------------------------------------------- interface

@@ -94,7 +94,7 @@ def mouse_house_room():
     reflection = [obj(f"Glint{i}", id=f"outGem{i}", active=i < 2, pos=(-18 + i * 12, 0), pic=gem[i], size=(6, 6),
                       order=3) for i in range(4)]
     return room("MouseHouse", "mouseHouse", POS["MouseHouse"], [
-        background("bg_mousehouse"),
+        background("bg_mousehouse", above=True),
         obj("Nooks", id="nooks", scripts=[sc("MouseHole", inHoleGem=[f"inGem{i}" for i in range(4)],
                                              outHoleGem=[f"outGem{i}" for i in range(4)], topMirror="topMirror")],
             children=inside),

@@ -56,7 +56,7 @@ STAGES = [
 
 def hints_room():
     return room("Hints", "hints", POS["Hints"], [
-        background("bg_hints"),
+        background("bg_hints", above=True),
         obj("Logbook", scripts=[sc("HintsSystem", hintStages=[
             {"Name": n, "Hints": [T(f"hints.{n[0].lower() + n[1:]}.{i + 1}", t) for i, t in enumerate(h)],
              "CompleteConditions": {"Object": o, "IsActive": a}} for n, o, a, h in STAGES],

@@ -58,7 +58,7 @@ def cove_room():
 def underwater_room():
     fish = frames(["fish_1", "fish_2", "fish_3", "fish_2"], fps=6, random_start=True)
     return room("Underwater", "underwater", POS["Underwater"], [
-        background("bg_underwater"),
+        background("bg_underwater", above=True),
         obj("FishA", pos=(-30, 18), pic="fish_1", size=(12, 7), scripts=[fish, sc("Floater", _height=4, _duration=3)]),
         obj("FishB", pos=(36, 28), pic="fish_1", size=(9, 5), scripts=[copy.deepcopy(fish), sc("Floater", _height=-3)]),
         obj("Weed", pos=(-56, -8), pic="seaweed", size=(7, 24), scripts=[sc("Shaking", _duration=2)]),

@@ -36,7 +36,7 @@ def panel_room():
                                  scripts=[frames(["lamp_on_1", "lamp_on_2", "lamp_on_3", "lamp_on_2"], fps=8,
                                                  enabled=False)])]))
     return room("Panel", "panel", POS["Panel"], [
-        background("bg_panel"),
+        background("bg_panel", above=True),
         obj("Tablet", id="tablet", scripts=[sc("TabletMiniGame", OnButtons=[f"lampOn{i}" for i in range(5)],
                                                toDisable=["ironDoor", "panelSmall"], toEnable=["ironDoorOpen"],
                                                targetRoom="lighthouse", resetButton="resetButton", sound=snd("door"))],
