@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/click_toggles.h"
+#include "core/state_saver.h"
 #include "interaction/item.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -117,9 +118,50 @@ void Items::OrderChildren() {
     }
 }
 
+void Items::restoreOrder() {
+    const PreferenceStore& store = engine().store();
+    if (!store.hasKey(OrderKey)) return;
+    const std::string record = store.getString(OrderKey);
+    SceneObject& bar = object();
+    size_t target = 1;
+    for (size_t start = 0; start <= record.size();) {
+        size_t end = record.find('\n', start);
+        if (end == std::string::npos) end = record.size();
+        const std::string_view name(record.data() + start, end - start);
+        start = end + 1;
+        // A name the bar no longer holds, or an item used up since, is
+        // passed over; an item listed twice keeps its first place.
+        for (size_t index = target; index < bar.childCount(); ++index) {
+            SceneObject* child = bar.child(index);
+            if (!child || child->name() != name || !child->activeSelf() || !child->getScript<Item>()) continue;
+            if (index != target) child->setSiblingIndex(int(target));
+            ++target;
+            break;
+        }
+    }
+}
+
+void Items::saveOrder() {
+    std::string record;
+    SceneObject& bar = object();
+    for (size_t index = 1; index < bar.childCount(); ++index) {
+        const SceneObject* child = bar.child(index);
+        if (!child || !child->activeSelf() || !child->getScript<Item>()) continue;
+        if (!record.empty()) record += '\n';
+        record += child->name();
+    }
+    engine().store().setString(OrderKey, record);
+}
+
 void Items::firstFrame() {
     // The key that takes the highlight into the bar (I, or a pad's Y) goes here.
     engine().keys().setBar(&object());
+    restoreOrder();
+    if (saveSubscription_ == 0)
+        saveSubscription_ = StateSaver::PerformStateSave(engine()).subscribe(
+            [self = std::weak_ptr<ObjectScript>(weak_from_this())] {
+                if (auto bar = self.lock()) static_cast<Items&>(*bar).saveOrder();
+            });
     // Items restored as active are already in the bar: they never show the
     // new-item effect.
     for (const auto& child : object().children())
@@ -153,6 +195,12 @@ void Items::afterEveryFrame() {
     // Runs after the press's click handlers: an action tapped with an item
     // selected has seen the item, and the item is deselected right after.
     if (engine().input().pointerPressed && !justSelected) Selected = nullptr;
+}
+
+void Items::destroyed() {
+    if (saveSubscription_ == 0) return;
+    StateSaver::PerformStateSave(engine()).unsubscribe(saveSubscription_);
+    saveSubscription_ = 0;
 }
 
 void Items::disabled() {

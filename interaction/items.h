@@ -8,6 +8,12 @@
 // in a row, shows the new-item effect on the slot of an item that joins for
 // the first time in this run, and holds the selection that doors, locks and
 // puzzles compare with the item they need.
+//
+// Items come back from a saved game in the order they were picked up: the
+// bar keeps that order in a record of its own (OrderKey: the names of the
+// active items, left to right, one a line). A store without the record
+// brings the items back in the order of the scene data.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +41,8 @@ public:
     Ref<TextLabel> selectedItemText;
     // The picture that flies from the pick-up spot into the bar.
     Ref<SceneObject> FlyingItem;
+
+    static constexpr const char* OrderKey = "SaveSate-Items-Order";
 
     static void declareSettings(SettingsDecl<Items>& d);
     // Every item's caption fits the caption's label in every language.
@@ -65,6 +73,7 @@ public:
 
     void firstFrame() override;
     void everyFrame() override;
+    void destroyed() override;
     void afterEveryFrame() override;
     // A hidden bar hides what it shows of the selection, which it keeps.
     void disabled() override;
@@ -77,6 +86,10 @@ protected:
 private:
     Routine Cooldown();
     bool isCollected(const SceneObject& child) const;
+    // The active items as the saved record lists them go first, in its order.
+    void restoreOrder();
+    void saveOrder();
+    uint64_t saveSubscription_ = 0;
 };
 
 }  // namespace vostrel

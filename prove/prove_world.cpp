@@ -29,6 +29,8 @@ bool isCoinKey(const std::string& key) { return key.rfind("Coin-", 0) == 0; }
 
 bool IdentityRule::counts(const std::string& key, const StoreValues& values) const {
     if (isCoinKey(key)) return false;
+    // The order the items were picked up in changes no puzzle.
+    if (key == Items::OrderKey) return false;
     if (!highlightKey.empty() && key == highlightKey) {
         // While the bar is shown the highlight is out at rest unless an item
         // is still held, which a restored game would not hold: it counts.

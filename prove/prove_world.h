@@ -26,8 +26,9 @@ class ThreadLogCapture;
 using StoreValues = std::map<std::string, PreferenceStore::Value>;
 
 // Keys that travel with a state but are not what makes it: the coins found
-// and the hint record (they change no puzzle), and the bar's selection
-// highlight while the bar is hidden, where nothing else reads it. The room the logbook returns to is
+// and the hint record and the order of the items in the bar (they change no
+// puzzle), and the bar's selection highlight while the bar is hidden, where
+// nothing else reads it. The room the logbook returns to is
 // part of the state while the camera is in the logbook, where its back
 // button reads it; everywhere else the hint button writes it afresh on the
 // way in.

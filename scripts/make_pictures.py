@@ -100,6 +100,7 @@ MID = (BH - 810) // 2  # top of the landscape band
 EXT = 600  # how far outside the room the wide bands reach, in the drawing
 SIDE = 320  # a side strip: 28 units to the middle of the gap, 1 past it and 3 into the room
 SIDE_L, SIDE_R = -290, BW - 30
+EDGE = 10  # the unit a room's picture reaches past its top and its bottom
 
 
 def wide(y, h, fill, extra=""):
@@ -120,12 +121,16 @@ def background(name, top, bottom, band, horizon=0.72, post=None, above=False, st
         body += (rect(-220 - EXT, -EXT, EXT, BH + 2 * EXT, post, sw=0)
                  + rect(BW + 220, -EXT, EXT, BH + 2 * EXT, post, sw=0)
                  + line(-220, -EXT, -220, BH + EXT, 12) + line(BW + 220, -EXT, BW + 220, BH + EXT, 12))
-    svg(name, BW, BH, body, px=0.5)
     if not strips:
+        svg(name, BW, BH, body, px=0.5)
         return
+    # A room's picture reaches a unit past its top and bottom: a view as
+    # tall as the room (a phone held upright) that rests a fraction off its
+    # middle still shows no row of nothing.
+    svg(name, BW, BH + 2 * EDGE, body, px=0.5, view=(0, -EDGE))
     # The strips are flat colour at a fifth of the room's pixels.
-    svg(name + "_left", SIDE, BH, body, px=0.2, view=(SIDE_L, 0))
-    svg(name + "_right", SIDE, BH, body, px=0.2, view=(SIDE_R, 0))
+    svg(name + "_left", SIDE, BH + 2 * EDGE, body, px=0.2, view=(SIDE_L, -EDGE))
+    svg(name + "_right", SIDE, BH + 2 * EDGE, body, px=0.2, view=(SIDE_R, -EDGE))
     if above:
         # Across the room and both its strips, up to halfway to the room
         # above (300 apart, 256 tall: 22 units) with the overlap.

@@ -238,13 +238,21 @@ void SceneRenderer::copyTexture(SDL_Texture* texture, const SDL_Surface* surface
 
 void SceneRenderer::copy(SDL_Texture* texture, const SDL_Rect* region, const SDL_FRect& box, SDL_RendererFlip flip,
                          const Screen& screen, bool keepStretched) {
+    // Whole pixels, each edge at the pixel whose middle it passes, so that
+    // both renderers draw the same pixels (the software one takes its box
+    // in whole numbers) and two boxes that meet leave no column between
+    // them. Cutting the corner and the size apart would lose the last
+    // column of a box that starts a fraction into a pixel: a black line at
+    // the screen's edge while the view glides.
+    const float left = std::round(box.x), top = std::round(box.y);
+    const SDL_FRect whole{left, top, std::round(box.x + box.w) - left, std::round(box.y + box.h) - top};
+    if (whole.w <= 0 || whole.h <= 0) return;
     if (software_ && keepStretched && flip == SDL_FLIP_NONE) {
         int tw = 0, th = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
         SDL_Rect from{0, 0, tw, th};
         if (region && !SDL_IntersectRect(region, &from, &from)) return;
-        // The renderer takes the box in whole pixels, each number cut towards zero.
-        const int w = int(box.w), h = int(box.h);
+        const int w = int(whole.w), h = int(whole.h);
         const bool scaled = w != from.w || h != from.h;
         // Nothing larger than a few screens' worth is kept.
         const bool small = w > 0 && h > 0 && double(w) * h <= 2.0 * screen.width * screen.height;
@@ -258,20 +266,13 @@ void SceneRenderer::copy(SDL_Texture* texture, const SDL_Rect* region, const SDL
                 SDL_SetTextureColorMod(kept, r, g, b);
                 SDL_SetTextureAlphaMod(kept, a);
                 SDL_SetTextureBlendMode(kept, blend);
-                const SDL_FRect at{box.x, box.y, float(w), float(h)};
+                const SDL_FRect at{whole.x, whole.y, float(w), float(h)};
                 SDL_RenderCopyF(renderer_, kept, nullptr, &at);
                 return;
             }
         }
     }
-    if (!software_) {
-        // Whole pixels, cut as the software renderer cuts them, so a frame
-        // looks the same whichever renderer draws it.
-        const SDL_FRect whole{std::trunc(box.x), std::trunc(box.y), std::trunc(box.w), std::trunc(box.h)};
-        SDL_RenderCopyExF(renderer_, texture, region, &whole, 0, nullptr, flip);
-        return;
-    }
-    SDL_RenderCopyExF(renderer_, texture, region, &box, 0, nullptr, flip);
+    SDL_RenderCopyExF(renderer_, texture, region, &whole, 0, nullptr, flip);
 }
 
 SDL_Texture* SceneRenderer::stretched(SDL_Texture* texture, const SDL_Rect& from, int width, int height) {

@@ -155,11 +155,12 @@ def background(pic, above=False):
     # The room's picture, and behind it the strips that carry its walls and
     # sky out to halfway to the rooms beside (200 apart) and, `above`, to
     # the room over it (300 up), so no glide shows a band of nothing.
-    strips = [obj("Left", pos=(-85, 0), pic=pic + "_left", size=(32, 256), layer="Background", order=-1),
-              obj("Right", pos=(85, 0), pic=pic + "_right", size=(32, 256), layer="Background", order=-1)]
+    # All of them reach a unit past the room's top and bottom (144 x 256).
+    strips = [obj("Left", pos=(-85, 0), pic=pic + "_left", size=(32, 258), layer="Background", order=-1),
+              obj("Right", pos=(85, 0), pic=pic + "_right", size=(32, 258), layer="Background", order=-1)]
     if above:
         strips.append(obj("Above", pos=(0, 149), pic=pic + "_above", size=(204, 46), layer="Background", order=-1))
-    return obj("Background", pic=pic, size=(144, 256), layer="Background", children=strips)
+    return obj("Background", pic=pic, size=(144, 258), layer="Background", children=strips)
 
 
 def room(name, id, pos, children, back=None, cog=True, instant=False, music=(0.5, 0.0)):

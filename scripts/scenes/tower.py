@@ -128,7 +128,11 @@ def ending_room():
             children=[obj("Slots", children=[dict(s, parts=dict(s["parts"], sprite=dict(s["parts"]["sprite"], layer="Foreground")))
                                              for s in slots]),
                       obj("Score", id="scoreText", pos=(0, -8), text=label(T("ending.scoreNone", "Score: 0/50"), 4.5, "#fff6e0", "Foreground", 3,
-                                                                             box=(70, 6)))]),
+                                                                             box=(70, 6))),
+                      # What the marks mean: a coin spent on a hint was found
+                      # all the same, though its slot shows a red cross.
+                      obj("Key", pos=(0, 9.2), text=label(T("ending.boardKey", "Gold: a coin found\nRed cross: a coin spent on a hint"),
+                                                          2.6, "#fff6e0", "Foreground", 3, align="Center", box=(70, 7)))]),
         obj("Buttons", pos=(0, -14), children=[
             obj("ShareScore", pos=(-30, 0), pic="share_score", size=(9, 9), click=(10, 10), layer="Foreground",
                 scripts=[sc("ShareScoreButton", _lakeLadyHandToHide="pointingHand", _HookToHide="tapHint",

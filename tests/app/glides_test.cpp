@@ -1,10 +1,11 @@
 // A glide from one room to the next never crosses a band of nothing: at
 // every screen shape the game fits (a wide screen, a phone held sideways,
 // a phone held upright with its taller view), every frame of the glide
-// between two neighbouring rooms is drawn to its last column. Rooms stand
+// between two neighbouring rooms is drawn to its last column and row. Rooms stand
 // 200 apart in a row and 300 above one another, wider and taller than a
 // room's own picture, so what lies between them is drawn on purpose.
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -24,15 +25,17 @@ namespace {
 namespace fs = std::filesystem;
 using testing_game::GameOnScreen;
 
-// The first column of `frame` with no pixel but pure black, or -1.
-int firstBlackColumn(const testing_sdl::Frame& frame) {
-    for (int x = 0; x < frame.width(); ++x) {
+// The first column (or, `rows`, row) of `frame` with no pixel but pure
+// black, or -1.
+int firstBlackLine(const testing_sdl::Frame& frame, bool rows) {
+    const int lines = rows ? frame.height() : frame.width(), along = rows ? frame.width() : frame.height();
+    for (int line = 0; line < lines; ++line) {
         bool black = true;
-        for (int y = 0; y < frame.height() && black; ++y) {
-            const SDL_Color c = frame.at(float(x), float(y));
+        for (int i = 0; i < along && black; ++i) {
+            const SDL_Color c = rows ? frame.at(float(i), float(line)) : frame.at(float(line), float(i));
             black = c.r == 0 && c.g == 0 && c.b == 0;
         }
-        if (black) return x;
+        if (black) return line;
     }
     return -1;
 }
@@ -50,7 +53,7 @@ struct Shape {
 
 class Glides : public ::testing::TestWithParam<Shape> {};
 
-TEST_P(Glides, EveryFrameBetweenNeighbouringRoomsIsDrawnToItsLastColumn) {
+TEST_P(Glides, EveryFrameBetweenNeighbouringRoomsIsDrawnToItsEdges) {
     const Shape shape = GetParam();
     const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
     GameOnScreen game(shape.width, shape.height, "Game", "glides-" + size, shape.mobile);
@@ -65,28 +68,42 @@ TEST_P(Glides, EveryFrameBetweenNeighbouringRoomsIsDrawnToItsLastColumn) {
 
     const fs::path shot = game.data / "glide.png";
     int pairs = 0;
-    for (SceneObject* from : rooms)
-        for (SceneObject* to : rooms) {
-            if (from == to || !neighbours(from->position(), to->position())) continue;
+    // One way of each pair: the way back passes the same views.
+    for (size_t a = 0; a < rooms.size(); ++a)
+        for (size_t b = a + 1; b < rooms.size(); ++b) {
+            SceneObject* from = rooms[a];
+            SceneObject* to = rooms[b];
+            if (!neighbours(from->position(), to->position())) continue;
             ++pairs;
             camera->MoveToRoomImmediately(from);
             game.frames(2);
             camera->MoveToRoom(to);
             // A glide of 200 or 300 units at 200 a second: a frame every
             // tenth of a second, from its start until it rests.
-            int black = -1, frame = 0;
-            for (; frame < 100 && black < 0; frame += 6) {
+            int column = -1, row = -1, at = 0;
+            for (int frame = 6; frame <= 96; frame += 6) {
                 game.frames(6);
+                if (column >= 0 || row >= 0) continue;  // the first black line is told
                 ASSERT_TRUE(game.backend->capture(shot));
                 const testing_sdl::Frame picture(shot);
                 ASSERT_TRUE(picture.ok());
-                black = firstBlackColumn(picture);
+                column = firstBlackLine(picture, false);
+                row = firstBlackLine(picture, true);
+                at = frame;
+                // To look at: the frame that failed, kept where GLIDE_SHOTS says.
+                if ((column >= 0 || row >= 0) && std::getenv("GLIDE_SHOTS"))
+                    fs::copy_file(shot, fs::path(std::getenv("GLIDE_SHOTS")) / (size + from->name() + to->name() + ".png"),
+                                  fs::copy_options::overwrite_existing);
             }
-            EXPECT_LT(black, 0) << size << ": the glide from " << from->name() << " to " << to->name()
-                                << " shows column " << black << " all black about " << frame << " frames in";
+            EXPECT_TRUE(column < 0 && row < 0)
+                << size << ": the glide from " << from->name() << " to " << to->name() << " shows "
+                << (column >= 0 ? "column " + std::to_string(column) : "row " + std::to_string(row))
+                << " all black " << at << " frames in";
+            // The camera takes no new way until it rests.
+            ASSERT_TRUE(camera->IsMovementEnabled()) << "the glide from " << from->name() << " did not end";
         }
-    // Every room in the row has one beside it; the close-ups lie below.
-    EXPECT_GE(pairs, 2 * 9);
+    // The ten rooms of the row stand side by side; the close-ups lie below.
+    EXPECT_GE(pairs, 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Glides,

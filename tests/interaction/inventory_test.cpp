@@ -294,5 +294,51 @@ TEST_F(InventoryTest, ARestoredBarIsSilentAndStill) {
     EXPECT_EQ(selected(), nullptr);
 }
 
+// --- the order on Continue ---------------------------------------------------
+
+struct ContinueCase {
+    const char* name;
+    std::vector<std::string> pickedUp;  // one frame apart, against the scene's order
+    // What the bar's own record says when the game continues: as saved
+    // (nullptr), gone (an older store), or this text.
+    const char* record;
+    std::vector<std::string> row;  // the bar on Continue, left to right
+};
+
+class ContinueOrderTest : public InventoryTest, public ::testing::WithParamInterface<ContinueCase> {};
+
+TEST_P(ContinueOrderTest, TheBarComesBackInTheOrderItsRecordKeeps) {
+    const ContinueCase& c = GetParam();
+    for (const std::string& item : c.pickedUp) give({item});
+    runFor(3.0);  // the periodic save
+    ASSERT_TRUE(store().hasKey(Items::OrderKey));
+    if (c.record && std::string(c.record) == "-")
+        store().deleteKey(Items::OrderKey);
+    else if (c.record)
+        store().setString(Items::OrderKey, c.record);
+    restart();
+    switchTo("Game");
+    step();
+
+    for (size_t i = 0; i < c.row.size(); ++i) {
+        SCOPED_TRACE(c.row[i]);
+        EXPECT_EQ(indexOf(c.row[i]), int(i) + 1);
+        EXPECT_FLOAT_EQ(slotOf(c.row[i]), kSlot * float(i));
+    }
+    EXPECT_EQ(indexOf("Effect"), 0) << "the bar's first child never holds an item";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inventory, ContinueOrderTest,
+    ::testing::Values(
+        // Scene order: KeyItem, OilItem, LampItem, LitLampItem.
+        ContinueCase{"pickUpOrder", {"LitLampItem", "OilItem", "KeyItem"}, nullptr, {"LitLampItem", "OilItem", "KeyItem"}},
+        ContinueCase{"olderStoreKeepsSceneOrder", {"LampItem", "KeyItem"}, "-", {"KeyItem", "LampItem"}},
+        // Unknown names, the bar's first child, an item not held and a
+        // repeat are passed over; a held item the record misses goes last.
+        ContinueCase{"oddRecord", {"LampItem", "OilItem", "KeyItem"}, "Nobody\nEffect\nLitLampItem\nOilItem\nOilItem\n\nLampItem",
+                     {"OilItem", "LampItem", "KeyItem"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vostrel::spine_test
