@@ -108,11 +108,12 @@ def wide(y, h, fill, extra=""):
     return rect(-EXT, y, BW + 2 * EXT, h, fill, sw=0, extra=extra)
 
 
-def background(name, top, bottom, band, horizon=0.72, post=None, above=False, strips=True):
+def background(name, top, bottom, band, horizon=0.72, post=None, rock=None, above=False, strips=True):
     """A sky or wall colour above, a floor below, and the band's drawing;
     with the strips that carry it out to the rooms beside (and, `above`,
     up to the room over it). `post`: the colour of the wall's post that
-    stands where this room's strip meets the next room's."""
+    stands where this room's strip meets the next room's; `rock`, out of
+    doors, the colour of the headland that rises there instead."""
     split = MID + int(810 * horizon)
     body = (rect(-EXT, -EXT, BW + 2 * EXT, split + EXT, top, sw=0)
             + rect(-EXT, split, BW + 2 * EXT, BH - split + EXT, bottom, sw=0) + "\n" + band)
@@ -121,6 +122,14 @@ def background(name, top, bottom, band, horizon=0.72, post=None, above=False, st
         body += (rect(-220 - EXT, -EXT, EXT, BH + 2 * EXT, post, sw=0)
                  + rect(BW + 220, -EXT, EXT, BH + 2 * EXT, post, sw=0)
                  + line(-220, -EXT, -220, BH + EXT, 12) + line(BW + 220, -EXT, BW + 220, BH + EXT, 12))
+    if rock:
+        # Half a headland at each outer end, its top at the middle of the
+        # gap, its foot on this room's ground; the room beside has the rest.
+        for side in (-1, 1):
+            edge = BW + 330 if side > 0 else -330
+            at = (lambda dx: BW + dx) if side > 0 else (lambda dx: -dx)
+            body += poly([(at(40), split + 4), (at(150), split - 200), (at(240), split - 290), (edge, split - 300),
+                          (edge, BH + EXT), (at(40), BH + EXT)], rock, sw=10)
     if not strips:
         svg(name, BW, BH, body, px=0.5)
         return
@@ -128,9 +137,9 @@ def background(name, top, bottom, band, horizon=0.72, post=None, above=False, st
     # tall as the room (a phone held upright) that rests a fraction off its
     # middle still shows no row of nothing.
     svg(name, BW, BH + 2 * EDGE, body, px=0.5, view=(0, -EDGE))
-    # The strips are flat colour at a fifth of the room's pixels.
-    svg(name + "_left", SIDE, BH + 2 * EDGE, body, px=0.2, view=(SIDE_L, -EDGE))
-    svg(name + "_right", SIDE, BH + 2 * EDGE, body, px=0.2, view=(SIDE_R, -EDGE))
+    # The strips are flat colour at three fifths of the room's pixels.
+    svg(name + "_left", SIDE, BH + 2 * EDGE, body, px=0.3, view=(SIDE_L, -EDGE))
+    svg(name + "_right", SIDE, BH + 2 * EDGE, body, px=0.3, view=(SIDE_R, -EDGE))
     if above:
         # Across the room and both its strips, up to halfway to the room
         # above (300 apart, 256 tall: 22 units) with the overlap.
@@ -180,7 +189,7 @@ def backgrounds():
                wide(y(330), 250, SEA) + path(f"M 0 {y(330)} Q 720 {y(300)} 1440 {y(330)}", "none", sw=8)
                + line(-EXT, y(330), 0, y(330), 8) + line(BW, y(330), BW + EXT, y(330), 8)
                + path(f"M 860 {y(583)} L 980 {y(360)} L 1240 {y(360)} L 1240 {y(583)} Z", WOOD_L, sw=8)
-               + circle(1200, y(110), 60, DAWN, sw=0), horizon=0.72)
+               + circle(1200, y(110), 60, DAWN, sw=0), horizon=0.72, rock=STONE)
     # Below the waves.
     background("bg_underwater", SEA, "#c8b27a",
                rect(-EXT, -EXT, BW + 2 * EXT, EXT + MID + 60, SEA_L, sw=0, extra='opacity="0.45"')
@@ -191,11 +200,11 @@ def backgrounds():
                path(f"M 760 {y(583)} L 820 {y(810)} L 1000 {y(810)} L 1060 {y(583)} Z", "#3b3440", sw=8)
                + rect(1060, y(583), 380 + EXT, BH, GRASS, sw=0)
                + rect(1230, y(160), 90, 300, PAPER, rx=12) + rect(1230, y(250), 90, 40, RED, sw=0)
-               + rect(1222, y(110), 106, 56, GOLD, rx=10), horizon=0.72)
+               + rect(1222, y(110), 106, 56, GOLD, rx=10), horizon=0.72, rock=STONE)
     # The lighthouse's foot, seen close: white and red bands, a rocky path.
     background("bg_lighthouse", "#b6dcec", STONE,
                rect(420, 0, 600, y(583), PAPER, sw=10) + rect(420, y(80), 600, 90, RED, sw=0)
-               + rect(420, y(330), 600, 90, RED, sw=0), horizon=0.72)
+               + rect(420, y(330), 600, 90, RED, sw=0), horizon=0.72, rock=STONE)
     # The panel beside the door, close up: riveted iron.
     background("bg_panel", STONE_D, "#3f4350",
                rect(220, y(100), 1000, 600, STONE, rx=40, sw=14)

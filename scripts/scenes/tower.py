@@ -132,7 +132,7 @@ def ending_room():
                       # What the marks mean: a coin spent on a hint was found
                       # all the same, though its slot shows a red cross.
                       obj("Key", pos=(0, 9.2), text=label(T("ending.boardKey", "Gold: a coin found\nRed cross: a coin spent on a hint"),
-                                                          2.6, "#fff6e0", "Foreground", 3, align="Center", box=(70, 7)))]),
+                                                          3.2, "#fff6e0", "Foreground", 3, align="Center", box=(70, 7)))]),
         obj("Buttons", pos=(0, -14), children=[
             obj("ShareScore", pos=(-30, 0), pic="share_score", size=(9, 9), click=(10, 10), layer="Foreground",
                 scripts=[sc("ShareScoreButton", _lakeLadyHandToHide="pointingHand", _HookToHide="tapHint",
