@@ -103,6 +103,10 @@ struct EngineConfig {
     std::map<std::string, std::string> settings;  // the build's settings (addresses, ids)
     bool mobile = false;                   // the game runs on a phone or tablet
     bool canQuit = true;                   // the platform lets the game end itself (a web page cannot)
+    // The languages the content offers its texts in, as codes ("en", "cs"):
+    // English first (the default and the fallback), then one for each string
+    // table strings/CODE.json of the content, in code order.
+    std::vector<std::string> languages{"en"};
 };
 
 class Engine {

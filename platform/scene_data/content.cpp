@@ -149,6 +149,12 @@ std::shared_ptr<Content> Content::read(const std::filesystem::path& dir, std::ve
             errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
         }
     }
+    // A language is offered by its string table alone, so a new table is a
+    // new choice in the settings without a line of code.
+    for (const auto& file : jsonFiles(dir / "strings")) {
+        const std::string code = file.stem().string();
+        if (code != "en") content->languages_.push_back(code);
+    }
     for (const auto& file : jsonFiles(dir / "scenes")) {
         std::string label = "scenes/" + file.filename().string();
         if (auto data = parseFile(file, label, errors)) {
@@ -193,6 +199,7 @@ void Content::configure(EngineConfig& config) const {
     config.referenceScreen = game_.referenceScreen;
     config.pixelsPerUnit = game_.pixelsPerUnit;
     for (const auto& [key, value] : settings_) config.settings[key] = value;
+    config.languages = languages_;
 }
 
 // What every build of one engine's scenes and templates shares.

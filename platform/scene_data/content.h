@@ -46,6 +46,8 @@ public:
     // be taken: the layers the scenes are built on are then not the author's.
     bool layersKnown() const { return layersKnown_; }
     const std::map<std::string, std::string>& settings() const { return settings_; }
+    // "en", then the code of every strings/CODE.json beside it (EngineConfig::languages).
+    const std::vector<std::string>& languages() const { return languages_; }
     std::vector<std::string> sceneNames() const;
     std::vector<std::string> templateNames() const;
 
@@ -84,6 +86,7 @@ private:
     GameDescription game_;
     bool layersKnown_ = false;
     std::map<std::string, std::string> settings_;
+    std::vector<std::string> languages_{"en"};
     std::map<std::string, File> scenes_;
     std::map<std::string, File> templates_;
 };
