@@ -103,6 +103,8 @@ void Items::OrderChildren() {
 }
 
 void Items::firstFrame() {
+    // The key that takes the highlight into the bar (I, or a pad's Y) goes here.
+    engine().keys().setBar(&object());
     // Items restored as active are already in the bar: they never show the
     // new-item effect.
     for (const auto& child : object().children())

@@ -42,6 +42,7 @@ void Engine::step(double dt, const InputState& input) {
         impl_->placeUiLayers();
         impl_->reportContacts();
         impl_->refreshCache();
+        keys_.apply(*this, input_);
         impl_->dispatchClick();
     }
 
@@ -85,6 +86,7 @@ void Engine::step(double dt, const InputState& input) {
     if (impl_->scene) {
         impl_->refreshCache();
         impl_->placeUiLayers();
+        keys_.follow(*this);
     }
     if (impl_->capture) {
         const std::filesystem::path file = std::move(*impl_->capture);

@@ -101,7 +101,7 @@ long long playtestWaitFrames(double seconds) {
 namespace {
 
 const char* const kExpectations =
-    "active, effective, exists, visible, clickable, untappable, pref, pref-kind, no-pref, text, event, events, "
+    "active, effective, exists, visible, clickable, untappable, highlight, pref, pref-kind, no-pref, text, event, events, "
     "no-event, sound, no-sound, volume, scene, position, scale, camera-size, color, picture, light, log, opened, "
     "quit";
 
@@ -142,11 +142,15 @@ std::string checkStep(const PlayStep& step) {
     if (v == "tap-at" || v == "press" || v == "move") return countAndNumbers(2, 2, 0, v + " X Y");
     if (v == "release" || v == "restart") return count(0, 0, v);
     if (v == "key") {
-        if (auto e = count(1, 1, "key NAME"); !e.empty()) return e;
+        // "key NAME" presses and lets go; "key down NAME" holds it until "key up NAME".
+        if (auto e = count(1, 2, "key NAME, key down NAME or key up NAME"); !e.empty()) return e;
+        if (a.size() == 2 && a[0] != "down" && a[0] != "up")
+            return "expected: key NAME, key down NAME or key up NAME";
         // A key the game can never see would make the line a silent no-op.
-        const std::string known = windowKeyName(a[0]);
-        if (known.empty()) return "\"" + a[0] + "\" is not a key name (Escape, Space, Return, A..Z, F1..F12, ...)";
-        if (known != a[0]) return "\"" + a[0] + "\" is spelled \"" + known + "\" as a key name";
+        const std::string& name = a.back();
+        const std::string known = windowKeyName(name);
+        if (known.empty()) return "\"" + name + "\" is not a key name (Escape, Space, Return, A..Z, F1..F12, ...)";
+        if (known != name) return "\"" + name + "\" is spelled \"" + known + "\" as a key name";
         return "";
     }
     if (v == "screenshot") return count(1, 1, "screenshot FILE");
@@ -190,6 +194,7 @@ std::string checkStep(const PlayStep& step) {
         if (k == "active" || k == "effective" || k == "exists" || k == "visible" || k == "clickable")
             return flag("expect " + k + " PATH true|false");
         if (k == "untappable") return count(2, 2, "expect untappable PATH");
+        if (k == "highlight") return count(2, 2, "expect highlight PATH|none");
         if (k == "pref") return count(3, 3, "expect pref KEY VALUE");
         if (k == "pref-kind") {
             if (auto e = count(3, 3, "expect pref-kind KEY int|float|string"); !e.empty()) return e;

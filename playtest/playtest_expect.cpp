@@ -85,6 +85,20 @@ bool Run::expect(const PlayStep& step) {
             return fail("expected a camera of size " + a[1] + ", saw " + formatNumber(camera->orthographicSize));
         return true;
     }
+    if (k == "highlight") {
+        SceneObject* target = engine_->keys().target();
+        const std::string saw = !engine_->keys().shown() ? "it hidden"
+                                : target                 ? "it on " + target->path()
+                                                         : "it shown on nothing";
+        if (a[1] == "none") {
+            if (!target) return true;
+            return fail("expected no highlight, saw " + saw);
+        }
+        SceneObject* object = nullptr;
+        if (!needObject(a[1], object)) return false;
+        if (target != object) return fail("expected the highlight on " + a[1] + ", saw " + saw);
+        return true;
+    }
     if (k == "sound" || k == "no-sound" || k == "log" || k == "opened") return expectHeard(step);
     if (k == "visible" || k == "color" || k == "picture" || k == "light" || k == "text" || k == "volume")
         return expectLooks(step);

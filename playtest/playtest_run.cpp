@@ -142,6 +142,7 @@ void Run::startEngine() {
     ended_ = false;
     fresh_ = true;
     held_ = false;
+    keysHeld_.clear();
     openedSeen_ = 0;
     if (!engine_) return;
     engine_->services().set<AudioOutput>(
@@ -176,6 +177,7 @@ InputState Run::steady() const {
     InputState input;
     input.pointerHeld = held_;
     input.pointerPosition = pointer_;
+    input.keysHeld = keysHeld_;
     return input;
 }
 
@@ -275,6 +277,22 @@ bool Run::tap(const std::string& path) {
     return true;
 }
 
+bool Run::key(const PlayStep& step) {
+    const std::string& name = step.args.back();
+    const auto held = std::find(keysHeld_.begin(), keysHeld_.end(), name);
+    if (step.args[0] == "up") {
+        if (held == keysHeld_.end()) return fail(name + " is not held (key down " + name + " holds it)");
+        keysHeld_.erase(held);
+        frame(steady());
+        return true;
+    }
+    if (step.args[0] == "down" && held == keysHeld_.end()) keysHeld_.push_back(name);
+    InputState input = steady();
+    input.keysDown = {name};
+    frame(input);
+    return true;
+}
+
 bool Run::worldArgs(const PlayStep& step, Vec2& pixel) {
     const double x = numberArg(step.args, 0, 0), y = numberArg(step.args, 1, 0);
     return screenPoint(Vec3{float(x), float(y), 0}, pixel, step.verb + " " + step.args[0] + " " + step.args[1]);
@@ -341,12 +359,7 @@ bool Run::perform(const PlayStep& step) {
         pointerUp();
         return true;
     }
-    if (v == "key") {
-        InputState input = steady();
-        input.keysDown = {a[0]};
-        frame(input);
-        return true;
-    }
+    if (v == "key") return key(step);
     if (v == "wait") {
         idleFrames(playtestWaitFrames(numberArg(a, 0, 0)));
         return true;

@@ -57,6 +57,9 @@ private:
     // it now: "" when it would, else why not. `pixel` is that centre.
     std::string wouldReach(SceneObject& object, Vec2& pixel, std::string* coveredBy = nullptr);
     bool tap(const std::string& path);
+    // A frame with the key going down (and held from then on for "key
+    // down"), or going up.
+    bool key(const PlayStep& step);
     bool worldArgs(const PlayStep& step, Vec2& pixel);
     bool storeSet(const PlayStep& step);
     bool perform(const PlayStep& step);
@@ -88,6 +91,7 @@ private:
     long long endedAt_ = 0;
     bool held_ = false;
     Vec2 pointer_;
+    std::vector<std::string> keysHeld_;  // by "key down", until "key up"
 };
 
 }  // namespace vostrel::playtest_run
