@@ -106,6 +106,32 @@ def toggle(dis=(), en=(), item=None, sound=None, coin=False, inventory=False, co
     return sc("ToggleObjectsOnClick", **s)
 
 
+def refusal():
+    # Says no to a tap that does nothing here: a shake, or the selected
+    # item's wobble in the bar, and the refusal sound.
+    return sc("RefuseOnClick", sound=snd("refuse"))
+
+
+# The kinds that can tell a refusal beside them whether a tap does anything.
+ANSWERS_TAPS = {"ToggleObjectsOnClick", "MoveToRoomOnClick", "RainbowStone", "Drum",
+                # motions and looks of their own, which never take a tap
+                "FramesAnimator", "Chest", "Cloud", "UpDown", "DancingFire", "Floater", "SunStone", "LightChanger",
+                "Shaking", "Dragon"}
+
+
+def with_refusals(o):
+    """Puts a refusal first on every clickable of the rooms whose scripts can
+    all say whether a tap does anything: a wrong item, a locked door or a
+    thing that needs an item then says no instead of nothing."""
+    scripts = o.get("scripts", [])
+    kinds = {s["kind"] for s in scripts}
+    if "clickArea" in o.get("parts", {}) and scripts and kinds <= ANSWERS_TAPS:
+        o["scripts"] = [refusal()] + scripts
+    for child in o.get("children", []):
+        with_refusals(child)
+    return o
+
+
 def move(target, dis=(), en=(), item=None, sound="whoosh", instant=False):
     s = click_settings({"targetRoom": target}, dis, en, item, sound)
     if instant:
@@ -749,7 +775,9 @@ def game_scene(kinds):
     awaking = "Awaking" in kinds
     rooms = [start_room(awaking), kitchen_room(), mouse_house_room(), study_room(), boathouse_room(), cove_room(),
              underwater_room(), cliff_room(), lighthouse_room(), panel_room(), stairwell_room(), gallery_room(),
-             ending_room(), hints_room()]
+             ending_room()]
+    # The logbook's taps buy hints; no item can be used there.
+    rooms = [with_refusals(r) for r in rooms] + [hints_room()]
     u = UI
     start_clicks = ["letter", "chest", "door"]
     # With the screen fit the HUD measures in world units, as tall as the
@@ -757,8 +785,12 @@ def game_scene(kinds):
     ui_layer = {"matchWidthOrHeight": 1} if "CanvasCameraScaler" in KINDS else {
         "matchWidthOrHeight": 0.5, "keepWhole": [1280, 720]}
     hud = obj("HUD", id="hud", parts={"uiLayer": ui_layer}, scripts=[sc("CanvasCameraScaler")], children=[
+        # The settings ride on the cog: they show where it shows, and go with
+        # it while the camera is held, a page is read or the room hides it.
         obj("MenuButton", id="menuButton", pos=(-64 * u, 33 * u), pic="cog", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
-            scripts=[sc("ReturnToMenu")]),
+            scripts=[sc("ReturnToMenu")], children=[
+                obj("SettingsButton", pos=(10 * u, 0), pic="settings", size=(9 * u, 9 * u), layer="UI",
+                    click=(9 * u, 9 * u), scripts=[sc("SettingsButton", sound=snd("click"))])]),
         obj("BackButton", pos=(-64 * u, 33 * u), pic="back", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
             scripts=[sc("BackButton", hintsRoom="hints")]),
         obj("Hourglass", pic="hourglass", size=(8 * u, 10 * u), layer="UI", order=20, scripts=[sc("Hourglass")]),
@@ -822,6 +854,8 @@ def menu_scene():
             obj("StoreEdition", scripts=[sc("IfNotSteam", ToActivate="rateUs")]),
             obj("DesktopEdition", scripts=[sc("IfSteam", DisactivateSelf=False)]),
         ]),
+        obj("Settings", pos=(36, 32), pic="settings", size=(8, 8), click=(9, 9),
+            scripts=[sc("SettingsButton", sound=snd("click"))]),
         obj("Notifications", pos=(48, 32), pic="bell", size=(8, 8), click=(8, 8),
             scripts=[sc("GetNotifications", Sound=snd("notify"))]),
         obj("Share", pos=(-36, 32), pic="share", size=(8, 8), click=(8, 8),
