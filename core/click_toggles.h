@@ -47,6 +47,15 @@ public:
 protected:
     ~AnswersTaps() = default;
 };
+// What a motion or look of its own answers: it never takes a tap, so a
+// refusal on a fire that flickers or a gull that bobs still speaks.
+class IgnoresTaps : public AnswersTaps {
+public:
+    TapAnswer answerToTap() const override { return TapAnswer::Ignores; }
+
+protected:
+    ~IgnoresTaps() = default;
+};
 // The answer of a clickable that needs `withItem` (none: no item) and whose
 // other guards say `otherGuardsPass`.
 TapAnswer itemGuardAnswer(Engine& engine, const Ref<SceneObject>& withItem, bool otherGuardsPass);

@@ -26,7 +26,7 @@ void RefuseOnClick::checkContent(const RefuseOnClick& refusal, ContentCheck& che
         if (other == &refusal || dynamic_cast<const AnswersTaps*>(other)) continue;
         check.fault("", "the refusal cannot tell whether a tap on " + other->kindName() +
                             " does anything; it belongs beside ToggleObjectsOnClick, MoveToRoomOnClick, "
-                            "RainbowStone or Drum, or alone");
+                            "RainbowStone, Drum and the motions that take no tap, or alone");
     }
 }
 

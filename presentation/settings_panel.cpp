@@ -120,10 +120,22 @@ bool SettingsPanel::IsOpen(Engine& engine) {
 
 void SettingsButton::declareSettings(SettingsDecl<SettingsButton>& d) {
     d.add("sound", &SettingsButton::sound, "played as the panel opens and on every choice made in it");
+    d.add("showWith", &SettingsButton::showWith,
+          "another button (the cog): this one shows and takes taps only while that one does");
 }
 
 void SettingsButton::checkContent(const SettingsButton& button, ContentCheck& check) {
     if (!button.object().clickArea()) check.fault("", "the settings button needs a click area to be tapped");
+}
+
+void SettingsButton::everyFrame() {
+    const SceneObject* other = showWith.get();
+    if (!other) return;
+    // After the other button's own step in tree order, so both agree in every frame.
+    const bool shown = other->activeInHierarchy() && (!other->sprite() || other->sprite()->visible) &&
+                       (!other->clickArea() || other->clickArea()->enabled);
+    if (Sprite* picture = object().sprite()) picture->visible = shown;
+    if (ClickArea* area = object().clickArea()) area->enabled = shown;
 }
 
 void SettingsButton::clicked() {

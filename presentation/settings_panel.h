@@ -39,10 +39,14 @@ public:
 class SettingsButton : public ObjectScript {
 public:
     SoundClip sound;  // played as the panel opens and on every choice in it
+    // When set, the button shows and takes taps only while this button does
+    // (the cog, which hides while the camera is held or a page is read).
+    Ref<SceneObject> showWith;
 
     static void declareSettings(SettingsDecl<SettingsButton>& d);
     static void checkContent(const SettingsButton& button, ContentCheck& check);
     void clicked() override;
+    void everyFrame() override;
 };
 
 }  // namespace vostrel

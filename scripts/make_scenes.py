@@ -786,11 +786,12 @@ def game_scene(kinds):
         "matchWidthOrHeight": 0.5, "keepWhole": [1280, 720]}
     hud = obj("HUD", id="hud", parts={"uiLayer": ui_layer}, scripts=[sc("CanvasCameraScaler")], children=[
         # The settings ride on the cog: they show where it shows, and go with
-        # it while the camera is held, a page is read or the room hides it.
+        # it while the camera is held, a page is read or the room hides it
+        # (after the cog in tree order, so both agree in every frame).
         obj("MenuButton", id="menuButton", pos=(-64 * u, 33 * u), pic="cog", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
             scripts=[sc("ReturnToMenu")], children=[
                 obj("SettingsButton", pos=(10 * u, 0), pic="settings", size=(9 * u, 9 * u), layer="UI",
-                    click=(9 * u, 9 * u), scripts=[sc("SettingsButton", sound=snd("click"))])]),
+                    click=(9 * u, 9 * u), scripts=[sc("SettingsButton", sound=snd("click"), showWith="menuButton")])]),
         obj("BackButton", pos=(-64 * u, 33 * u), pic="back", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
             scripts=[sc("BackButton", hintsRoom="hints")]),
         obj("Hourglass", pic="hourglass", size=(8 * u, 10 * u), layer="UI", order=20, scripts=[sc("Hourglass")]),
@@ -854,7 +855,7 @@ def menu_scene():
             obj("StoreEdition", scripts=[sc("IfNotSteam", ToActivate="rateUs")]),
             obj("DesktopEdition", scripts=[sc("IfSteam", DisactivateSelf=False)]),
         ]),
-        obj("Settings", pos=(36, 32), pic="settings", size=(8, 8), click=(9, 9),
+        obj("Settings", pos=(0, 35), pic="settings", size=(8, 8), click=(9, 9),
             scripts=[sc("SettingsButton", sound=snd("click"))]),
         obj("Notifications", pos=(48, 32), pic="bell", size=(8, 8), click=(8, 8),
             scripts=[sc("GetNotifications", Sound=snd("notify"))]),

@@ -104,7 +104,7 @@ TEST_F(SettingsPanelTest, TheButtonOpensOnePanelAtATime) {
 
 TEST_F(SettingsPanelTest, FullScreenIsOfferedOnlyWhereTheGameCanSwitchIt) {
     open();
-    EXPECT_EQ(control("FullScreenValue"), nullptr) << "no window to switch (a replay, the web page)";
+    EXPECT_EQ(control("FullScreenValue"), nullptr) << "no window to switch (the web page)";
 
     start(1280, 720, true);
     open();
