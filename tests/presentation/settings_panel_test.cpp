@@ -121,6 +121,24 @@ TEST_F(SettingsPanelTest, FullScreenIsOfferedOnlyWhereTheGameCanSwitchIt) {
     EXPECT_EQ(control("FullScreenValue"), nullptr) << "a phone has no full screen to choose";
 }
 
+TEST_F(SettingsPanelTest, AButtonThatShowsWithTheCogHidesAndShowsWithIt) {
+    SceneObject& cog = scene().createObject("Cog");
+    cog.addSprite();
+    cog.addClickArea().size = {9, 9};
+    SceneObject& settings = *find("Settings");
+    settings.addSprite();
+    settings.getScript<SettingsButton>()->showWith = refTo(&cog);
+    for (bool shown : {false, true, false}) {
+        cog.sprite()->visible = shown;
+        cog.clickArea()->enabled = shown;
+        step();
+        EXPECT_EQ(settings.sprite()->visible, shown);
+        EXPECT_EQ(settings.clickArea()->enabled, shown);
+    }
+    tap(settings);
+    EXPECT_EQ(find(kPanel), nullptr) << "a hidden button opens nothing";
+}
+
 struct Screen2 {
     int width, height;
 };
