@@ -117,7 +117,10 @@ Probe probeState(const ProveGame& game, const StoreValues& values, bool wantActi
     Probe p;
     Session s(game, values);
     p.rest = s.settle(p.values);
-    if (p.rest == Session::Rest::AtRest && wantActions) p.actions = s.actions();
+    if (p.rest == Session::Rest::AtRest && wantActions) {
+        p.actions = s.actions();
+        p.census = s.census();
+    }
     p.reports = s.takeReports();
     return p;
 }
@@ -212,33 +215,101 @@ std::vector<int> Search::routeTo(int state) const {
     return route;
 }
 
-void Search::run() {
-    const unsigned jobs = options_.jobs ? options_.jobs : std::max(1u, std::thread::hardware_concurrency());
+bool Search::startState() {
     // A new game: the consent given, nothing else in the store.
-    {
-        StoreValues seed{{"GDPR_Terms", 1}};
-        Session s(game_, seed);
-        if (!s.inGame()) {
-            hear(s.takeReports());
-            r_.setupErrors.push_back("the game scene \"" + game_.facts.scene + "\" does not start (see the reports)");
-            return;
-        }
-        if (!game_.facts.goalPath.empty() && !s.engine().scene()->findByPath(game_.facts.goalPath))
-            r_.setupErrors.push_back("no object " + game_.facts.goalPath + " in the game scene to reach");
-        StoreValues values;
-        const Session::Rest rest = s.settle(values);
+    StoreValues seed{{"GDPR_Terms", 1}};
+    Session s(game_, seed);
+    if (!s.inGame()) {
         hear(s.takeReports());
-        if (rest != Session::Rest::AtRest) {
-            r_.setupErrors.push_back("a new game does not come to rest within " + std::to_string(int(kRestLimit)) +
-                                     " s");
-            return;
-        }
-        if (!r_.setupErrors.empty()) return;
-        // The scene was built in the session's first frame, as a playtest's start builds it.
-        r_.startFrames = s.framesRun() - 1;
-        addState(std::move(values), 0, -1, s.atGoal(), s.stages());
+        r_.setupErrors.push_back("the game scene \"" + game_.facts.scene + "\" does not start (see the reports)");
+        return false;
     }
+    if (!game_.facts.goalPath.empty() && !s.engine().scene()->findByPath(game_.facts.goalPath))
+        r_.setupErrors.push_back("no object " + game_.facts.goalPath + " in the game scene to reach");
+    StoreValues values;
+    const Session::Rest rest = s.settle(values);
+    hear(s.takeReports());
+    if (rest != Session::Rest::AtRest) {
+        r_.setupErrors.push_back("a new game does not come to rest within " + std::to_string(int(kRestLimit)) + " s");
+        return false;
+    }
+    if (!r_.setupErrors.empty()) return false;
+    // The scene was built in the session's first frame, as a playtest's start builds it.
+    r_.startFrames = s.framesRun() - 1;
+    addState(std::move(values), 0, -1, s.atGoal(), s.stages());
+    return true;
+}
 
+void Search::noteRestored(int from, const Probe& probe) {
+    hear(probe.reports);
+    noteProbe(from, probe);
+    r_.states[from].expanded = true;
+    if (probe.rest != Session::Rest::AtRest) {
+        ProveFinding f;
+        f.what = "a state restored from its store does not come to rest";
+        f.route = routeTo(from);
+        r_.restFaults.push_back(std::move(f));
+    } else if (probe.identity != *r_.states[from].identity) {
+        ProveFinding f;
+        f.what = "a state restored from its store comes to rest as another";
+        f.route = routeTo(from);
+        f.lines = differences(r_.states[from].values, probe.values, game_.facts.identity);
+        r_.fidelityFaults.push_back(std::move(f));
+    }
+}
+
+void Search::keepOutcome(int from, const Action& action, Outcome& o, std::set<std::string>& seenResults,
+                         std::vector<int>& next) {
+    hear(o.reports);
+    if (!o.done || o.rest == Session::Rest::LeftGame) return;
+    if (o.rest == Session::Rest::NoRest) {
+        ProveFinding f;
+        f.what = "does not come to rest within " + std::to_string(int(kRestLimit)) + " s after " + action.label();
+        f.route = routeTo(from);
+        f.lines.push_back("then: " + action.label());
+        r_.restFaults.push_back(std::move(f));
+        ProveEdge e;
+        e.from = from;
+        e.to = -1;
+        e.action = action;
+        e.action.letGo = o.letGo;
+        e.letGoAt = o.letGoAt;
+        e.frames = o.frames;
+        r_.edges.push_back(std::move(e));
+        r_.restFaults.back().route.push_back(int(r_.edges.size()) - 1);
+        return;
+    }
+    if (!o.changed) return;
+    const std::string& identity = o.identity;
+    std::string mergeKey = identity;
+    for (const auto& c : o.coins) mergeKey += "|" + c;
+    if (!seenResults.insert(mergeKey).second) return;
+    int to = -1;
+    auto known = byIdentity_.find(identity);
+    if (known != byIdentity_.end()) {
+        to = known->second;
+    } else if (options_.maxStates && r_.states.size() >= options_.maxStates) {
+        r_.complete = false;
+        return;
+    }
+    ProveEdge e;
+    e.from = from;
+    e.action = action;
+    e.action.letGo = o.letGo;
+    e.letGoAt = o.letGoAt;
+    e.coins = o.coins;
+    e.frames = o.frames;
+    r_.edges.push_back(std::move(e));
+    const int edge = int(r_.edges.size()) - 1;
+    if (to < 0) {
+        // The values stay with the outcome: the reduced search compares them later.
+        to = addState(o.values, r_.states[from].depth + 1, edge, o.goal, o.stages, identity);
+        next.push_back(to);
+    }
+    r_.edges[edge].to = to;
+}
+
+void Search::searchFull(unsigned jobs) {
     std::vector<int> frontier{0};
     while (!frontier.empty()) {
         progress(frontier.size(), false);
@@ -265,99 +336,55 @@ void Search::run() {
             tasks.size(), jobs,
             [&](size_t t) {
                 const ProveState& from = r_.states[frontier[tasks[t].probe]];
-                Outcome& o = outcomes[t];
-                o = runTransition(game_, from.values, probes[tasks[t].probe].actions[tasks[t].action]);
-                if (o.rest != Session::Rest::AtRest) return;
-                // Most actions change nothing; what they leave is not kept.
-                o.identity = stateIdentity(o.values, game_.facts.identity);
-                o.coins = coinsIn(o.values);
-                if (o.identity == *from.identity && o.coins.empty()) {
-                    o.changed = false;
-                    o.values.clear();
-                    o.identity.clear();
-                }
+                outcomes[t] = playFrom(from, probes[tasks[t].probe].actions[tasks[t].action]);
             },
             [&](size_t done) { progress(frontier.size(), false, done, tasks.size()); });
+        r_.transitionsPlayed += tasks.size();
 
         std::vector<int> next;
         size_t t = 0;
         for (size_t i = 0; i < probes.size(); ++i) {
             const int from = frontier[i];
-            Probe& probe = probes[i];
-            hear(probe.reports);
-            r_.states[from].expanded = true;
-            if (probe.rest != Session::Rest::AtRest) {
-                ProveFinding f;
-                f.what = "a state restored from its store does not come to rest";
-                f.route = routeTo(from);
-                r_.restFaults.push_back(std::move(f));
-            } else if (probe.identity != *r_.states[from].identity) {
-                ProveFinding f;
-                f.what = "a state restored from its store comes to rest as another";
-                f.route = routeTo(from);
-                f.lines = differences(r_.states[from].values, probe.values, game_.facts.identity);
-                r_.fidelityFaults.push_back(std::move(f));
-            }
+            noteRestored(from, probes[i]);
             std::set<std::string> seenResults;
-            for (size_t j = 0; j < probe.actions.size(); ++j, ++t) {
-                Outcome& o = outcomes[t];
-                hear(o.reports);
-                if (!o.done || o.rest == Session::Rest::LeftGame) continue;
-                const Action& action = probe.actions[j];
-                if (o.rest == Session::Rest::NoRest) {
-                    ProveFinding f;
-                    f.what = "does not come to rest within " + std::to_string(int(kRestLimit)) + " s after " +
-                             action.label();
-                    f.route = routeTo(from);
-                    f.lines.push_back("then: " + action.label());
-                    r_.restFaults.push_back(std::move(f));
-                    ProveEdge e;
-                    e.from = from;
-                    e.to = -1;
-                    e.action = action;
-                    e.action.letGo = o.letGo;
-                    e.letGoAt = o.letGoAt;
-                    e.frames = o.frames;
-                    r_.edges.push_back(std::move(e));
-                    r_.restFaults.back().route.push_back(int(r_.edges.size()) - 1);
-                    continue;
-                }
-                if (!o.changed) continue;
-                const std::string& identity = o.identity;
-                std::vector<std::string> coins = std::move(o.coins);
-                std::string mergeKey = identity;
-                for (const auto& c : coins) mergeKey += "|" + c;
-                if (!seenResults.insert(mergeKey).second) continue;
-                int to = -1;
-                auto known = byIdentity_.find(identity);
-                if (known != byIdentity_.end()) {
-                    to = known->second;
-                } else if (options_.maxStates && r_.states.size() >= options_.maxStates) {
-                    r_.complete = false;
-                    continue;
-                }
-                ProveEdge e;
-                e.from = from;
-                e.action = action;
-                e.action.letGo = o.letGo;
-                e.letGoAt = o.letGoAt;
-                e.coins = std::move(coins);
-                e.frames = o.frames;
-                r_.edges.push_back(std::move(e));
-                const int edge = int(r_.edges.size()) - 1;
-                if (to < 0) {
-                    to = addState(std::move(o.values), r_.states[from].depth + 1, edge, o.goal, std::move(o.stages),
-                                  identity);
-                    next.push_back(to);
-                }
-                r_.edges[edge].to = to;
-            }
+            for (size_t j = 0; j < probes[i].actions.size(); ++j, ++t)
+                keepOutcome(from, probes[i].actions[j], outcomes[t], seenResults, next);
         }
         frontier = std::move(next);
     }
+}
+
+Outcome Search::playFrom(const ProveState& from, const Action& action) const {
+    return playOutcome(game_, from.values, *from.identity, action);
+}
+
+Outcome playOutcome(const ProveGame& game, const StoreValues& values, const std::string& identity,
+                    const Action& action) {
+    Outcome o = runTransition(game, values, action);
+    if (o.rest != Session::Rest::AtRest) return o;
+    // Most actions change nothing; what they leave is not kept.
+    o.identity = stateIdentity(o.values, game.facts.identity);
+    o.coins = coinsIn(o.values);
+    if (o.identity == identity && o.coins.empty()) {
+        o.changed = false;
+        o.values.clear();
+        o.identity.clear();
+    }
+    return o;
+}
+
+void Search::run() {
+    const unsigned jobs = options_.jobs ? options_.jobs : std::max(1u, std::thread::hardware_concurrency());
+    if (!startState()) return;
+    if (options_.full) searchFull(jobs);
+    else searchReduced(jobs);
     progress(0, true);
     analyse();
-    if (options_.interrupts) interrupts();
+    modelChecks();
+    if (options_.interrupts) {
+        interrupts();
+        interruptTaps();
+    }
 }
 
 }  // namespace prove_search
@@ -379,18 +406,24 @@ std::filesystem::path scratchFolder() {
 bool ProveResult::passed() const {
     return setupErrors.empty() && complete && goalKnown && endingReachable && softLocks.empty() &&
            coinFaults.empty() && fidelityFaults.empty() && restFaults.empty() && stageFaults.empty() &&
-           interruptFaults.empty();
+           tapFaults.empty() && gestureFaults.empty() && interruptFaults.empty() && verdictDifferences.empty();
 }
 
-ProveResult prove(const ProveOptions& options, std::shared_ptr<const Content> content,
-                  const ScriptRegistry& registry) {
+namespace {
+
+ProveResult proveOnce(const ProveOptions& options, const std::shared_ptr<const Content>& content,
+                      const ScriptRegistry& registry) {
     const auto start = std::chrono::steady_clock::now();
     ProveResult result;
     ProveGame game;
-    game.content = std::move(content);
+    game.content = content;
     game.registry = &registry;
+    game.screen = options.screen;
     game.facts = readGameFacts(*game.content, options.goal);
     result.identity = game.facts.identity;
+    for (const auto& stage : game.facts.stages)
+        if (!stage.hasHintText) result.stagesWithoutHints.push_back(stage.name);
+    result.screen = options.screen;
     result.setupErrors = game.facts.errors;
     result.goalKnown = !game.facts.goalPath.empty();
     result.goalDescription = result.goalKnown ? game.facts.goalPath + " effectively active" : "";
@@ -407,6 +440,36 @@ ProveResult prove(const ProveOptions& options, std::shared_ptr<const Content> co
     std::error_code ec;
     std::filesystem::remove_all(game.dataDir, ec);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+size_t restingTransitions(const ProveResult& r) {
+    size_t n = 0;
+    for (const auto& e : r.edges) n += e.to >= 0;
+    return n;
+}
+
+}  // namespace
+
+ProveResult prove(const ProveOptions& options, std::shared_ptr<const Content> content,
+                  const ScriptRegistry& registry) {
+    if (!options.compare) return proveOnce(options, content, registry);
+    ProveOptions reduced = options, full = options;
+    reduced.full = false;
+    reduced.compare = false;
+    full.full = true;
+    full.compare = false;
+    // The interruptions are asked of the reduced graph only.
+    full.interrupts = false;
+    ProveResult result = proveOnce(reduced, content, registry);
+    if (!result.setupErrors.empty()) return result;
+    const ProveResult unreduced = proveOnce(full, content, registry);
+    result.fullCounts.ran = true;
+    result.fullCounts.states = unreduced.states.size();
+    result.fullCounts.transitions = restingTransitions(unreduced);
+    result.fullCounts.seconds = unreduced.seconds;
+    result.fullCounts.played = unreduced.transitionsPlayed;
+    result.verdictDifferences = verdictDifferences(result, unreduced);
     return result;
 }
 
@@ -463,6 +526,15 @@ int runProve(const ProveOptions& options, const ScriptRegistry& registry) {
         wrote = writeFile(options.route, routePlaytest(result, result.goalRoute, options.contentDir,
                                                       readGameFacts(*content, options.goal).goalPath)) &&
                 wrote;
+    if (!options.routes.empty() && result.setupErrors.empty()) {
+        std::string error;
+        const auto files = writeRoutes(result, options.routes, options.contentDir, error);
+        if (!error.empty()) {
+            std::cerr << error << "\n";
+            wrote = false;
+        }
+        for (const auto& f : files) std::cout << "route: " << f.string() << "\n";
+    }
     if (!result.setupErrors.empty()) return 2;
     return result.passed() && wrote ? 0 : 1;
 }

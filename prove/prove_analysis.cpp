@@ -104,19 +104,44 @@ void Search::analyse() {
         std::vector<int> via(n, -2);
         via[0] = -1;
         q.assign(1, 0);
+        bool missed = false;
         while (!q.empty()) {
             const int s = q.front();
             q.pop_front();
-            if (!canFind[s] && (r_.states[s].expanded || r_.states[s].goal)) {
+            // The ending may leave it behind: the score board shows what was
+            // missed. Before the ending, a coin out of reach is a fault.
+            if (!missed && !canFind[s] && r_.states[s].expanded && !r_.states[s].goal) {
                 ProveFinding f;
-                f.what = "coin " + coin + " can be missed: after this route it is out of reach";
+                f.what = "coin " + coin + " can be missed: after this route it is out of reach before the ending";
                 for (int at = s; via[at] >= 0; at = r_.edges[via[at]].from) f.route.push_back(via[at]);
                 std::reverse(f.route.begin(), f.route.end());
                 r_.coinFaults.push_back(std::move(f));
-                break;
+                missed = true;
             }
             for (int e : outgoing[s])
                 if (via[r_.edges[e].to] == -2) via[r_.edges[e].to] = e, q.push_back(r_.edges[e].to);
+        }
+        // The points of no return: a step from where the coin could still be
+        // found (and was not yet) to where it no longer can, the game going on.
+        std::map<std::string, size_t> byAction;
+        for (size_t e = 0; e < r_.edges.size(); ++e) {
+            const ProveEdge& edge = r_.edges[e];
+            if (edge.to < 0 || via[edge.from] == -2 || reveals(edge) || !canFind[edge.from] || canFind[edge.to] ||
+                r_.states[edge.to].goal || !r_.states[edge.to].expanded)
+                continue;
+            const std::string label = edge.action.label();
+            auto known = byAction.find(label);
+            if (known != byAction.end()) {
+                ++r_.noReturn[known->second].more;
+                continue;
+            }
+            byAction.emplace(label, r_.noReturn.size());
+            ProveFinding f;
+            f.what = "after " + label + " coin " + coin + " can no longer be found";
+            for (int at = edge.from; via[at] >= 0; at = r_.edges[via[at]].from) f.route.push_back(via[at]);
+            std::reverse(f.route.begin(), f.route.end());
+            f.route.push_back(int(e));
+            r_.noReturn.push_back(std::move(f));
         }
     }
 

@@ -3,7 +3,9 @@
 // the states (prove.cpp), what the graph shows (prove_analysis.cpp) and the
 // interruptions (prove_interrupts.cpp). Everything else uses prove/prove.h.
 #include <chrono>
+#include <map>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -37,6 +39,7 @@ struct Probe {
     StoreValues values;
     std::string identity;
     std::vector<Action> actions;
+    Session::TapCensus census;
     std::vector<std::string> reports;
 };
 
@@ -63,6 +66,38 @@ Probe probeState(const ProveGame& game, const StoreValues& values, bool wantActi
 // item still held as a player taps it again.
 Outcome runTransition(const ProveGame& game, const StoreValues& from, const Action& action);
 
+// What the reduced search knows of the actions, learned by playing them
+// (prove_reduce.cpp). Actions are known by their labels.
+struct Footprints {
+    // The keys each action was seen changing, coins among them (a coin by its
+    // key; the camera record as one key).
+    std::map<std::string, std::set<std::string>> writes;
+    // The keys each action's own objects are saved under: the tapped object
+    // and its parents, the item used, the camera (a tap hits only what is on
+    // the screen), the selection for a use.
+    std::map<std::string, std::set<std::string>> reads;
+    // Pairs seen not to commute: (a, b) when b did otherwise after a than
+    // before it, or could be done only on one side of it.
+    std::set<std::pair<std::string, std::string>> clash;
+    // Actions seen reaching the ending, finding a coin or changing a hint
+    // stage, not coming to rest, or waiting for the game: never postponed.
+    std::set<std::string> visible;
+
+    bool dependent(const std::string& a, const std::string& b) const;
+    bool operator==(const Footprints& o) const {
+        return writes == o.writes && reads == o.reads && clash == o.clash && visible == o.visible;
+    }
+};
+
+// Plays `action` from a state (its values and identity) and works out, on the
+// worker's thread, the state at rest and the coins found; an action that
+// changes nothing comes back with changed false and no values.
+Outcome playOutcome(const ProveGame& game, const StoreValues& values, const std::string& identity,
+                    const Action& action);
+
+// An action's label as the reduction knows it: without the item let go after it.
+std::string footprintLabel(const Action& action);
+
 // The breadth-first search and the questions asked of its graph.
 class Search {
 public:
@@ -72,6 +107,23 @@ public:
     void run();
 
 private:
+    // The unreduced search: every action from every state.
+    void searchFull(unsigned jobs);
+    // The reduced one: from each state only the actions that cannot wait
+    // (prove_reduce.cpp); it runs again until what it learned on the way
+    // would choose nothing differently.
+    void searchReduced(unsigned jobs);
+    bool reducedRun(unsigned jobs, Footprints& known);
+    // The start state: false when nothing can be searched.
+    bool startState();
+    Outcome playFrom(const ProveState& from, const Action& action) const;
+    // Adds the edge from `from` for an outcome that came to rest, or a rest
+    // fault for one that did not; a new state goes to `next`.
+    void keepOutcome(int from, const Action& action, Outcome& o, std::set<std::string>& seenResults,
+                     std::vector<int>& next);
+    void noteRestored(int from, const Probe& probe);
+    void pointsOfNoReturn(const std::string& coin, const std::vector<bool>& canFind,
+                          const std::vector<std::vector<int>>& incoming);
     int addState(StoreValues values, int depth, int parentEdge, bool goal, std::vector<bool> stages,
                  std::string identity = "");
     void hear(const std::vector<std::string>& reports);
@@ -81,6 +133,24 @@ private:
     std::vector<int> routeTo(int state) const;
     void analyse();
     void interrupts();
+    // What a player's model of play adds beside the graph: the areas that
+    // can never be tapped (prove_regions.cpp), the gestures (prove_gestures.cpp),
+    // the hint stages along every route (prove_hints.cpp) and a live play
+    // beside the restored one (prove_live.cpp).
+    void noteProbe(int state, const Probe& probe);
+    void modelChecks();
+    void tapFindings();
+    void gestureFindings();
+    void stageRoutes();
+    void livePlay();
+    void interruptTaps();  // prove_interrupt_taps.cpp
+    struct Covered {
+        int state = -1;  // the first state where it showed, covered
+        std::vector<std::string> by;
+    };
+    std::map<std::string, Covered> covered_;
+    std::set<std::string> tappable_;
+    std::set<std::string> offered_;  // the gestures that applied somewhere
 
     const ProveOptions& options_;
     ProveGame& game_;
@@ -88,6 +158,12 @@ private:
     // Keys are views of the states' own identity texts.
     std::unordered_map<std::string_view, int> byIdentity_;
     std::set<std::string> heard_;
+    // The reduced search's outcomes by state and action, kept from one of its
+    // searches to the next.
+    std::unordered_map<std::string, Outcome> outcomeCache_;
+    std::string cacheKey(const ProveState& state, const Action& action);
+    std::unordered_map<std::string_view, int> identityNumbers_;
+    std::vector<std::shared_ptr<const std::string>> heldIdentities_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

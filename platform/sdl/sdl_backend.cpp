@@ -497,6 +497,10 @@ private:
                     overlay_.setShown(!overlay_.shown());
                     break;  // the authors' key, not the game's
                 }
+                if (key == SDLK_TAB && overlay_.shown()) {
+                    overlay_.inspectNext();
+                    break;  // the inspector's, while the overlay is shown
+                }
                 if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
                     toggleFullscreen();
                     if (key != SDLK_F11) break;  // Alt+Enter is the window's, not the game's
@@ -509,12 +513,25 @@ private:
             }
             case SDL_KEYUP: std::erase(keysHeld_, keyName(e.key.keysym.sym)); break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                // With the overlay shown, a right click or Ctrl and a click
+                // inspects; the game sees neither the press nor its release.
+                if (overlay_.shown() && (e.button.button == SDL_BUTTON_RIGHT ||
+                                         (e.button.button == SDL_BUTTON_LEFT && (SDL_GetModState() & KMOD_CTRL)))) {
+                    overlay_.inspectAt(toPixels(float(e.button.x), float(e.button.y)));
+                    if (e.button.button == SDL_BUTTON_LEFT) inspectingClick_ = true;
+                    break;
+                }
+                if (e.button.button != SDL_BUTTON_LEFT) break;
                 mouseInside_ = true;
                 press(toPixels(float(e.button.x), float(e.button.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (inspectingClick_) {
+                    inspectingClick_ = false;
+                    break;
+                }
                 move(toPixels(float(e.button.x), float(e.button.y)));
                 release();
                 break;
@@ -614,6 +631,7 @@ private:
     bool closed_ = false, minimized_ = false;
     bool redraw_ = true;  // the window needs its picture again whatever the scene shows
     bool overlayDrawn_ = false;
+    bool inspectingClick_ = false;  // the left button is down for the inspector, not the game
     SDL_Cursor* cursor_ = nullptr;          // the colour cursor made from the pointer picture
     const void* cursorPicture_ = nullptr;   // the picture and hot spot it was made from
     Vec2 cursorHotspot_;

@@ -155,6 +155,7 @@ TEST_F(CommandTest, EveryMistakeInTheCommandLineOrItsInputExitsTwo) {
         {{"prove", "--bogus"}, "--bogus"},
         {{"prove", "--max-states", "many"}, "many"},
         {{"prove", "--jobs"}, "--jobs"},
+        {{"prove", "--full", "--compare"}, "--full excludes --compare"},
         {{"prove", "--content", nowhere}, "no such content folder"},
     };
     for (const Case& c : cases) {

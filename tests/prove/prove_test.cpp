@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "playtest/playtest.h"
 #include "prove/prove.h"
 #include "prove/prove_world.h"
+#include "tests/prove/chains_fixture.h"
 #include "tests/support/without_threads.h"
 
 namespace vostrel {
@@ -121,6 +125,37 @@ public:
     }
 };
 
+// A drawer that slides open for a third of a second; a second tap while it
+// slides jams it for good.
+class SlowDrawer : public ObjectScript {
+public:
+    Ref<SceneObject> opened, jammed;
+    static void declareSettings(SettingsDecl<SlowDrawer>& d) {
+        d.add("opened", &SlowDrawer::opened, Need::Required, "shown once it is open");
+        d.add("jammed", &SlowDrawer::jammed, Need::Required, "shown once it is jammed");
+    }
+    void clicked() override {
+        if (!sliding_) {
+            sliding_ = true;
+            startRoutine(slide());
+            return;
+        }
+        object().setActive(false);
+        jammed->setActive(true);
+        StateSaver::ForceSave(engine());
+    }
+
+private:
+    Routine slide() {
+        co_await seconds(0.3f);
+        if (!object().activeSelf()) co_return;
+        object().setActive(false);
+        opened->setActive(true);
+        StateSaver::ForceSave(engine());
+    }
+    bool sliding_ = false;
+};
+
 const ScriptRegistry& registry() {
     static const ScriptRegistry r = [] {
         ScriptRegistry reg;
@@ -129,6 +164,7 @@ const ScriptRegistry& registry() {
         reg.add<SlideBolt>("SlideBolt", "a bolt dragged open");
         reg.add<BurningFuse>("BurningFuse", "a fuse that burns for a second");
         reg.add<TakeInHand>("TakeInHand", "an item taken straight into the hand");
+        reg.add<SlowDrawer>("SlowDrawer", "a drawer that jams when tapped while it slides");
         return reg;
     }();
     return r;
@@ -137,18 +173,24 @@ const ScriptRegistry& registry() {
 fs::path fixture(const std::string& name) { return fs::path(VOSTREL_SOURCE_DIR) / "tests/fixtures/prove" / name; }
 
 ProveResult proveFolder(const fs::path& dir, const std::string& goal, unsigned jobs = 2, size_t maxStates = 0,
-                        bool interrupts = false) {
+                        bool interrupts = false, bool full = false) {
     ProveOptions options;
     options.contentDir = dir;
     options.goal = goal;
     options.jobs = jobs;
     options.maxStates = maxStates;
     options.interrupts = interrupts;
+    options.full = full;
     options.progress = false;
     std::vector<std::string> faults;
     auto content = Content::read(options.contentDir, faults);
     EXPECT_TRUE(faults.empty()) << faults.front();
     return prove(options, content, registry());
+}
+
+// A generated fixture's folder, of this process's own.
+fs::path chainsDir(const std::string& name) {
+    return fs::temp_directory_path() / ("vostrel-chains-" + name + "-" + std::to_string(getpid()));
 }
 
 ProveResult proveFixture(const std::string& name, const std::string& goal, unsigned jobs = 2, size_t maxStates = 0,
@@ -246,15 +288,17 @@ TEST(Prove, ARouteThroughNamesWithBlanksAndQuotesReplays) {
     EXPECT_TRUE(replayed.passed) << replayed.message << "\n" << play;
 }
 
-TEST(Prove, CoinsThatCanNeverBeFoundOrCanBeMissedAreNamed) {
+TEST(Prove, CoinsThatCanNeverBeFoundAreNamedAndOneLeftAtTheEndingIsAllowed) {
     const ProveResult r = proveFixture("coins", "Rooms/Hall/WindowOpen");
     EXPECT_EQ(r.coinsInGame, 2);
     EXPECT_THAT(r.coinsFound, ElementsAre("Coin-Rooms:Hall:Candle"));
-    ASSERT_EQ(r.coinFaults.size(), 2u);
+    ASSERT_EQ(r.coinFaults.size(), 1u);
     EXPECT_THAT(r.coinFaults[0].what, HasSubstr("1 of 2 coins cannot be found"));
     EXPECT_THAT(r.coinFaults[0].lines, ElementsAre("never found: Coin-Rooms:Hall:Vault:Safe"));
-    EXPECT_THAT(r.coinFaults[1].what, HasSubstr("Coin-Rooms:Hall:Candle can be missed"));
-    EXPECT_THAT(labels(r, r.coinFaults[1].route), ElementsAre("tap Rooms/Hall/Window"));
+    // The window blows the candle out as it opens, but the open window is the
+    // ending: a player who finishes without the candle's coin sees it missed
+    // on the score board. That is no fault, and no point of no return.
+    EXPECT_TRUE(r.noReturn.empty());
     EXPECT_FALSE(r.passed());
 }
 
@@ -586,6 +630,427 @@ TEST(Prove, ResultDoesNotDependOnTheNumberOfJobs) {
         eight.erase("seconds");
         EXPECT_EQ(one, eight) << name;
     }
+    // The reduced search on steps in any order: what it learns, the sets it
+    // follows and the searches it runs again are the same for any number of jobs.
+    const fs::path dir = chainsDir("jobs");
+    testing::writeChainsFixture(dir, 3, 3, 2, {.lostCoin = true});
+    nlohmann::json one = nlohmann::json::parse(reportJson(proveFolder(dir, testing::chainsGoal(3), 1)));
+    nlohmann::json eight = nlohmann::json::parse(reportJson(proveFolder(dir, testing::chainsGoal(3), 8)));
+    fs::remove_all(dir);
+    one.erase("seconds");
+    eight.erase("seconds");
+    EXPECT_TRUE(one["reduction"]["reduced"].get<bool>());
+    EXPECT_EQ(one, eight);
+}
+
+// --- order-free steps and optional coins ------------------------------------
+
+TEST(ProveReduced, ThreeChainsWithSixOptionalCoinsProveInASmallFractionOfTheStates) {
+    const fs::path dir = chainsDir("big");
+    testing::writeChainsFixture(dir, 3, 8, 6);
+    const ProveResult r = proveFolder(dir, testing::chainsGoal(3), 8);
+    fs::remove_all(dir);
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    EXPECT_TRUE(r.reduced);
+    // The full search visits 9^3 * 2^6 = 46,656 states and the 64 endings.
+    EXPECT_LT(r.states.size(), 46656u / 50) << summaryText(r);
+    EXPECT_EQ(r.coinsFound.size(), 6u);
+    EXPECT_EQ(r.goalRoute.size(), 25u);
+    EXPECT_TRUE(r.noReturn.empty());
+}
+
+std::vector<std::string> whats(const std::vector<ProveFinding>& findings) {
+    std::vector<std::string> out;
+    for (const auto& f : findings) out.push_back(f.what);
+    return out;
+}
+
+TEST(ProveReduced, EachPlantedFaultTheFullSearchFindsTheReducedOneFindsWithTheSameVerdict) {
+    using ::testing::Contains;
+    struct Case {
+        const char* name;
+        testing::ChainsFaults faults;
+        std::function<void(const ProveResult&)> expect;
+        // A state that does not come back as itself changes the lever's keys
+        // on every action from it: every action then touches them, and
+        // nothing can wait.
+        bool reduces = true;
+    };
+    const std::vector<Case> cases = {
+        {"soft-lock", {.softLock = true},
+         [](const ProveResult& r) {
+             // The trap taken before the second chain is done (the full search
+             // tells its ways in apart by the step the trap takes away).
+             EXPECT_THAT(whats(r.softLocks), ::testing::AllOf(::testing::Not(::testing::IsEmpty()),
+                                                              ::testing::Each("soft-lock: after tap Rooms/Hall/Trap the "
+                                                                              "ending can no longer be reached")));
+         }},
+        {"unfindable", {.unfindable = true},
+         [](const ProveResult& r) {
+             ASSERT_FALSE(r.coinFaults.empty());
+             EXPECT_THAT(r.coinFaults[0].what, HasSubstr("1 of 3 coins cannot be found"));
+             EXPECT_THAT(r.coinFaults[0].lines, ElementsAre("never found: Coin-Rooms:Hall:Sealed"));
+         }},
+        {"lost before the ending", {.lostCoin = true},
+         [](const ProveResult& r) {
+             // The first coin is lost with the third step of the first chain;
+             // the second may be left behind only by finishing, which is allowed.
+             EXPECT_THAT(whats(r.coinFaults),
+                         ElementsAre("coin Coin-Rooms:Hall:Coin0 can be missed: after this route it is out of reach "
+                                     "before the ending"));
+             EXPECT_THAT(whats(r.noReturn),
+                         ElementsAre("after tap Rooms/Hall/Step0_3 coin Coin-Rooms:Hall:Coin0 can no longer be found"));
+             ASSERT_FALSE(r.noReturn.empty());
+             EXPECT_EQ(labels(r, r.noReturn[0].route).back(), "tap Rooms/Hall/Step0_3");
+             EXPECT_THAT(summaryText(r), HasSubstr("points of no return: 1\n  - after tap Rooms/Hall/Step0_3 coin "
+                                                   "Coin-Rooms:Hall:Coin0 can no longer be found\n    route: "));
+             EXPECT_EQ(nlohmann::json::parse(reportJson(r))["pointsOfNoReturn"].size(), 1u);
+         }},
+        {"lost while a step shows", {.fleetingCoin = true},
+         [](const ProveResult& r) {
+             EXPECT_THAT(whats(r.coinFaults),
+                         ElementsAre("coin Coin-Rooms:Hall:Coin1 can be missed: after this route it is out of reach "
+                                     "before the ending"));
+             EXPECT_THAT(whats(r.noReturn),
+                         ElementsAre("after tap Rooms/Hall/Step1_2 coin Coin-Rooms:Hall:Coin1 can no longer be found"));
+         }},
+        {"fidelity", {.memory = true},
+         [](const ProveResult& r) {
+             ASSERT_FALSE(r.fidelityFaults.empty());
+             EXPECT_THAT(r.fidelityFaults[0].lines, Contains("SaveState:Rooms:Hall:LeverDown: 1 -> 0"));
+         },
+         false},
+        {"no rest", {.noRest = true},
+         [](const ProveResult& r) {
+             ASSERT_FALSE(r.restFaults.empty());
+             EXPECT_THAT(r.restFaults[0].what, HasSubstr("after tap Rooms/Hall/Switch"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = chainsDir("fault");
+        testing::writeChainsFixture(dir, 3, 3, 2, c.faults);
+        ProveOptions options;
+        options.contentDir = dir;
+        options.goal = testing::chainsGoal(3);
+        options.jobs = 4;
+        options.progress = false;
+        options.compare = true;
+        std::vector<std::string> faults;
+        auto content = Content::read(dir, faults);
+        ASSERT_TRUE(faults.empty()) << faults.front();
+        const ProveResult reduced = prove(options, content, registry());
+        options.compare = false;
+        options.full = true;
+        const ProveResult full = prove(options, content, registry());
+        fs::remove_all(dir);
+        EXPECT_FALSE(full.passed());
+        EXPECT_FALSE(reduced.passed());
+        c.expect(full);
+        c.expect(reduced);
+        EXPECT_TRUE(reduced.reduced);
+        EXPECT_TRUE(reduced.verdictDifferences.empty()) << summaryText(reduced);
+        EXPECT_TRUE(verdictDifferences(reduced, full).empty());
+        if (c.reduces) EXPECT_LT(reduced.states.size() * 2, full.states.size()) << summaryText(reduced);
+        else EXPECT_LE(reduced.states.size(), full.states.size());
+    }
+}
+
+TEST(ProveReduced, MendedChainsProveWithTheFullSearchsVerdictsAndDependencyGraph) {
+    const fs::path dir = chainsDir("mended");
+    testing::writeChainsFixture(dir, 3, 3, 2);
+    ProveOptions options;
+    options.contentDir = dir;
+    options.goal = testing::chainsGoal(3);
+    options.jobs = 4;
+    options.progress = false;
+    options.compare = true;
+    std::vector<std::string> faults;
+    auto content = Content::read(dir, faults);
+    const ProveResult r = prove(options, content, registry());
+    fs::remove_all(dir);
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    // 4^3 * 2^2 states and the 4 endings.
+    EXPECT_EQ(r.fullCounts.states, 260u);
+    EXPECT_LT(r.states.size(), 40u);
+    EXPECT_THAT(summaryText(r), HasSubstr("full search: states: 260"));
+    EXPECT_THAT(summaryText(r), HasSubstr("the same verdicts"));
+    EXPECT_EQ(r.goalRoute.size(), 10u);
+
+    // The reduced search made the chains' steps in an order of its own; the
+    // dependency graph still shows only what each step needs: the one before
+    // it in its chain, and the gate's button every chain's last step.
+    const fs::path again = chainsDir("graph");
+    testing::writeChainsFixture(again, 3, 3, 2);
+    const std::string reducedDot = dependencyDot(proveFolder(again, testing::chainsGoal(3)));
+    const std::string fullDot = dependencyDot(proveFolder(again, testing::chainsGoal(3), 2, 0, false, true));
+    fs::remove_all(again);
+    EXPECT_EQ(reducedDot, fullDot);
+    // Each chain's first step leads to its part of the gate, not another's.
+    EXPECT_THAT(reducedDot, HasSubstr("s6 [label=\"Step0_1 off\""));
+    EXPECT_THAT(reducedDot, HasSubstr("s4 [label=\"Gates0 on\""));
+    EXPECT_THAT(reducedDot, HasSubstr("s6 -> s4;"));
+    EXPECT_THAT(reducedDot, Not(HasSubstr("s6 -> s2;")));
+}
+
+
+// --- the model as wide as a player: small variants of the fixtures ----------
+
+// A copy of a fixture in the temporary folder, its game scene edited; gone
+// with the object.
+struct Variant {
+    fs::path dir;
+    Variant(const std::string& base, const std::string& name, const std::function<void(nlohmann::json&)>& edit) {
+        dir = fs::temp_directory_path() / ("vostrel-" + name + "-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::copy(fixture(base), dir, fs::copy_options::recursive);
+        std::ifstream in(dir / "scenes/Game.json");
+        nlohmann::json scene = nlohmann::json::parse(in);
+        in.close();
+        edit(scene);
+        std::ofstream(dir / "scenes/Game.json", std::ios::trunc) << scene.dump(1);
+    }
+    ~Variant() { fs::remove_all(dir); }
+    void write(const std::string& file, const std::string& text) const {
+        fs::create_directories((dir / file).parent_path());
+        std::ofstream(dir / file, std::ios::binary | std::ios::trunc) << text;
+    }
+};
+
+// The children of the object at a path of names ("Rooms/Hall").
+nlohmann::json& childrenAt(nlohmann::json& scene, const std::string& path) {
+    nlohmann::json* list = &scene["objects"];
+    size_t from = 0;
+    while (from <= path.size()) {
+        const size_t slash = std::min(path.find('/', from), path.size());
+        const std::string name = path.substr(from, slash - from);
+        nlohmann::json* found = nullptr;
+        for (auto& o : *list)
+            if (o["name"] == name) found = &o;
+        EXPECT_NE(found, nullptr) << name;
+        list = &(*found)["children"];
+        from = slash + 1;
+    }
+    return *list;
+}
+
+// A box that can be tapped; with `toDisable` or `toEnable` it toggles those ids.
+nlohmann::json box(const std::string& name, const std::string& id, float x, float y, float w, float h,
+                   std::vector<std::string> toDisable = {}, std::vector<std::string> toEnable = {}, bool active = true) {
+    nlohmann::json o = {{"name", name},
+                        {"id", id},
+                        {"position", {x, y, 0}},
+                        {"parts", {{"sprite", {{"color", "#AA8844"}, {"size", {w, h}}}}, {"clickArea", {{"size", {w, h}}}}}}};
+    if (!active) o["active"] = false;
+    if (!toDisable.empty() || !toEnable.empty())
+        o["scripts"] = {{{"kind", "ToggleObjectsOnClick"}, {"settings", {{"toDisable", toDisable}, {"toEnable", toEnable}}}}};
+    return o;
+}
+
+TEST(ProveModel, SameNamedSiblingsSavedUnderOneKeyShowWhenPlayedOnAndInCheck) {
+    struct Case {
+        const char* second;  // the second chest's name
+        bool shared;
+    };
+    for (const Case& c : {Case{"Chest", true}, Case{"Coffer", false}}) {
+        Variant v("softlock-mended", std::string("siblings-") + c.second, [&](nlohmann::json& scene) {
+            auto& hall = childrenAt(scene, "Rooms/Hall");
+            hall.push_back(box("Chest", "chest-a", -20, 25, 8, 6, {"chest-a"}, {"lid"}));
+            hall.push_back(box(c.second, "chest-b", 20, 25, 8, 6, {"chest-b"}, {"gate"}));
+            hall.push_back(box("Lid", "lid", -20, 32, 8, 2, {}, {}, false));
+            hall.push_back(box("Gate", "gate", 0, 32, 8, 2, {}, {}, false));
+        });
+        const ProveResult r = proveFolder(v.dir, "Rooms/Hall/Gate");
+        std::vector<std::string> faults;
+        auto content = Content::read(v.dir, faults);
+        const auto warnings = sharedKeyWarnings(*content, v.dir);
+        if (!c.shared) {
+            EXPECT_TRUE(r.fidelityFaults.empty()) << summaryText(r);
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+            EXPECT_GT(r.liveSteps, 0u);
+            continue;
+        }
+        // The restored game is true to its store: only the game played on
+        // shows that the store cannot tell the two chests apart.
+        ASSERT_FALSE(r.fidelityFaults.empty()) << summaryText(r);
+        std::string lines;
+        for (const auto& f : r.fidelityFaults)
+            for (const auto& l : f.lines) lines += l + "\n";
+        EXPECT_THAT(lines, HasSubstr("saved as SaveState:Rooms:Hall:Chest, the key of Rooms/Hall/Chest"));
+        EXPECT_THAT(lines, HasSubstr("played on"));
+        EXPECT_FALSE(r.passed());
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_THAT(warnings[0], HasSubstr("scenes/Game.json:"));
+        EXPECT_THAT(warnings[0], HasSubstr(": warning: "));
+        EXPECT_THAT(warnings[0], HasSubstr("Rooms/Hall/Chest, Rooms/Hall/Chest[1]"));
+        EXPECT_THAT(warnings[0], HasSubstr("one key, SaveState:Rooms:Hall:Chest"));
+    }
+}
+
+TEST(ProveModel, TapsReachEveryVisiblePartOfAnAreaAndAWhollyCoveredOneIsNamed) {
+    // A boot whose middle a pebble covers: a tap on its edge takes the crate
+    // away before the hammer is out of it. A mouse under a rug shows nowhere.
+    Variant v("softlock-mended", "boot", [](nlohmann::json& scene) {
+        auto& hall = childrenAt(scene, "Rooms/Hall");
+        hall.push_back(box("Boot", "boot", -10, 25, 16, 8, {"boot", "crate"}));
+        hall.push_back(box("Pebble", "pebble", -10, 25, 4, 4));
+        hall.push_back(box("Mouse", "mouse", 20, 25, 4, 4, {"mouse"}));
+        hall.push_back(box("Rug", "rug", 20, 25, 20, 10));
+    });
+    const ProveResult r = proveFolder(v.dir, "Rooms/Hall/DoorOpen");
+    ASSERT_EQ(r.softLocks.size(), 1u) << summaryText(r);
+    const auto route = labels(r, r.softLocks[0].route);
+    ASSERT_EQ(route.size(), 1u);
+    EXPECT_THAT(route[0], ::testing::StartsWith("tap Rooms/Hall/Boot at "));
+    ASSERT_EQ(r.tapFaults.size(), 1u) << summaryText(r);
+    EXPECT_THAT(r.tapFaults[0].what, HasSubstr("Rooms/Hall/Mouse can never be tapped"));
+    EXPECT_THAT(r.tapFaults[0].lines, ElementsAre("covered by: Rooms/Hall/Rug"));
+
+    // Each soft-lock's route, written as a playtest, replays into it.
+    const fs::path routes = v.dir / "routes";
+    std::string error;
+    const auto files = writeRoutes(r, routes, v.dir, error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename(), "soft-lock-1.play");
+    std::ifstream in(files[0]);
+    const std::string play((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(play, HasSubstr("tap-at "));
+    EXPECT_THAT(play, HasSubstr("expect active Rooms/Hall/Crate false"));
+    const PlaytestResult replayed = replay(v.dir.string(), play);
+    EXPECT_TRUE(replayed.passed) << replayed.message << "\n" << play;
+}
+
+TEST(ProveModel, GestureThatNeverAppliesOrNeverChangesAStateIsNamedByFileAndLine) {
+    Variant v("gesture", "gestures", [](nlohmann::json&) {});
+    // The lever was deleted; the bolt now needs a longer drag than this one.
+    v.write("prove/old-lever.play", "# when: Rooms/Hall/Lever\npress 0 0\nmove 0 6\nrelease\n");
+    v.write("prove/short-bolt.play", "# Nudges the bolt.\n# when: Rooms/Hall/Bolt\npress 0 0\nmove 4 0\nrelease\n");
+    const ProveResult r = proveFolder(v.dir, "Rooms/Hall/DoorOpen");
+    EXPECT_TRUE(r.endingReachable);
+    ASSERT_EQ(r.gestureFaults.size(), 2u) << summaryText(r);
+    EXPECT_EQ(r.gestureFaults[0].what, (v.dir / "prove/old-lever.play").string() +
+                                           ":1: gesture old-lever never applies: Rooms/Hall/Lever is effectively "
+                                           "active in no state");
+    EXPECT_EQ(r.gestureFaults[1].what, (v.dir / "prove/short-bolt.play").string() +
+                                           ":2: gesture short-bolt changes no state where it applies "
+                                           "(Rooms/Hall/Bolt active)");
+    EXPECT_FALSE(r.passed());
+    EXPECT_THAT(summaryText(r), HasSubstr("gestures: 2 faults"));
+}
+
+TEST(ProveModel, HintStagesAreFollowedAlongEveryRouteToTheEnding) {
+    auto stage = [](const std::string& name, const std::string& object, bool active) {
+        return nlohmann::json{{"Name", name},
+                              {"Hints", {"A hint for " + name + "."}},
+                              {"CompleteConditions", {{"Object", object}, {"IsActive", active}}}};
+    };
+    struct Case {
+        const char* name;
+        nlohmann::json stages;
+        const char* fault;  // "" when the stages hold
+    };
+    const std::vector<Case> cases{
+        {"in-order", {stage("Drawer", "drawer-open", true), stage("Lamp", "lamp-on", true)}, ""},
+        // The door never opens: the hints stop at its stage for good.
+        {"stuck",
+         {stage("Drawer", "drawer-open", true), stage("Door", "door-open", true), stage("Lamp", "lamp-on", true)},
+         "hint stage Door never completes before the ending"},
+        // The drawer's condition the wrong way round: it holds from the start.
+        {"inverted", {stage("Drawer", "drawer-open", false), stage("Lamp", "lamp-on", true)},
+         "hint stage Drawer is complete in a new game"},
+    };
+    for (const Case& c : cases) {
+        Variant v("../hints", std::string("stages-") + c.name, [&](nlohmann::json& scene) {
+            std::function<void(nlohmann::json&)> walk = [&](nlohmann::json& list) {
+                for (auto& o : list) {
+                    if (o.contains("scripts"))
+                        for (auto& script : o["scripts"])
+                            if (script["kind"] == "HintsSystem") script["settings"]["hintStages"] = c.stages;
+                    if (o.contains("children")) walk(o["children"]);
+                }
+            };
+            walk(scene["objects"]);
+        });
+        const ProveResult r = proveFolder(v.dir, "Rooms/Start/LampOn");
+        std::vector<std::string> whats;
+        for (const auto& f : r.stageFaults) whats.push_back(f.what);
+        if (std::string(c.fault).empty()) {
+            EXPECT_TRUE(whats.empty()) << c.name << ": " << ::testing::PrintToString(whats);
+            continue;
+        }
+        EXPECT_THAT(whats, ::testing::Contains(::testing::StartsWith(c.fault))) << c.name << ": "
+                                                                                << ::testing::PrintToString(whats);
+    }
+}
+
+TEST(ProveModel, TapsWhileTheDrawerSlidesAreTriedAndTheJamIsFound) {
+    Variant v("gesture", "slow-drawer", [](nlohmann::json& scene) {
+        auto& hall = childrenAt(scene, "Rooms/Hall");
+        nlohmann::json drawer = box("Drawer", "drawer", -20, 20, 10, 6);
+        drawer["scripts"] = {{{"kind", "SlowDrawer"}, {"settings", {{"opened", "drawer-open"}, {"jammed", "jammed"}}}}};
+        hall.push_back(drawer);
+        hall.push_back(box("DrawerOpen", "drawer-open", -20, 28, 10, 2, {}, {}, false));
+        hall.push_back(box("Jammed", "jammed", -20, 12, 10, 2, {}, {}, false));
+    });
+    // Without taps in between, the drawer is sound.
+    ASSERT_TRUE(proveFolder(v.dir, "Rooms/Hall/DrawerOpen").passed());
+    const ProveResult r = proveFolder(v.dir, "Rooms/Hall/DrawerOpen", 4, 0, true);
+    std::vector<std::string> whats;
+    for (const auto& f : r.interruptFaults) whats.push_back(f.what);
+    EXPECT_THAT(whats, ::testing::Contains(::testing::StartsWith(
+                           "tap Rooms/Hall/Drawer during tap Rooms/Hall/Drawer comes to rest in a state the search "
+                           "never reached (at frame ")))
+        << summaryText(r);
+    EXPECT_FALSE(r.passed());
+}
+
+TEST(ProveModel, TheScreenDecidesWhatCanBeTappedAndTheRouteSaysWhichItWas) {
+    ProveOptions options;
+    options.contentDir = fixture("shortest");
+    options.goal = "Rooms/Hall/Gate";
+    options.jobs = 2;
+    options.progress = false;
+    options.screen = Screen{844, 390};
+    std::vector<std::string> faults;
+    const ProveResult r = prove(options, Content::read(options.contentDir, faults), registry());
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    const std::string play = routePlaytest(r, r.goalRoute, fixture("shortest"), "Rooms/Hall/Gate");
+    EXPECT_THAT(play, HasSubstr("# screen: 844x390\n"));
+    const PlaytestResult replayed = replay("shortest", play);
+    EXPECT_TRUE(replayed.passed) << replayed.message;
+}
+
+// The report names what the ending does without: the candle (and its coin)
+// in the hall, where the window alone is the way out; and a hint stage with
+// nothing to say, in the tutorial's room with its hints taken away.
+TEST(Prove, TheReportNamesOptionalStepsAndHintStagesWithoutText) {
+    const ProveResult hall = proveFixture("coins", "Rooms/Hall/WindowOpen");
+    EXPECT_THAT(optionalSteps(hall), ElementsAre("Rooms/Hall/CandleOut on (reveals a coin)"));
+    EXPECT_THAT(summaryText(hall), HasSubstr("optional: 1 step the ending does not need\n"
+                                             "  - Rooms/Hall/CandleOut on (reveals a coin)\n"));
+    EXPECT_THAT(reportJson(hall), HasSubstr("\"optionalSteps\": [\n    \"Rooms/Hall/CandleOut on (reveals a coin)\""));
+
+    const fs::path dir = fs::temp_directory_path() / ("vostrel-prove-hints-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::copy(fs::path(VOSTREL_SOURCE_DIR) / "tests/tutorial/my-room", dir, fs::copy_options::recursive);
+    const fs::path game = dir / "scenes/Game.json";
+    std::string text;
+    {
+        std::ifstream in(game);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string from = "\"Hints\": [\"The box is locked.";
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find(']', at) + 1 - at, "\"Hints\": [\"\"]");
+    std::ofstream(game, std::ios::trunc) << text;
+    const ProveResult room = proveFolder(dir, "Rooms/Start/BoxOpen");
+    EXPECT_THAT(room.stagesWithoutHints, ElementsAre("Box"));
+    EXPECT_THAT(summaryText(room), HasSubstr("hint stages: in order\n  - stage \"Box\" has no hint text\n"
+                                             "optional: none, the ending needs every step\n"));
+    EXPECT_TRUE(room.passed()) << "named, not failed";
+    fs::remove_all(dir);
 }
 
 }  // namespace
