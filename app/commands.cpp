@@ -17,7 +17,10 @@
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
+#include "platform/sdl/font_text_measure.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_locale.h"
+#include "platform/sdl/text_renderer.h"
 #include "playtest/game_driver.h"
 #include "playtest/playtest.h"
 #include "prove/prove.h"
@@ -119,7 +122,10 @@ std::string windowlessReason() {
 }  // namespace
 
 int runCheck(const std::filesystem::path& contentDir, const ScriptRegistry& registry) {
-    auto faults = placeFaults(check(contentDir, registry), contentDir, fromWorkingFolder(contentDir));
+    // Texts are measured with the font the game draws them in.
+    FontTextMeasure font(findFont(contentDir));
+    auto faults = placeFaults(check(contentDir, registry, font.ok() ? &font : nullptr), contentDir,
+                              fromWorkingFolder(contentDir));
     for (const auto& f : faults) std::cout << f << "\n";
     // Warnings do not fail the check: the content may mean it.
     std::vector<std::string> unread;
@@ -164,6 +170,7 @@ int runPlay(const PlayOptions& play, const ScriptRegistry& registry) {
     options.dataDir = dataDir;
     options.mobile = mobile;
     options.screen = backend->screen();
+    options.preferredLocales = preferredLocales();
     GameDriver driver(content, registry, options, backend.get());
     auto engine = driver.startEngine();
     backend->overlay().setShown(play.overlay);

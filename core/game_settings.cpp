@@ -6,6 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/media.h"
+#include "platform/texts.h"
 #include "platform/window_mode.h"
 
 namespace vostrel {
@@ -64,30 +65,39 @@ void GameSettings::SetFullScreen(Engine& engine, bool on) {
 }
 
 std::vector<std::string> GameSettings::Languages(Engine& engine) {
-    std::vector<std::string> languages = engine.config().languages;
-    if (std::find(languages.begin(), languages.end(), "en") == languages.end()) languages.insert(languages.begin(), "en");
+    std::vector<std::string> languages;
+    for (const TextTable* table : engine.texts().available()) languages.push_back(table->language);
+    if (std::find(languages.begin(), languages.end(), Texts::kDefaultLanguage) == languages.end())
+        languages.insert(languages.begin(), Texts::kDefaultLanguage);
     return languages;
 }
 
+namespace {
+bool offered(Engine& engine, const std::string& code) {
+    const auto languages = GameSettings::Languages(engine);
+    return std::find(languages.begin(), languages.end(), code) != languages.end();
+}
+}  // namespace
+
 std::string GameSettings::Language(Engine& engine) {
-    const std::string code = engine.store().getString(LanguageKey, "en");
-    const auto offered = Languages(engine);
-    return std::find(offered.begin(), offered.end(), code) != offered.end() ? code : "en";
+    // Until the player chooses, the language picked at the start (the
+    // system's) is the one shown.
+    const std::string code = engine.store().getString(LanguageKey, "");
+    if (!code.empty() && offered(engine, code)) return code;
+    const std::string& now = engine.texts().current();
+    return offered(engine, now) ? now : Texts::kDefaultLanguage;
 }
 
 void GameSettings::SetLanguage(Engine& engine, const std::string& code) {
-    const auto offered = Languages(engine);
-    if (std::find(offered.begin(), offered.end(), code) == offered.end()) return;
+    if (!offered(engine, code)) return;
     engine.store().setString(LanguageKey, code);
+    // Every label that shows a text id reads it again, in every open scene.
+    engine.texts().set(code);
 }
 
-std::string GameSettings::LanguageName(const std::string& code) {
-    if (code == "en") return "English";
-    if (code == "cs") return "Čeština";
-    if (code == "de") return "Deutsch";
-    if (code == "fr") return "Français";
-    if (code == "es") return "Español";
-    return code;
+std::string GameSettings::LanguageName(Engine& engine, const std::string& code) {
+    if (const TextTable* table = engine.texts().table(code); table && !table->name.empty()) return table->name;
+    return code == Texts::kDefaultLanguage ? "English" : code;
 }
 
 bool GameSettings::ShowHotspots(Engine& engine) { return engine.store().getInt(ShowHotspotsKey, 1) != 0; }
@@ -96,6 +106,8 @@ void GameSettings::SetShowHotspots(Engine& engine, bool on) { engine.store().set
 
 void GameSettings::Apply(Engine& engine) {
     applyVolumes(engine);
+    const std::string chosen = engine.store().getString(LanguageKey, "");
+    if (!chosen.empty() && offered(engine, chosen)) engine.texts().set(chosen);
     bool& applied = engine.runState().getOrCreate<FullScreenApplied>().done;
     if (!applied && CanSwitchFullScreen(engine)) {
         applied = true;

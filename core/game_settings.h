@@ -8,7 +8,8 @@
 //   Settings-MusicVolume   float 0..1, default 1
 //   Settings-SoundVolume   float 0..1, default 1
 //   Settings-FullScreen    int 1 or 0, default 0 (the desktop only)
-//   Settings-Language      string, a code the content offers, default "en"
+//   Settings-Language      string, a language of the content's string tables;
+//                          absent until chosen (the system's language shows)
 //   Settings-ShowHotspots  int 1 or 0, default 1
 #include <string>
 #include <string_view>
@@ -40,19 +41,21 @@ public:
     static bool FullScreen(Engine& engine);
     static void SetFullScreen(Engine& engine, bool on);
 
-    // The languages the content offers (English first); a stored language
-    // that the content no longer offers reads as English.
+    // The languages of the content's string tables (English first). Until
+    // the player chooses, the language is the one the game started in (the
+    // system's); a stored one the content no longer offers is passed over.
+    // Choosing one switches every text at once.
     static std::vector<std::string> Languages(Engine& engine);
     static std::string Language(Engine& engine);
     static void SetLanguage(Engine& engine, const std::string& code);
-    // The language's own name for itself ("English", "Čeština"), or its code.
-    static std::string LanguageName(const std::string& code);
+    // The language's own name for itself, from its table ("Čeština"), or its code.
+    static std::string LanguageName(Engine& engine, const std::string& code);
 
     static bool ShowHotspots(Engine& engine);
     static void SetShowHotspots(Engine& engine, bool on);
 
-    // Hands the stored volumes to the mixer and, once in a run, the stored
-    // full screen to the window. Every sound player does so as it is created.
+    // Hands the stored volumes to the mixer, the stored language to the
+    // texts and, once in a run, the stored full screen to the window. Every sound player does so as it is created.
     static void Apply(Engine& engine);
 
     // Whether a store key is one of the settings (and so outlives a reset).

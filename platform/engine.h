@@ -42,6 +42,7 @@
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/tap_targets.h"
+#include "platform/texts.h"
 #include "platform/tween.h"
 
 namespace vostrel {
@@ -108,10 +109,6 @@ struct EngineConfig {
     std::map<std::string, std::string> settings;  // the build's settings (addresses, ids)
     bool mobile = false;                   // the game runs on a phone or tablet
     bool canQuit = true;                   // the platform lets the game end itself (a web page cannot)
-    // The languages the content offers its texts in, as codes ("en", "cs"):
-    // English first (the default and the fallback), then one for each string
-    // table strings/CODE.json of the content, in code order.
-    std::vector<std::string> languages{"en"};
 };
 
 class Engine {
@@ -167,6 +164,14 @@ public:
     PreferenceStore& store() { return *store_; }
     TypedSet& services() { return services_; }
     TypedSet& runState() { return runState_; }
+    // The game's texts in every language (content/texts/). Labels that show a
+    // text id are given their text as their scene or template copy is built
+    // and again, in the open scene, at every change of language.
+    Texts& texts() { return texts_; }
+    const Texts& texts() const { return texts_; }
+    // Gives every label under `root` (its subtree, itself included) that shows
+    // a text id the text of the current language.
+    void rereadTexts(SceneObject& root);
     const EngineConfig& config() const { return config_; }
     // A setting of the build (content/settings.json); "" when missing.
     std::string setting(std::string_view name) const;
@@ -225,10 +230,28 @@ public:
     // Moves on whenever an object is created, renamed, moved, reordered or
     // removed, or the scene changes: equal versions mean the same tree.
     uint64_t treeVersion() const { return treeVersion_; }
-    void activeFlagChanged() { ++activeFlagsVersion_; }
+    void activeFlagChanged(const SceneObject* object) {
+        ++activeFlagsVersion_;
+        if (flagLog_.size() < kFlagLogSize) flagLog_.push_back(object);
+        else flagLogOverflowed_ = true;
+    }
     // Moves on whenever any object's own active flag changes: equal versions
     // (with equal tree versions) mean every own flag is as it was.
     uint64_t activeFlagsVersion() const { return activeFlagsVersion_; }
+    // The objects whose own active flag changed since the log was last
+    // cleared, in order (one may come more than once); `flagLogComplete()`
+    // false when more changed than the log holds. The pointers are good only
+    // while the tree version is the one at the clearing: an object removed
+    // since moves the tree on. For the saver, which reads and clears it.
+    const std::vector<const SceneObject*>& flagLog() const { return flagLog_; }
+    bool flagLogComplete() const { return !flagLogOverflowed_; }
+    void clearFlagLog() {
+        flagLog_.clear();
+        flagLogOverflowed_ = false;
+    }
+    static constexpr size_t kFlagLogSize = 4096;
+    // An object fell asleep or woke: the lists of every-frame calls are made again.
+    void sleepChanged() { ++sleepVersion_; }
 
 private:
     float unitsPerReferencePixel(const UiLayer& layer, float cameraHalfHeight) const;
@@ -240,6 +263,7 @@ private:
     std::unique_ptr<PreferenceStore> store_;
     TypedSet services_;
     TypedSet runState_;
+    Texts texts_;
     InputState input_;
     KeyNavigation keys_;
     double time_ = 0;
@@ -247,6 +271,9 @@ private:
     uint64_t frame_ = 0;
     uint64_t treeVersion_ = 0;
     uint64_t activeFlagsVersion_ = 0;
+    std::vector<const SceneObject*> flagLog_;
+    bool flagLogOverflowed_ = false;
+    uint64_t sleepVersion_ = 0;
     int targetFrameRate_ = 60;
     bool keepAwake_ = false;
     bool quitRequested_ = false;

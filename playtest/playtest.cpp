@@ -154,6 +154,7 @@ std::string checkStep(const PlayStep& step) {
         return "";
     }
     if (v == "screenshot") return count(1, 1, "screenshot FILE");
+    if (v == "language") return count(1, 1, "language LANG");
     if (v == "wait") {
         if (auto e = count(1, 1, "wait SECONDS"); !e.empty()) return e;
         double d;
@@ -231,7 +232,7 @@ std::string checkStep(const PlayStep& step) {
     }
     return "unknown command \"" + v +
            "\" (start, tap, tap-at, press, move, release, key, wait, frames, restart, continue, store, screenshot, "
-           "expect)";
+           "language, expect)";
 }
 
 // A header line ("# screen: WxH", "# mobile") among the comments before the

@@ -383,6 +383,19 @@ bool Run::perform(const PlayStep& step) {
         engine_.reset();
         startEngine();
         if (!engine_) return fail("the game could not start again");
+        // The language is the player's choice, kept apart from the saved
+        // game: it outlives the run.
+        if (!language_.empty()) engine_->texts().set(language_);
+        return true;
+    }
+    if (v == "language") {
+        if (!engine_->texts().set(a[0])) {
+            std::string known;
+            for (const TextTable* t : engine_->texts().available()) known += (known.empty() ? "" : ", ") + t->language;
+            return fail("no language \"" + a[0] + "\" in the content (texts/ has: " +
+                        (known.empty() ? std::string("none") : known) + ")");
+        }
+        language_ = a[0];
         return true;
     }
     if (v == "continue") return continueGame();

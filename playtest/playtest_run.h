@@ -85,6 +85,7 @@ private:
     std::vector<std::string> logged_;   // warnings and errors since the last `expect log`
     std::vector<std::string> opened_;   // addresses since the last `expect opened`
     size_t openedSeen_ = 0;             // of this engine's browser recorder
+    std::string language_;              // chosen by a "language" step; kept across restarts
     LogSink previousSink_;
     int listener_ = 0;
     bool fresh_ = true;    // no frame has run on this engine yet

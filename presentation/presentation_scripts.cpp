@@ -2,6 +2,7 @@
 #include "platform/scene_data/script_registry.h"
 #include "presentation/awaking.h"
 #include "presentation/pointer_scripts.h"
+#include "presentation/dialog_texts.h"
 #include "presentation/screen_fit.h"
 #include "presentation/settings_panel.h"
 
@@ -17,6 +18,7 @@ void registerPresentationScripts(ScriptRegistry& registry) {
                                       "Puts its object's sprite or text into a drawing layer at an order");
     registry.add<SettingsButton>("SettingsButton",
                                  "Opens the settings panel: volumes, full screen, language and the hotspot key");
+    dialog_text::registerTexts(registry);
     registry.add<Awaking>("Awaking", "The wake-up intro: eyelid covers open, then the listed click areas switch on");
 }
 }  // namespace vostrel

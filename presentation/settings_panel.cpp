@@ -43,7 +43,7 @@ std::vector<Row> rows(Engine& engine) {
         all.push_back({"FullScreen", "Full screen", false, [](Engine& e) { return onOff(GameSettings::FullScreen(e)); },
                        [](Engine& e, int) { GameSettings::SetFullScreen(e, !GameSettings::FullScreen(e)); }});
     all.push_back({"Language", "Language", false,
-                   [](Engine& e) { return GameSettings::LanguageName(GameSettings::Language(e)); },
+                   [](Engine& e) { return GameSettings::LanguageName(e, GameSettings::Language(e)); },
                    [](Engine& e, int) {
                        // The next language the content offers, round again after the last.
                        const auto offered = GameSettings::Languages(e);

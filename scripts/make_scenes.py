@@ -10,7 +10,7 @@ scene data the game loads.
 
     python3 scripts/make_scenes.py [--out DIR]
 
---out writes into DIR (DIR/scenes, DIR/resources) instead of the
+--out writes into DIR (DIR/scenes, DIR/resources, DIR/texts) instead of the
 repository's content/. A kind the engine does not know is left out (the
 game must always load) and named at the end. The kinds the engine knows are
 read from the registration lines in the sources (registry.add<...>("Kind", ...)).
@@ -24,6 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scenes.game import game_scene  # noqa: E402
 from scenes.menu import menu_scene, tap_wave  # noqa: E402
 from scenes.output import ROOT, begin, registered_kinds, write, write_scene  # noqa: E402
+from scenes.texts import write_texts  # noqa: E402
 
 
 def build(kinds, out):
@@ -32,6 +33,7 @@ def build(kinds, out):
     write_scene(out, "Menu", menu_scene(), kinds)
     if "FramesAnimator" in kinds:
         write(out, "TapWave", tap_wave(), "resources")
+    write_texts(out)
 
 
 def main():

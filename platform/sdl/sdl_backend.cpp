@@ -12,6 +12,8 @@
 
 #include "platform/log.h"
 #include "platform/pointer.h"
+#include "platform/sdl/heap_policy.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/game_pads.h"
 #include "platform/sdl/key_highlight.h"
 #include "platform/sdl/phone_window.h"
@@ -101,6 +103,7 @@ public:
 
     bool init(const BackendOptions& options, std::string& error) {
         options_ = options;
+        returnLargeBlocksToTheSystem();
         if (options.offscreen) {
             // Over whatever the environment says: a headless run must not
             // try to reach a display or a sound card.
@@ -115,6 +118,10 @@ public:
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // What the window's OpenGL would be is asked in a child while this
+        // process starts its video, fonts and window.
+        std::optional<GlProbe> probe;
+        if (!options.offscreen) probe.emplace();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("cannot start the video system: ") + SDL_GetError();
             return false;
@@ -145,9 +152,10 @@ public:
             return false;
         }
         keepWithinPixelBudget(width, height);
-        if (!options.offscreen)
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                                            SDL_RENDERER_TARGETTEXTURE);
+        if (!options.offscreen) {
+            renderer_ = makeWindowRenderer(window_, options.renderer, rendererChoice_, probe ? &*probe : nullptr);
+            logInfo("window: drawing with the " + rendererName() + " renderer: " + rendererChoice_.why);
+        }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
             error = std::string("cannot make a renderer: ") + SDL_GetError();
@@ -297,6 +305,12 @@ public:
 
     AuthorOverlay& overlay() override { return overlay_; }
     uint64_t textsRendered() const override { return scene_ ? scene_->text().renderedCount() : 0; }
+    uint64_t framesDrawn() const override { return framesDrawn_; }
+    size_t texturesKept() const override { return scene_ ? scene_->texturesKept() : 0; }
+    std::string rendererName() const override {
+        SDL_RendererInfo info{};
+        return renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";
+    }
 
     SceneRenderer& sceneRenderer() { return *scene_; }
     SdlAudio& audio() { return *audio_; }
@@ -322,6 +336,7 @@ private:
         if (!drawn) return false;
         writeCaptures();
         SDL_RenderPresent(renderer_);
+        ++framesDrawn_;
         return true;
     }
 
@@ -631,6 +646,8 @@ private:
     bool closed_ = false, minimized_ = false;
     bool redraw_ = true;  // the window needs its picture again whatever the scene shows
     bool overlayDrawn_ = false;
+    uint64_t framesDrawn_ = 0;
+    RendererChoice rendererChoice_;
     bool inspectingClick_ = false;  // the left button is down for the inspector, not the game
     SDL_Cursor* cursor_ = nullptr;          // the colour cursor made from the pointer picture
     const void* cursorPicture_ = nullptr;   // the picture and hot spot it was made from

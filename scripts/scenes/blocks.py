@@ -5,6 +5,7 @@ animations, labels, rooms, items).
 Each returns plain dicts and lists, as the scene files hold them. What the
 kinds known to the engine and the HUD's scale are while a scene is written
 is in BUILD (set by output.build)."""
+from scenes.texts import T
 
 
 class Build:
@@ -155,8 +156,11 @@ def snd(name):
     return f"sounds/{name}.wav"
 
 
-def label(text, size, color="#fff6e0", layer=None, order=None, wrap=None, align=None):
+def label(text, size, color="#fff6e0", layer=None, order=None, wrap=None, align=None, box=None):
     t = {"text": text, "color": color, "fontSize": size}
+    if box:
+        # The box the text must fit in, in every language (vostrel check).
+        t["box"] = list(box)
     if layer:
         t["layer"] = layer
     if order is not None:
@@ -190,7 +194,8 @@ def room(name, id, pos, children, back=None, cog=True, instant=False, music=(0.5
 
 
 def item(name, id, pic, source=None, mix=None, result=None):
-    s = {"enableSound": snd("pickup")}
+    # The caption reads as the name without "Item" did before it came by id.
+    s = {"enableSound": snd("pickup"), "caption": T("item." + id[:-len("Item")], name[:-len("Item")])}
     if source:
         s["obtainedFrom"] = source
     if mix:

@@ -2,6 +2,7 @@
 up close, and the managers that run them."""
 from scenes.blocks import BUILD, frames, item, label, obj, sc, snd, toggle, with_refusals
 from scenes.house import kitchen_room, mouse_house_room, start_room, study_room
+from scenes.texts import T
 from scenes.logbook import hints_room
 from scenes.shore import boathouse_room, cliff_room, cove_room, underwater_room
 from scenes.tower import ending_room, gallery_room, lighthouse_room, panel_room, stairwell_room
@@ -14,13 +15,13 @@ LETTER = ("Dear guest,\nthe storm threw your boat on our rocks. The mail boat pa
 NOTE = "A tidy shelf keeps\nthe keeper's secrets."
 
 
-def reading(name, id, pic, size, pos, words, font, wrap, align, exposer=False):
+def reading(name, id, pic, size, pos, words, font, wrap, align, box, exposer=False):
     # Something read up close: it lies over the whole view, HUD and all, on a
     # dimmed room, so a tap anywhere puts it down and nothing else can be
     # tapped meanwhile. The menu button goes while it is open, and with it the
     # back key's way out of the room: the page is put down where it was read.
     u = BUILD.ui
-    text = label(words, font * u, "#3b2a1e", "UI", 42, wrap * u, align)
+    text = label(words, font * u, "#3b2a1e", "UI", 42, wrap * u, align, box=(box[0] * u, box[1] * u))
     return obj(name, id=id, active=False, pic="dialog_shade", color=[0.08, 0.05, 0.1, 0.55], size=(600 * u, 600 * u),
                layer="UI", order=40, click=(600 * u, 600 * u),
                scripts=[toggle(dis=[id], en=["menuButton"], sound="click")], children=[
@@ -30,8 +31,9 @@ def reading(name, id, pic, size, pos, words, font, wrap, align, exposer=False):
 
 
 def readings():
-    return [reading("LetterOpen", "letterOpen", "letter_open", (80, 56), (0, 2), LETTER, 2.6, 70, "Left", exposer=True),
-            reading("NoteOpen", "noteOpen", "panel", (48, 32), (0, 6), NOTE, 4, 44, "Center")]
+    return [reading("LetterOpen", "letterOpen", "letter_open", (80, 56), (0, 2), T("hud.letter", LETTER), 2.6, 70, "Left",
+                    (72, 48), exposer=True),
+            reading("NoteOpen", "noteOpen", "panel", (48, 32), (0, 6), T("hud.note", NOTE), 4, 44, "Center", (44, 26))]
 
 
 def items_bar():
@@ -86,7 +88,7 @@ def game_scene(kinds):
             scripts=[sc("BackButton", hintsRoom="hints")]),
         obj("Hourglass", pic="hourglass", size=(8 * u, 10 * u), layer="UI", order=20, scripts=[sc("Hourglass")]),
         obj("Selection", id="selection", active=False, pic="slot", size=(10.5 * u, 10.5 * u), layer="UI", order=1),
-        obj("SelectedItemText", id="selectedText", pos=(-17 * u, -24 * u), text=label("", 3.2 * u, layer="UI")),
+        obj("SelectedItemText", id="selectedText", pos=(-17 * u, -24 * u), text=label("", 3.2 * u, layer="UI", box=(30 * u, 4.5 * u))),
         obj("InventoryBar", id="bar", pos=(-67 * u, -33 * u),
             scripts=[sc("Items", offset=10 * u, selectionBackground="selection", newItemEffect="newItemEffect",
                         selectedItemText="selectedText", FlyingItem="flying")],
@@ -98,7 +100,7 @@ def game_scene(kinds):
                 obj("Shade", pos=(0, 66 * u), pic="lid", size=(420 * u, 132 * u), layer="UI", order=30)])]),
     ] + readings())
     objects = [
-        obj("CameraRig", id="rig", pos=(-0.1, 0.1), scripts=[sc("CameraManager", MoveSpeed=200)],
+        obj("CameraRig", id="rig", pos=(-0.1, 0.1), scripts=[sc("CameraManager", MoveSpeed=200), sc("FarRoomsSleep")],
             children=[obj("Camera", id="camera", parts={"camera": {"orthographicSize": 40.5}})]),
         obj("Follower", pos=(-0.1, 0.1), scripts=[sc("FollowCamera", camera="rig")], children=[
             obj("HintButton", id="hintButton", pos=(62, 30), pic="hint_button", size=(12, 12), layer="UI", order=5,

@@ -1,5 +1,6 @@
 """The keeper's logbook: the hint stages in play order and the hint room."""
 from scenes.blocks import background, label, obj, room, sc, snd
+from scenes.texts import T
 from scenes.layout import POS
 
 
@@ -57,17 +58,19 @@ def hints_room():
     return room("Hints", "hints", POS["Hints"], [
         background("bg_hints"),
         obj("Logbook", scripts=[sc("HintsSystem", hintStages=[
-            {"Name": n, "Hints": h, "CompleteConditions": {"Object": o, "IsActive": a}} for n, o, a, h in STAGES],
+            {"Name": n, "Hints": [T(f"hints.{n[0].lower() + n[1:]}.{i + 1}", t) for i, t in enumerate(h)],
+             "CompleteConditions": {"Object": o, "IsActive": a}} for n, o, a, h in STAGES],
             hintsTxt="hintsText", availableCoinsTxt="availableCoins", foundCoinsTxt="foundCoins",
             buyHintTxt="buyHintText", buyHintBtn="buyHint", totalCoinsInGame=10)]),
-        obj("Title", pos=(-27, 30), text=label("Keeper's logbook", 4.5, "#3b2a1e")),
-        obj("HintsText", id="hintsText", pos=(-27, 2), text=label("", 2.6, "#3b2a1e", wrap=50, align="Left")),
+        obj("Title", pos=(-27, 30), text=label(T("hints.title", "Keeper's logbook"), 4.5, "#3b2a1e", box=(50, 6))),
+        obj("HintsText", id="hintsText", pos=(-27, 2), text=label("", 2.6, "#3b2a1e", wrap=50, align="Left",
+                                                                          box=(50, 50))),
         obj("CoinIcon", pos=(20, 24), pic="coin", size=(7, 7)),
         obj("AvailableCoins", id="availableCoins", pos=(30, 24), text=label("0", 5, "#3b2a1e")),
         # A dark plate, so that the yellow counts read on the page.
         obj("FoundPlate", pos=(36, 12), pic="bar", size=(42, 6)),
-        obj("FoundCoins", id="foundCoins", pos=(36, 12), text=label("", 3, "#fff6e0")),
-        obj("BuyHintText", id="buyHintText", pos=(36, -6), text=label("", 3.5, "#3b2a1e")),
+        obj("FoundCoins", id="foundCoins", pos=(36, 12), text=label("", 3, "#fff6e0", box=(40, 6))),
+        obj("BuyHintText", id="buyHintText", pos=(36, -6), text=label("", 3.5, "#3b2a1e", box=(34, 6))),
         obj("BuyHint", id="buyHint", pos=(36, -18), pic="buy_up", size=(24, 9), click=(24, 9),
             scripts=[sc("BuyHintBtn", upSprite="pictures/buy_up.svg", downSprite="pictures/buy_down.svg",
                         hintBuySound=snd("hint_buy"))]),

@@ -1,4 +1,5 @@
 """The menu scene and the small scenes and templates around the game."""
+from scenes.texts import T
 from scenes.blocks import frames, label, obj, sc, snd
 
 
@@ -6,16 +7,18 @@ def menu_scene():
     # The menu's controls sit in a layer measured in world units that keeps
     # 112 x 81 of them whole on every screen; the fade to black lies above.
     ui = [
-        obj("Title", pos=(0, 24), text=label("Vostrel", 13, "#f3c36b")),
-        obj("Subtitle", pos=(0, 15), text=label("Light the lamp. Catch the boat.", 3.2, "#fff6e0")),
+        obj("Title", pos=(0, 24), text=label(T("menu.title", "Vostrel"), 13, "#f3c36b", box=(100, 16))),
+        obj("Subtitle", pos=(0, 15), text=label(T("menu.subtitle", "Light the lamp. Catch the boat."), 3.2, "#fff6e0",
+                                                        box=(100, 5))),
         obj("Buttons", pos=(0, 0), children=[
-            obj("StartBtn", pos=(0, 6), pic="button", size=(44, 9.5), text=label("New Game", 5, "#fff6e0", order=1),
+            obj("StartBtn", pos=(0, 6), pic="button", size=(44, 9.5), text=label(T("menu.newGame", "New Game"), 5, "#fff6e0", order=1,
+                                                                                           box=(42, 8)),
                 click=(44, 9.5), scripts=[sc("StartBtn", black="black", music="music")]),
             # Drawn at 0.4: the confirmation's click area (130 x 9 of its own
             # units) then stays the width of the buttons.
-            obj("ResetBtn", pos=(0, -7), scale=(0.4, 0.4, 1), text=label("Reset", 11.25, "#fff6e0"), click=(75, 17.5),
+            obj("ResetBtn", pos=(0, -7), scale=(0.4, 0.4, 1), text=label(T("menu.reset", "Reset"), 11.25, "#fff6e0", box=(130, 16)), click=(75, 17.5),
                 scripts=[sc("ResetBtn")]),
-            obj("ExitBtn", pos=(0, -17), text=label("Exit", 4.5, "#fff6e0"), click=(30, 7), scripts=[sc("ExitBtn")]),
+            obj("ExitBtn", pos=(0, -17), text=label(T("menu.exit", "Exit"), 4.5, "#fff6e0", box=(30, 7)), click=(30, 7), scripts=[sc("ExitBtn")]),
         ]),
         obj("Outreach", pos=(0, -31), children=[
             obj("RateUs", id="rateUs", active=False, pos=(-27, 0), pic="star", size=(8, 8), click=(8, 8), scripts=[sc("RateUsBtn")]),

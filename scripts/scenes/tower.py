@@ -1,6 +1,7 @@
 """The lighthouse: its door, the door's panel, the dark stairwell, the lamp's
 gallery, and the ending on the mail boat."""
 from scenes.blocks import BUILD, arrow, background, cloud, frames, label, move, obj, room, sc, snd, toggle
+from scenes.texts import T
 from scenes.layout import INDOOR, OUTDOOR, POS
 
 
@@ -114,7 +115,7 @@ def ending_room():
         # The title lies on a plate of its own, over the drifting clouds; the
         # plate fades in as the title does (which starts 3 s in, over 1 s).
         obj("Caption", id="endCaption", active=False, pos=(0, 33),
-            text=label("Homeward bound", 8, [1, 1, 1, 0], "Foreground", 5), children=[
+            text=label(T("ending.caption", "Homeward bound"), 8, [1, 1, 1, 0], "Foreground", 5, box=(70, 10)), children=[
                 obj("Plate", pic="bar", size=(72, 11), layer="Foreground", order=4, color=[1, 1, 1, 0],
                     scripts=[sc("ToggleObjectsOnColorChange", _toColor=[1, 1, 1, 1], _timeToChange=4, _ease="InQuart")])],
             scripts=[sc("End", musics=["gameMusic", "seaMusic"], musicsToEnables=["endMusic"], scoreBoard="scoreBoard",
@@ -126,7 +127,8 @@ def ending_room():
                         scoreTxt="scoreText", _scoreBoardFinishInsurance="finishInsurance")],
             children=[obj("Slots", children=[dict(s, parts=dict(s["parts"], sprite=dict(s["parts"]["sprite"], layer="Foreground")))
                                              for s in slots]),
-                      obj("Score", id="scoreText", pos=(0, -8), text=label("Score: 0/50", 4.5, "#fff6e0", "Foreground", 3))]),
+                      obj("Score", id="scoreText", pos=(0, -8), text=label(T("ending.scoreNone", "Score: 0/50"), 4.5, "#fff6e0", "Foreground", 3,
+                                                                             box=(70, 6)))]),
         obj("Buttons", pos=(0, -14), children=[
             obj("ShareScore", pos=(-30, 0), pic="share_score", size=(9, 9), click=(10, 10), layer="Foreground",
                 scripts=[sc("ShareScoreButton", _lakeLadyHandToHide="pointingHand", _HookToHide="tapHint",
@@ -139,9 +141,11 @@ def ending_room():
             obj("Love", pos=(42, 0), pic="heart", size=(9, 9), click=(10, 10), layer="Foreground", scripts=[sc("GoToLoveScene")]),
         ]),
         obj("PointingHand", id="pointingHand", pos=(-30, -22), pic="hand", size=(7, 7), layer="Foreground"),
-        obj("TapHint", id="tapHint", pos=(-6, -22), text=label("Share your escape!", 3, "#3b2a1e", "Foreground")),
+        obj("TapHint", id="tapHint", pos=(-6, -22), text=label(T("ending.tapHint", "Share your escape!"), 3, "#3b2a1e", "Foreground",
+                                                                       box=(40, 4))),
         obj("Banner", id="banner", active=False, pos=(0, -14), pic="banner", size=(96, 20), layer="Foreground", order=8,
-            children=[obj("Words", text=label("I escaped from Vostrel!", 5, "#fff6e0", "Foreground", 9))]),
+            children=[obj("Words", text=label(T("ending.banner", "I escaped from Vostrel!"), 5, "#fff6e0", "Foreground", 9,
+                                                      box=(90, 7)))]),
         # Below the cog, clear of the HUD and the title.
         obj("LogoStamp", id="logoStamp", active=False, pos=(-58, 15), pic="logo", size=(18, 18), layer="Foreground", order=8),
         obj("Bottle", id="bottle", pos=(60, -4), click=(10, 10),
@@ -152,6 +156,6 @@ def ending_room():
                       obj("Loose", id="bottle1", active=False, pic="bottle_1", size=(9, 9), scripts=[sc("Floater", _height=1)]),
                       obj("Open", id="bottle2", active=False, pic="bottle_2", size=(9, 9), scripts=[sc("Floater", _height=1)]),
                       obj("Map", id="secretMap", active=False, pos=(-6, 10), pic="secret_map", size=(20, 15), layer="Foreground",
-                          children=[obj("Words", pos=(0, -10), text=label("Ilse's secret: the cove hides a second wreck.", 2.4,
-                                                                          "#3b2a1e", "Foreground", 2, 30))])]),
+                          children=[obj("Words", pos=(0, -10), text=label(T("ending.secret", "Ilse's secret: the cove hides a second wreck."),
+                                                                          2.4, "#3b2a1e", "Foreground", 2, 30, box=(30, 9)))])]),
     ], music=(0.0, 0.0))

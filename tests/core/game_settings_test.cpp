@@ -10,6 +10,7 @@
 #include "core/sound_manager.h"
 #include "core/state_saver.h"
 #include "platform/media.h"
+#include "platform/texts.h"
 #include "tests/support/game_fixture.h"
 
 namespace vostrel {
@@ -18,8 +19,9 @@ namespace {
 class GameSettingsTest : public GameFixture {
 protected:
     void SetUp() override {
-        config.languages = {"en", "cs"};
         makeEngine(std::make_unique<WriteLogStore>());
+        engine().texts().addTable({"en", "English", {}});
+        engine().texts().addTable({"cs", "Čeština", {}});
         loadGame([](Scene& s) { s.createObject("Sound").addScript<SoundManager>(); });
     }
     const AudioVolumes* volumes() { return engine().services().get<AudioVolumes>(); }
@@ -123,6 +125,20 @@ TEST_F(GameSettingsTest, OnlyTheLanguagesTheContentOffersCanBeChosen) {
     GameSettings::SetLanguage(engine(), "de");
     EXPECT_FALSE(store().hasKey(GameSettings::LanguageKey));
     EXPECT_EQ(GameSettings::Language(engine()), "en");
+}
+
+TEST_F(GameSettingsTest, TheSystemsLanguageShowsUntilThePlayerChoosesAndTheChoiceHoldsAfter) {
+    engine().texts().set("cs");  // the system's, picked as the game started
+    EXPECT_EQ(GameSettings::Language(engine()), "cs");
+    GameSettings::SetLanguage(engine(), "en");
+    EXPECT_EQ(engine().texts().current(), "en") << "the texts switch at once";
+    step();
+    restart();
+    engine().texts().addTable({"en", "English", {}});
+    engine().texts().addTable({"cs", "Čeština", {}});
+    engine().texts().set("cs");  // the system's again
+    switchTo("Game");
+    EXPECT_EQ(engine().texts().current(), "en") << "the player's choice wins over the system's";
 }
 
 }  // namespace

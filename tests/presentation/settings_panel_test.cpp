@@ -10,6 +10,7 @@
 #include "core/game_settings.h"
 #include "core/sound_manager.h"
 #include "platform/media.h"
+#include "platform/texts.h"
 #include "platform/scene_object.h"
 #include "platform/window_mode.h"
 #include "presentation/settings_panel.h"
@@ -25,8 +26,9 @@ protected:
     void SetUp() override { start(); }
     void start(int width = 1280, int height = 720, bool withWindow = false) {
         config.screen = {width, height};
-        config.languages = {"en", "cs"};
         makeEngine(std::make_unique<WriteLogStore>());
+        engine().texts().addTable({"en", "English", {}});
+        engine().texts().addTable({"cs", "Čeština", {}});
         if (withWindow) {
             auto window = std::make_shared<FullScreenSwitch>();
             window->set = [this](bool on) { switchedTo.push_back(on); };
