@@ -55,6 +55,7 @@ void Engine::step(double dt, const InputState& input) {
         impl_->reportContacts();
         impl_->refreshCache();
         keys_.apply(*this, input_);
+        hotspots_.apply(*this, input_);
         impl_->dispatchClick();
     }
 
@@ -99,6 +100,7 @@ void Engine::step(double dt, const InputState& input) {
         impl_->refreshCache();
         impl_->placeUiLayers();
         keys_.follow(*this);
+        hotspots_.follow(*this);
     }
     if (impl_->capture) {
         const std::filesystem::path file = std::move(*impl_->capture);

@@ -9,7 +9,8 @@
 //     restorer, then the rest in tree order);
 //  2. UI layers are placed on the camera; contact areas that began to overlap
 //     report it; keys move the highlight and, while it shows, stand in for
-//     the pointer (key_navigation.h); then a pointer press goes to the
+//     the pointer (key_navigation.h); the keys and touches that hold up the
+//     marks of what can be tapped are read (hotspot_marks.h); then a pointer press goes to the
 //     topmost enabled click area
 //     under the pointer on an effectively active object (topmost = drawn on
 //     top: UI over world, then drawing layer, then order, then tree order);
@@ -19,7 +20,7 @@
 //  5. every enabled script's after-every-frame call;
 //  6. end of frame: end-of-frame routines resume, UI layers are placed on the
 //     camera again (it may have moved this frame), the highlight follows its
-//     target, a requested screen capture
+//     target, the marks of what can be tapped are taken, a requested screen capture
 //     is taken, objects marked for destruction go away, the store flushes.
 // Script order inside a step is tree order (roots in order, depth first).
 #include <cstdint>
@@ -32,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/hotspot_marks.h"
 #include "platform/input.h"
 #include "platform/key_navigation.h"
 #include "platform/math.h"
@@ -154,6 +156,9 @@ public:
     // Keyboard and pad play: the highlight and the pointer it stands in for.
     KeyNavigation& keys() { return keys_; }
     const KeyNavigation& keys() const { return keys_; }
+    // Marks of what can be tapped while the player holds them up (hotspot_marks.h).
+    HotspotMarks& hotspots() { return hotspots_; }
+    const HotspotMarks& hotspots() const { return hotspots_; }
     double time() const { return time_; }        // game time in seconds
     double deltaTime() const { return dt_; }
     uint64_t frameCount() const { return frame_; }
@@ -266,6 +271,7 @@ private:
     Texts texts_;
     InputState input_;
     KeyNavigation keys_;
+    HotspotMarks hotspots_;
     double time_ = 0;
     double dt_ = 0;
     uint64_t frame_ = 0;

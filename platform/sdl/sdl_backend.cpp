@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -556,6 +557,7 @@ private:
                 move(toPixels(float(e.motion.x), float(e.motion.y)));
                 break;
             case SDL_FINGERDOWN:
+                fingers_.insert(e.tfinger.fingerId);
                 if (finger_) break;  // one pointer: further fingers are ignored
                 finger_ = e.tfinger.fingerId;
                 press(fingerPixels(e.tfinger.x, e.tfinger.y));
@@ -564,6 +566,7 @@ private:
                 if (finger_ && *finger_ == e.tfinger.fingerId) move(fingerPixels(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERUP:
+                fingers_.erase(e.tfinger.fingerId);
                 if (!finger_ || *finger_ != e.tfinger.fingerId) break;
                 finger_.reset();
                 move(fingerPixels(e.tfinger.x, e.tfinger.y));
@@ -575,6 +578,7 @@ private:
         input.keysHeld = keysHeld_;
         pads_.addHeld(input.keysHeld);
         input.pointerHeld = pointerHeld_;
+        input.touches = int(fingers_.size());
         mousePosition_ = pressedThisFrame ? pressedAt : latestPosition_;
         input.pointerPosition = mousePosition_;
         return input;
@@ -655,6 +659,7 @@ private:
     std::optional<bool> screenAwake_;  // unknown until the first frame: SDL starts with the saver off
     bool mouseInside_ = false, pointerHeld_ = false;
     std::optional<SDL_FingerID> finger_;
+    std::set<SDL_FingerID> fingers_;  // every finger on the screen now
     Vec2 mousePosition_;   // this frame's pointer position
     Vec2 latestPosition_;  // where the pointer is now
     Uint64 lastTick_ = 0;
