@@ -83,7 +83,7 @@ std::string kindsMarkdown(const ScriptRegistry& registry) {
         "Every script kind that scene data can name, with its settings. This page is made\n"
         "by `vostrel kinds --markdown` from the kinds' own declarations (a test keeps it\n"
         "so); change the declarations, then run `scripts/make_kinds_doc.sh`. The forms\n"
-        "are those of docs/content.md. A field of a record setting is written\n"
+        "are those of docs/content-scenes.md. A field of a record setting is written\n"
         "`setting.Field`, of a list of records `setting[].Field`.\n\n";
     for (const auto& entry : registry.kinds()) {
         const std::string& name = entry.first;
