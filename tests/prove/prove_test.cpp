@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine.h"
 #include "platform/scene_data/content.h"
 #include "prove/prove.h"
+#include "prove/prove_world.h"
 #include "tests/prove/chains_fixture.h"
 #include "tests/prove/prove_fixture.h"
 #include "tests/support/without_threads.h"
