@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Every reference to the docs leads somewhere: in the pages, the READMEs and
-the sources, a link [text](page.md#anchor), a named page (docs/page.md) and a
-named section (docs/page.md, "Section") each point to a page that is there and
-to a heading it has. Prints each one that does not, as FILE:LINE: ..., and
-fails then.
+the sources, a link [text](page.md#anchor), a page named by its path under
+docs/, and a section named after it (the path, a comma and the heading in
+double quotes) each point to a page that is there and to a heading it has.
+Prints each one that does not, as FILE:LINE: ..., and fails then.
 
     tests/release/doc_links_test.py [ROOT]
 """
