@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/pointer.h"
 #include "platform/sdl/sdl_backend_internal.h"
+#include "platform/window_mode.h"
 
 namespace vostrel {
 namespace sdl_detail {
@@ -26,6 +27,17 @@ void SdlBackendImpl::attach(Engine& engine) {
     engine.services().set<MediaLoader>(media_);
     engine.services().set<PictureWriter>(pictureWriter_);
     engine.services().set<Clipboard>(clipboard_);
+#ifndef __EMSCRIPTEN__
+    // The page's canvas has no full screen of its own to switch.
+    if (!fullScreen_) {
+        fullScreen_ = std::make_shared<FullScreenSwitch>();
+        fullScreen_->set = [this](bool on) {
+            if (window_ && isFullscreen() != on) toggleFullscreen();
+        };
+        fullScreen_->isOn = [this] { return window_ && isFullscreen(); };
+    }
+    engine.services().set<FullScreenSwitch>(fullScreen_);
+#endif
     std::weak_ptr<CaptureQueue> queue = captures_;
     engine.setCaptureHandler([queue](const std::filesystem::path& file) {
         auto q = queue.lock();
@@ -42,6 +54,8 @@ void SdlBackendImpl::detach(Engine& engine) {
     if (engine.services().get<MediaLoader>() == media_.get()) engine.services().erase<MediaLoader>();
     if (engine.services().get<PictureWriter>() == pictureWriter_.get()) engine.services().erase<PictureWriter>();
     if (engine.services().get<Clipboard>() == clipboard_.get()) engine.services().erase<Clipboard>();
+    if (fullScreen_ && engine.services().get<FullScreenSwitch>() == fullScreen_.get())
+        engine.services().erase<FullScreenSwitch>();
     engine.setCaptureHandler(nullptr);
     captures_->pending.clear();
 }

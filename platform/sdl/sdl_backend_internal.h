@@ -23,6 +23,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_media_loader.h"
 #include "platform/sdl/sdl_picture_writer.h"
+#include "platform/window_mode.h"
 
 namespace vostrel {
 namespace sdl_detail {
@@ -103,6 +104,7 @@ private:
     // pixels at the same shape. Every pixel of a frame costs the same here,
     // so this bounds the frame's time on large screens.
     void keepWithinPixelBudget(int width, int height);
+    bool isFullscreen() const;
     void toggleFullscreen();
 
     BackendOptions options_;
@@ -114,6 +116,7 @@ private:
     Screen targetSize_{0, 0};
     FrameFormats formats_;
     int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to go back to after full screen
+    std::shared_ptr<FullScreenSwitch> fullScreen_;  // the engine's switch while attached
     bool video_ = false, ttf_ = false, vsync_ = false;
     bool drawn_ = false, reportedTarget_ = false;
     bool closed_ = false, minimized_ = false;

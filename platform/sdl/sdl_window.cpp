@@ -156,8 +156,10 @@ void SdlBackendImpl::keepWithinPixelBudget(int width, int height) {
     SDL_SetWindowSize(window_, std::max(1, int(width * k)), std::max(1, int(height * k)));
 }
 
+bool SdlBackendImpl::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
 void SdlBackendImpl::toggleFullscreen() {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    bool full = isFullscreen();
     if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         logWarning(std::string("window: cannot switch full screen: ") + SDL_GetError());
