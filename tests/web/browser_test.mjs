@@ -6,7 +6,8 @@
 // the HTTP client keeps the desktop client's rules.
 //
 //   node tests/web/browser_test.mjs BUILD_WEB_DIR NODE_MODULES_DIR
-// Exit status 0 passed, 1 failed, 77 skipped (no build or no browser).
+// Exit status 0 passed, 1 failed, 77 skipped (no build or no browser; a
+// failure where VOSTREL_WEB_REQUIRED=1).
 import fs from "node:fs";
 import path from "node:path";
 import { decodePng } from "./png.mjs";
@@ -14,7 +15,13 @@ import { findChromium, freshProfile, frames, launch, loadPuppeteer, pointOf, ser
   from "./page.mjs";
 
 const [buildDir, nodeDir] = process.argv.slice(2);
-const skip = (why) => { console.log(`SKIPPED: ${why}`); process.exit(77); };
+// Where the web game is required (CI sets VOSTREL_WEB_REQUIRED=1) a missing
+// part fails the test instead.
+const skip = (why) => {
+  const required = process.env.VOSTREL_WEB_REQUIRED === "1";
+  console.log(`${required ? "FAILED" : "SKIPPED"}: ${why}`);
+  process.exit(required ? 1 : 77);
+};
 if (!buildDir || !fs.existsSync(path.join(buildDir, "index.html")))
   skip(`no web build at ${buildDir || "(none given)"}; scripts/build-web.sh makes one`);
 const chromium = findChromium();

@@ -2,12 +2,14 @@
 # The browser test: brings an existing web build up to date and plays it in
 # headless Chromium. Skipped (exit 77, with the reason) when there is no web
 # build, no browser or no puppeteer-core; scripts/build-web.sh makes all three.
+# With VOSTREL_WEB_REQUIRED=1 (CI sets it) a missing one fails the test.
 set -euo pipefail
 source_dir="$1"
 build="$source_dir/build-web"
 cache="${VOSTREL_WEB_CACHE:-${HOME:-/tmp}/.cache/vostrel-web}"
 if [ ! -f "$build/index.html" ]; then
   echo "SKIPPED: no web build in $build; scripts/build-web.sh makes one"
+  [ "${VOSTREL_WEB_REQUIRED:-}" = 1 ] && { echo "FAILED: the web build is required here"; exit 1; }
   exit 77
 fi
 if [ -f "$build/CMakeCache.txt" ] && command -v emcc >/dev/null; then
