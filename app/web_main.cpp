@@ -36,12 +36,19 @@ constexpr const char* kContentDir = "/content";
 EM_JS(int, pageWidth, (), { return Math.max(1, Math.floor(window.innerWidth)); });
 EM_JS(int, pageHeight, (), { return Math.max(1, Math.floor(window.innerHeight)); });
 // How many pixels a frame draws at most: the page's "pixels" parameter
-// (0 for the page's full size), else about a phone's screen in CSS pixels.
-// Larger pages are drawn at that many pixels and scaled up by the browser.
+// (0 for no limit), else about four million, which a phone's GPU fills in
+// well under a frame (a phone's screen, 1170x2532, is three). Larger pages
+// are drawn at that many pixels and scaled up by the browser.
 EM_JS(int, pixelBudget, (), {
     const given = new URLSearchParams(window.location.search).get("pixels");
     const n = given === null ? NaN : Number(given);
-    return Number.isFinite(n) && n >= 0 ? Math.floor(n) : 460800;
+    return Number.isFinite(n) && n >= 0 ? Math.floor(n) : 4000000;
+});
+// The screen's pixels per CSS pixel: the canvas is backed by the device's
+// pixels, so text and pictures are rasterised as sharp as the screen shows.
+EM_JS(double, screenPixelRatio, (), {
+    const r = window.devicePixelRatio;
+    return Number.isFinite(r) && r > 0 ? r : 1;
 });
 // Phones and tablets: a touch screen is the main pointer.
 EM_JS(int, touchDevice, (), {
@@ -95,6 +102,7 @@ void start() {
     options.paced = false;
     options.keepFrame = false;
     options.maxDrawPixels = pixelBudget();
+    options.pixelRatio = [] { return screenPixelRatio(); };
     std::string error;
     game->backend = SdlBackend::open(options, error);
     if (!game->backend) {

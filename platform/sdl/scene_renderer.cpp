@@ -91,12 +91,12 @@ int drawnPixels(float extent, int screenExtent) {
 // A whole vector picture of `ownW` x `ownH` pixels is rasterised at this size
 // for a box of `drawnW` x `drawnH` (0: its own size): in its own shape (the
 // rasteriser keeps it), at the scale that leaves neither side short of its
-// box, and never above its own size: a picture drawn larger is stretched, as
-// any other picture (a shade of a few pixels across the screen).
-void rasterSize(int ownW, int ownH, int drawnW, int drawnH, int& w, int& h) {
+// box, and never above `oversize` times its own size: a picture drawn larger
+// is stretched, as any other picture (a shade of a few pixels across the screen).
+void rasterSize(int ownW, int ownH, int drawnW, int drawnH, float oversize, int& w, int& h) {
     float scale = 1;
     if (drawnW > 0 && drawnH > 0 && ownW > 0 && ownH > 0)
-        scale = std::min(1.0f, std::max(float(drawnW) / float(ownW), float(drawnH) / float(ownH)));
+        scale = std::min(std::max(1.0f, oversize), std::max(float(drawnW) / float(ownW), float(drawnH) / float(ownH)));
     w = std::max(1, int(std::ceil(float(ownW) * scale)));
     h = std::max(1, int(std::ceil(float(ownH) * scale)));
 }
@@ -192,7 +192,7 @@ void SceneRenderer::rasteriseAhead(Engine& engine, const std::vector<SceneObject
         if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.pixels == pixels; })) continue;
         int w = 0, h = 0;
         rasterSize(pixels->vectorWidth(), pixels->vectorHeight(), drawnPixels(box.w, screen.width),
-                   drawnPixels(box.h, screen.height), w, h);
+                   drawnPixels(box.h, screen.height), vectorOversize_, w, h);
         auto cached = textures_.find(pixels);
         if (cached != textures_.end() && !needsRaster(cached->second, w, h)) continue;
         Job job;
@@ -339,7 +339,7 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
     // cell of one is cut from the picture at its own size.
     if (pixels->isVector() && picture->region.empty()) {
         int w = 0, h = 0;
-        rasterSize(pixels->vectorWidth(), pixels->vectorHeight(), drawnWidth, drawnHeight, w, h);
+        rasterSize(pixels->vectorWidth(), pixels->vectorHeight(), drawnWidth, drawnHeight, vectorOversize_, w, h);
         if (needsRaster(cached, w, h)) {
             SDL_Surface* raster = nullptr;
             SDL_Surface* converted = nullptr;  // the raster in its texture's format, when made ahead

@@ -143,6 +143,7 @@ public:
         if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         audio_ = std::make_shared<SdlAudio>(options.audio);
         scene_ = std::make_unique<SceneRenderer>(renderer_, options.contentDir);
+        scene_->setVectorOversize(vectorOversize_);
         formats_ = frameFormats(window_, renderer_);
         scene_->setTextureFormats(formats_.frame, formats_.pictures);
         media_ = std::make_shared<SdlMediaLoader>();
@@ -501,14 +502,22 @@ private:
         return {std::clamp(x, 0.0f, 1.0f) * float(s.width), std::clamp(y, 0.0f, 1.0f) * float(s.height)};
     }
 
-    // Where the host scales the drawing up to the window's size on screen (a
-    // browser page's canvas), a window larger than the budget draws fewer
-    // pixels at the same shape. Every pixel of a frame costs the same here,
-    // so this bounds the frame's time on large screens.
+    // Where the host scales the drawing to the window's size on screen (a
+    // browser page's canvas), the window is drawn at the host's pixels per
+    // window pixel, and one larger than the budget draws fewer pixels at the
+    // same shape. Every pixel of a frame costs the same here, so this bounds
+    // the frame's time on large screens. `width` x `height` is the window's
+    // size as the host lays it out.
     void keepWithinPixelBudget(int width, int height) {
+        if (width <= 0 || height <= 0) return;
+        double k = options_.pixelRatio ? options_.pixelRatio() : 1.0;
+        if (!(k > 0) || !std::isfinite(k)) k = 1;
         const double budget = double(options_.maxDrawPixels);
-        if (budget <= 0 || width <= 0 || height <= 0 || double(width) * height <= budget) return;
-        const double k = std::sqrt(budget / (double(width) * height));
+        const double area = double(width) * height * k * k;
+        if (budget > 0 && area > budget) k *= std::sqrt(budget / area);
+        vectorOversize_ = float(std::max(1.0, k));
+        if (scene_) scene_->setVectorOversize(vectorOversize_);
+        if (k == 1) return;
         SDL_SetWindowSize(window_, std::max(1, int(width * k)), std::max(1, int(height * k)));
     }
 
@@ -559,6 +568,7 @@ private:
     bool closed_ = false, minimized_ = false;
     bool redraw_ = true;  // the window needs its picture again whatever the scene shows
     bool overlayDrawn_ = false;
+    float vectorOversize_ = 1;  // the pixel ratio the window is drawn at, where over one
     SDL_Cursor* cursor_ = nullptr;          // the colour cursor made from the pointer picture
     const void* cursorPicture_ = nullptr;   // the picture and hot spot it was made from
     Vec2 cursorHotspot_;

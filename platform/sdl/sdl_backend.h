@@ -14,6 +14,7 @@
 //   backend->detach(engine);
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,11 @@ struct BackendOptions {
                                      // draws straight to the screen (no capture)
     int maxDrawPixels = 0;           // 0: the window's own size; else, where the host scales the
                                      // drawing up (a browser page), at most this many pixels drawn
+    // Where the host shows a window pixel with more pixels of its screen (a
+    // browser page: the device's pixel ratio), how many along each side; the
+    // window is then drawn at that many pixels (within maxDrawPixels) and its
+    // vector pictures rasterised for them. Empty: one, as a desktop window.
+    std::function<double()> pixelRatio;
 };
 
 // The spot of a w x h pointer picture that a colour cursor can take as its
