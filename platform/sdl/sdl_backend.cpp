@@ -191,6 +191,10 @@ public:
 
         InputState input = pollEvents();
         if (closed_) return false;
+        if (paused_) {
+            dt = 0;
+            input = InputState{};
+        }
         if (engine.keepScreenAwake() != screenAwake_) {
             screenAwake_ = engine.keepScreenAwake();
             if (*screenAwake_)
@@ -207,6 +211,15 @@ public:
     }
 
     void redraw() override { redraw_ = true; }
+
+    void setPaused(bool paused) override {
+        if (paused == paused_) return;
+        paused_ = paused;
+        audio_->setPaused(paused || minimized_);
+        // Input held when the pause began is let go, not kept for after it.
+        pointerHeld_ = false;
+        finger_.reset();
+    }
 
     void stepFrame(Engine& engine, double dt, const InputState& input) override {
         frame(engine, dt, input, input.pointerPosition, true, false);
@@ -421,7 +434,7 @@ private:
                 case SDL_WINDOWEVENT_SHOWN:
                     redraw_ = true;
                     minimized_ = false;
-                    audio_->setPaused(false);
+                    audio_->setPaused(paused_);
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
@@ -441,7 +454,7 @@ private:
             case SDL_APP_DIDENTERFOREGROUND:
                 redraw_ = true;
                 minimized_ = false;
-                audio_->setPaused(false);
+                audio_->setPaused(paused_);
                 break;
             case SDL_KEYDOWN: {
                 if (e.key.repeat) break;
@@ -565,7 +578,7 @@ private:
     int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to go back to after full screen
     bool video_ = false, ttf_ = false, vsync_ = false;
     bool drawn_ = false, reportedTarget_ = false;
-    bool closed_ = false, minimized_ = false;
+    bool closed_ = false, minimized_ = false, paused_ = false;
     bool redraw_ = true;  // the window needs its picture again whatever the scene shows
     bool overlayDrawn_ = false;
     float vectorOversize_ = 1;  // the pixel ratio the window is drawn at, where over one

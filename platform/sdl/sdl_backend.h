@@ -76,6 +76,10 @@ public:
     // loop waits for the engine's target frame rate. False once the player
     // closed the window or the engine asked to quit.
     virtual bool runFrame(Engine& engine) = 0;
+    // While paused (a page hidden, a phone held the wrong way), runFrame still
+    // follows the window (its size, its visibility) and draws what changed,
+    // but the engine steps by no time and gets no input, and sound is held.
+    virtual void setPaused(bool paused) = 0;
     // The next runFrame draws and presents whatever the scene shows (for
     // benchmarks of drawn frames; a changed window asks for it itself).
     virtual void redraw() = 0;
