@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "core/game_scripts.h"
+#include "core/state_saver.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/safe_area.h"
 #include "platform/scene_object.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
@@ -68,12 +70,39 @@ struct WebGame {
     bool waitForDrawing = false;
     bool drawEveryFrame = false;  // idle frames are drawn too (the benchmark's drawn frames)
     std::shared_ptr<HttpRequest> probe;  // the tests' request
+    // Why the game stands still: the page is hidden, or a phone is held
+    // upright (the page shows its "turn your phone" screen).
+    bool hidden = false, upright = false;
+    bool loopPaused = false;
+    std::shared_ptr<SafeArea> edges = std::make_shared<SafeArea>();
 };
 
 WebGame* game = nullptr;
 
+// The page's safe-area insets (the notch, the rounded corners, the home
+// bar) in CSS pixels, as the page measured them: left, top, right, bottom.
+EM_JS(double, pageInset, (int side), {
+    const insets = Module.vostrelInsets;
+    const v = insets ? Number(insets[side]) : 0;
+    return Number.isFinite(v) && v > 0 ? v : 0;
+});
+
+// The covered edges in the canvas's own pixels, for the HUD's corners.
+void updateSafeArea() {
+    const Screen s = game->backend->screen();
+    const double k = double(s.width) / double(pageWidth());
+    const SafeArea now{float(pageInset(0) * k), float(pageInset(1) * k), float(pageInset(2) * k),
+                       float(pageInset(3) * k)};
+    SafeArea& edges = *game->edges;
+    if (now.left != edges.left || now.top != edges.top || now.right != edges.right || now.bottom != edges.bottom) {
+        edges = now;
+        game->backend->redraw();
+    }
+}
+
 void frame() {
     const double started = emscripten_get_now();
+    updateSafeArea();
     if (game->drawEveryFrame) game->backend->redraw();
     game->backend->runFrame(*game->engine);
     // A page cannot end itself: a quit request leaves the game where it is.
@@ -126,16 +155,44 @@ void start() {
     installWebAnalytics(engine, game->log);
     installGameDialogs(engine);
     installWebServices(engine, std::make_shared<GameSharePanel>(engine, namedDialogLook()));
+    engine.services().set<SafeArea>(game->edges);
     game->backend->attach(engine);
     const std::string& first = game->content->game().firstScene;
     if (engine.hasScene(first)) engine.loadScene(first);
     else logError("game.json: the first scene \"" + first + "\" is not in the content");
     // 0: the browser's own frame rate (requestAnimationFrame).
     emscripten_set_main_loop(frame, 0, 0);
+    // The page may already be hidden or upright; it says so again on every change.
+    EM_ASM({ if (Module.vostrelPageState) Module.vostrelPageState(); });
 }
 
 }  // namespace
 }  // namespace vostrel
+
+// The page says how it stands: hidden (another tab, the phone locked) and
+// whether a phone is held upright. Either pauses the game (no time, no
+// taps, no sound); hidden, the game is saved and written to IndexedDB, and
+// no frames run at all until the page shows again, where it goes on.
+extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_page_state(int hidden, int upright) {
+    auto* g = vostrel::game;
+    if (!g || !g->engine) return;
+    const bool wasHidden = g->hidden;
+    g->hidden = hidden != 0;
+    g->upright = upright != 0;
+    g->backend->setPaused(g->hidden || g->upright);
+    if (g->hidden && !wasHidden) {
+        vostrel::StateSaver::ForceSave(*g->engine);
+        // Two still frames carry the save out and write the store back.
+        vostrel::frame();
+        vostrel::frame();
+        if (!g->loopPaused) emscripten_pause_main_loop();
+        g->loopPaused = true;
+    } else if (!g->hidden && g->loopPaused) {
+        g->loopPaused = false;
+        g->backend->redraw();
+        emscripten_resume_main_loop();
+    }
+}
 
 // For the page and its tests: the active scene's name ("" before the first).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_scene() {
