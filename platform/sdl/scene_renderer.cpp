@@ -82,6 +82,24 @@ bool spriteBox(Engine& engine, const SceneObject& object, SDL_FRect& box, SDL_Re
     return !sizeKnown || onScreen(box, engine.screen());
 }
 
+// A sprite whose picture is known to draw nothing on the screen.
+bool offScreen(Engine& engine, const SceneObject& object) {
+    SDL_FRect box;
+    SDL_RendererFlip flip;
+    bool sizeKnown = false;
+    return !spriteBox(engine, object, box, flip, sizeKnown) && sizeKnown;
+}
+
+// A light whose glow lies wholly off the screen (as drawLight reckons it).
+bool lightOffScreen(const Engine& engine, const SceneObject& object) {
+    const Light& light = *object.light();
+    const Vec3 centre = object.position();
+    const Vec3 scale = object.worldScale();
+    if (!finite(centre) || !finite(scale) || !(light.radius > 0)) return false;
+    const float radius = light.radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    return !onScreen(screenBox(engine, centre, radius, radius, nullptr), engine.config().screen);
+}
+
 // The pixels a vector picture is rasterised at along one side of its box:
 // the box's, within reason.
 int drawnPixels(float extent, int screenExtent) {
@@ -628,8 +646,11 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         note(showing_, engine.worldToScreen({0, 0, 0}));
         note(showing_, engine.worldToScreen({1, 1, 0}));
     }
+    // What lies wholly off the screen (the rooms beside the one shown, with
+    // their flickering fires) changes nothing that is seen.
     for (const Item& item : items) {
         SceneObject& object = *item.object;
+        if (!item.label && offScreen(engine, object)) continue;
         note(showing_, item.object);
         note(showing_, item.label);
         note(showing_, object.position());
@@ -650,6 +671,7 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
     }
     for (SceneObject* object : lights) {
         const Light& l = *object->light();
+        if (lightOffScreen(engine, *object)) continue;
         note(showing_, object);
         note(showing_, object->position());
         note(showing_, object->worldScale());
