@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <GLES2/gl2.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "platform/web/web_store.h"
 #include "presentation/game_dialogs.h"
 #include "presentation/share_panel.h"
+#include "rooms/camera_manager.h"
 
 namespace vostrel {
 namespace {
@@ -74,6 +76,10 @@ struct WebGame {
     // upright (the page shows its "turn your phone" screen).
     bool hidden = false, upright = false;
     bool loopPaused = false;
+    int ambientFps = 20;
+    double busyUntil = 0, lastFrameAt = 0, lastPresentAt = 0;
+    bool still = false;  // the loop runs on a timer, not on animation frames
+    std::string lastScene;
     std::shared_ptr<SafeArea> edges = std::make_shared<SafeArea>();
 };
 
@@ -100,7 +106,36 @@ void updateSafeArea() {
     }
 }
 
-void frame() {
+// How many frames a second ambient motion gets (the candle's flicker, the
+// menu's stars) when the player does nothing: the page's "ambient"
+// parameter, else 20. While the player touches the game, during a glide
+// and for a moment after, every animation frame runs.
+EM_JS(int, ambientRate, (), {
+    const given = new URLSearchParams(window.location.search).get("ambient");
+    const n = given === null ? NaN : Number(given);
+    return Number.isFinite(n) && n > 0 ? Math.floor(n) : 20;
+});
+constexpr double kBusyMs = 2000;  // full rate this long after the last input
+
+// Whether this animation frame may pass without a game frame: nothing is
+// waiting to be handled and nothing but ambient motion can have changed.
+bool calmFrameToSkip(double now) {
+    WebGame& g = *game;
+    Engine& engine = *g.engine;
+    const CameraManager* camera = CameraManager::Instance(engine);
+    const bool gliding = camera && !camera->IsMovementEnabled();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || gliding || g.drawEveryFrame ||
+        engine.activeSceneName() != g.lastScene)
+        g.busyUntil = now + kBusyMs;
+    g.lastScene = engine.activeSceneName();
+    if (now < g.busyUntil || now - g.lastFrameAt >= 1000.0 / g.ambientFps - 2) {
+        g.lastFrameAt = now;
+        return false;
+    }
+    return true;
+}
+
+void gameFrame() {
     const double started = emscripten_get_now();
     updateSafeArea();
     if (game->drawEveryFrame) game->backend->redraw();
@@ -114,6 +149,30 @@ void frame() {
     game->frameMs += spent;
     game->frameMsMax = std::max(game->frameMsMax, spent);
     ++game->frames;
+}
+
+// After this long without a new picture the page stops asking for
+// animation frames: the game steps kStillStepMs apart on a timer (its clocks
+// go on) and the browser composites nothing. Input wakes it at once.
+constexpr double kStillAfterMs = 1000;
+constexpr int kStillStepMs = 100;
+
+void setStill(bool still) {
+    WebGame& g = *game;
+    if (still == g.still) return;
+    g.still = still;
+    if (still) emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kStillStepMs);
+    else emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
+
+// One animation frame of the page (or, while still, one timer tick).
+void frame() {
+    const double now = emscripten_get_now();
+    if (calmFrameToSkip(now)) return;
+    gameFrame();
+    WebGame& g = *game;
+    if (g.backend->presented() || now < g.busyUntil) g.lastPresentAt = now;
+    setStill(now - g.lastPresentAt > kStillAfterMs);
 }
 
 void start() {
@@ -132,6 +191,7 @@ void start() {
     options.keepFrame = false;
     options.maxDrawPixels = pixelBudget();
     options.pixelRatio = [] { return screenPixelRatio(); };
+    game->ambientFps = ambientRate();
     std::string error;
     game->backend = SdlBackend::open(options, error);
     if (!game->backend) {
@@ -183,8 +243,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_page_state(int hidden, int upright)
     if (g->hidden && !wasHidden) {
         vostrel::StateSaver::ForceSave(*g->engine);
         // Two still frames carry the save out and write the store back.
-        vostrel::frame();
-        vostrel::frame();
+        vostrel::gameFrame();
+        vostrel::gameFrame();
         if (!g->loopPaused) emscripten_pause_main_loop();
         g->loopPaused = true;
     } else if (!g->hidden && g->loopPaused) {
@@ -193,6 +253,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_page_state(int hidden, int upright)
         emscripten_resume_main_loop();
     }
 }
+
+// The page's input (a touch, a click, a key) and its resizes: a still game
+// goes back to animation frames and handles it now rather than at its next tick.
+extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_wake() {
+    auto* g = vostrel::game;
+    if (!g || !g->engine || !g->still || g->loopPaused) return;
+    g->busyUntil = emscripten_get_now() + vostrel::kBusyMs;
+    vostrel::setStill(false);
+    vostrel::gameFrame();
+}
+
+// For the tests: 1 while the game stands still on its timer.
+extern "C" EMSCRIPTEN_KEEPALIVE int vostrel_still() { return vostrel::game && vostrel::game->still ? 1 : 0; }
 
 // For the page and its tests: the active scene's name ("" before the first).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_scene() {
@@ -219,6 +292,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_point_of(const char* path) {
     const vostrel::Vec2 pixel = g->engine->worldToScreen(p);
     answer = std::to_string(pixel.x) + "," + std::to_string(pixel.y);
     return answer.c_str();
+}
+
+// For the tests and the benchmark: a glide of the camera to the room at
+// `path` (as playtests name objects), as a tap on a way there starts one;
+// 1 when it started.
+extern "C" EMSCRIPTEN_KEEPALIVE int vostrel_glide_to(const char* path) {
+    auto* g = vostrel::game;
+    if (!g || !g->engine || !g->engine->scene()) return 0;
+    vostrel::CameraManager* camera = vostrel::CameraManager::Instance(*g->engine);
+    vostrel::SceneObject* room = g->engine->scene()->findByPath(path);
+    if (!camera || !room || !camera->IsMovementEnabled()) return 0;
+    camera->MoveToRoom(room);
+    return 1;
 }
 
 // Whether each frame's time includes its drawing (see frame()).

@@ -205,12 +205,14 @@ public:
         // A frame that would look as the last one is neither drawn nor
         // presented; the logic above still ran, and the loop sleeps instead.
         const bool presented = frame(engine, dt, input, mousePosition_, mouseInside_, !redraw_);
+        presented_ = presented;
         redraw_ = false;
         pace(engine, now, presented);
         return !closed_ && !engine.quitRequested();
     }
 
     void redraw() override { redraw_ = true; }
+    bool presented() const override { return presented_; }
 
     void setPaused(bool paused) override {
         if (paused == paused_) return;
@@ -579,6 +581,7 @@ private:
     bool video_ = false, ttf_ = false, vsync_ = false;
     bool drawn_ = false, reportedTarget_ = false;
     bool closed_ = false, minimized_ = false, paused_ = false;
+    bool presented_ = false;  // the last runFrame drew and presented a frame
     bool redraw_ = true;  // the window needs its picture again whatever the scene shows
     bool overlayDrawn_ = false;
     float vectorOversize_ = 1;  // the pixel ratio the window is drawn at, where over one

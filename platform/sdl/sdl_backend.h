@@ -80,6 +80,9 @@ public:
     // follows the window (its size, its visibility) and draws what changed,
     // but the engine steps by no time and gets no input, and sound is held.
     virtual void setPaused(bool paused) = 0;
+    // Whether the last runFrame drew and presented a frame (it does not when
+    // the picture would be the same as the last one).
+    virtual bool presented() const = 0;
     // The next runFrame draws and presents whatever the scene shows (for
     // benchmarks of drawn frames; a changed window asks for it itself).
     virtual void redraw() = 0;

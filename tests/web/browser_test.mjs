@@ -67,7 +67,8 @@ let failed = false;
 try {
   const page = await browser.newPage();
   page.on("pageerror", (e) => errors.push(String(e)));
-  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  // A phone held sideways (upright, the page asks to turn it: tests/web/phone_test.mjs).
+  await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
   await page.goto(url, { waitUntil: "load" });
 
   await waitForScene(page, "Startup", 60000);
@@ -110,7 +111,7 @@ try {
       return { width: c.width, height: c.height, cssWidth: box.width, cssHeight: box.height };
     });
   };
-  for (const [width, height, scale] of [[844, 390, 3], [1280, 720, 1], [1180, 820, 2], [390, 844, 3]]) {
+  for (const [width, height, scale] of [[390, 844, 3], [1280, 720, 1], [1180, 820, 2], [844, 390, 3]]) {
     const c = await canvasAfter(width, height, scale);
     if (c.cssWidth !== width || c.cssHeight !== height)
       throw new Error(`at ${width}x${height} the canvas covers ${c.cssWidth}x${c.cssHeight} of the page`);
