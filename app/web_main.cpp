@@ -264,6 +264,58 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_wake() {
     vostrel::gameFrame();
 }
 
+// For the tests: the game's clock in seconds.
+extern "C" EMSCRIPTEN_KEEPALIVE double vostrel_time() {
+    return vostrel::game && vostrel::game->engine ? vostrel::game->engine->time() : -1;
+}
+
+// For the tests: the canvas box ("x,y,w,h" in its pixels) of the object at
+// `path`: its click area, else its sprite; "" when it is not shown.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_box_of(const char* path) {
+    static std::string answer;
+    answer.clear();
+    auto* g = vostrel::game;
+    if (!g || !g->engine || !g->engine->scene() || !g->engine->mainCamera()) return answer.c_str();
+    vostrel::SceneObject* object = g->engine->scene()->findByPath(path);
+    if (!object || !object->activeInHierarchy()) return answer.c_str();
+    vostrel::Vec3 centre = object->position();
+    vostrel::Vec2 size;
+    const vostrel::Vec3 scale = object->worldScale();
+    if (const vostrel::ClickArea* area = object->clickArea()) {
+        centre.x += area->offset.x * scale.x;
+        centre.y += area->offset.y * scale.y;
+        size = area->size;
+    } else if (const vostrel::Sprite* sprite = object->sprite()) {
+        size = sprite->size;
+    }
+    const vostrel::Vec2 a = g->engine->worldToScreen({centre.x - size.x * scale.x / 2, centre.y + size.y * scale.y / 2, 0});
+    const vostrel::Vec2 b = g->engine->worldToScreen({centre.x + size.x * scale.x / 2, centre.y - size.y * scale.y / 2, 0});
+    answer = std::to_string(std::min(a.x, b.x)) + "," + std::to_string(std::min(a.y, b.y)) + "," +
+             std::to_string(std::abs(b.x - a.x)) + "," + std::to_string(std::abs(b.y - a.y));
+    return answer.c_str();
+}
+
+// For the tests: the room the camera is in, and the bar's items in order
+// ("Start;KeyItem,MirrorItem").
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_place() {
+    static std::string answer;
+    answer.clear();
+    auto* g = vostrel::game;
+    if (!g || !g->engine || !g->engine->scene()) return answer.c_str();
+    if (const vostrel::CameraManager* camera = vostrel::CameraManager::Instance(*g->engine))
+        answer = camera->CurrentRoomName();
+    answer += ";";
+    if (vostrel::SceneObject* bar = g->engine->scene()->findByPath("HUD/InventoryBar")) {
+        bool first = true;
+        for (const auto& child : bar->children()) {
+            if (!child->activeSelf() || child->name() == "Back") continue;
+            answer += (first ? "" : ",") + child->name();
+            first = false;
+        }
+    }
+    return answer.c_str();
+}
+
 // For the tests: 1 while the game stands still on its timer.
 extern "C" EMSCRIPTEN_KEEPALIVE int vostrel_still() { return vostrel::game && vostrel::game->still ? 1 : 0; }
 

@@ -55,11 +55,19 @@ const manifest = {
 };
 writeIfChanged(out("manifest.webmanifest"), JSON.stringify(manifest, null, 1) + "\n");
 
-// The loading screen's sizes.
+const digestOf = (name) => crypto.createHash("sha256").update(fs.readFileSync(out(name))).digest("hex");
+
+// The page asks for its code and content by this build's name
+// (index.js?build=CODE), so that the offline worker answers a page from the
+// build the page itself came from; and its loading screen knows their sizes.
+const code = crypto.createHash("sha256")
+  .update(["index.js", "index.wasm", "index.data"].map(digestOf).join(" ")).digest("hex").slice(0, 16);
 const html = fs.readFileSync(out("index.html"), "utf8");
 const sizes = { wasm: fs.statSync(out("index.wasm")).size, data: fs.statSync(out("index.data")).size };
-writeIfChanged(out("index.html"),
-  html.replace(/\/\*sizes\*\/.*?\/\*end\*\//, `/*sizes*/${JSON.stringify(sizes)}/*end*/`));
+writeIfChanged(out("index.html"), html
+  .replace(/\/\*sizes\*\/.*?\/\*end\*\//, `/*sizes*/${JSON.stringify(sizes)}/*end*/`)
+  .replace(/\/\*build\*\/.*?\/\*end\*\//, `/*build*/${JSON.stringify(code)}/*end*/`)
+  .replace(/src="index\.js(\?build=[0-9a-f]*)?"/, `src="index.js?build=${code}"`));
 
 // The service worker: this build's files with their digests.
 const files = ["index.html", "index.js", "index.wasm", "index.data", "manifest.webmanifest", "favicon.ico",
@@ -67,18 +75,20 @@ const files = ["index.html", "index.js", "index.wasm", "index.data", "manifest.w
 const digests = {};
 const whole = crypto.createHash("sha256");
 for (const name of files) {
-  const digest = crypto.createHash("sha256").update(fs.readFileSync(out(name))).digest("hex");
+  const digest = digestOf(name);
   digests[name] = digest;
   whole.update(`${name} ${digest}\n`);
 }
 const build = whole.digest("hex").slice(0, 16);
 const worker = fs.readFileSync(path.join(sourceDir, "platform", "web", "service_worker.js"), "utf8")
   .replace('"__BUILD__"', JSON.stringify(build))
+  .replace('"__CODE__"', JSON.stringify(code))
   .replace("{} /*__FILES__*/", JSON.stringify(digests, null, 1));
 writeIfChanged(out("sw.js"), worker);
 
-// Compressed copies, kept only while newer than their file.
-for (const name of [...files, "sw.js"]) {
+// Compressed copies, kept only while newer than their file
+// (VOSTREL_WEB_NO_COMPRESS=1 leaves them out, for the tests' copies).
+for (const name of process.env.VOSTREL_WEB_NO_COMPRESS === "1" ? [] : [...files, "sw.js"]) {
   const file = out(name);
   const bytes = fs.readFileSync(file);
   if (bytes.length < 1024 || name.endsWith(".png") || name.endsWith(".ico")) continue;

@@ -6,13 +6,18 @@
 //    checks each against its digest; one that differs (the server already
 //    has a newer build, or a file went half-written) fails the install, and
 //    the worker that was there goes on serving its own build whole;
-//  - a page is answered from the cache of the worker that controls it; a
-//    new worker takes over only when a page starting up asks it to, and
-//    that page then loads again, wholly from the new build;
-//  - once active, it deletes the caches of other builds.
+//  - a page asks for its code and content by its own build's name
+//    (index.js?build=CODE) and gets them from that build's cache, whichever
+//    worker answers, so a page that was loading as a new worker took over
+//    still runs the build it started with; the page itself comes from the
+//    newest build the worker has whole;
+//  - a new worker takes over only when a page starting up asks it to (that
+//    page then loads again, wholly from the new build); once active, it
+//    deletes the caches of builds older than the one before it.
 const BUILD = "__BUILD__";
+const CODE = "__CODE__";
 const FILES = {} /*__FILES__*/;
-const CACHE = `vostrel-${BUILD}`;
+const CACHE = `vostrel-${CODE}-${BUILD}`;
 const scope = new URL(self.registration.scope);
 
 async function hex(buffer) {
@@ -33,6 +38,7 @@ self.addEventListener("install", (event) => {
         await cache.put(url, new Response(body, { headers: response.headers }));
       }));
     } catch (e) {
+      console.warn(`build ${BUILD} not installed: ${e.message}`);
       await caches.delete(CACHE);
       throw e;
     }
@@ -41,8 +47,11 @@ self.addEventListener("install", (event) => {
 
 self.addEventListener("activate", (event) => {
   event.waitUntil((async () => {
-    for (const name of await caches.keys())
-      if (name.startsWith("vostrel-") && name !== CACHE) await caches.delete(name);
+    // Caches come back in the order they were made: the one before this
+    // build's stays for the pages still running it.
+    const ours = (await caches.keys()).filter((name) => name.startsWith("vostrel-"));
+    const before = ours.filter((name) => name !== CACHE).pop();
+    for (const name of ours) if (name !== CACHE && name !== before) await caches.delete(name);
   })());
 });
 
@@ -60,9 +69,12 @@ self.addEventListener("fetch", (event) => {
   let name = url.pathname.startsWith(scope.pathname) ? url.pathname.slice(scope.pathname.length) : null;
   if (name === "" || request.mode === "navigate") name = "index.html";
   if (!name || !(name in FILES)) return;
+  const wanted = url.searchParams.get("build");
   event.respondWith((async () => {
-    const cache = await caches.open(CACHE);
-    const kept = await cache.match(new URL(name, scope).href);
+    let cacheName = CACHE;
+    if (wanted && wanted !== CODE)
+      cacheName = (await caches.keys()).find((n) => n.startsWith(`vostrel-${wanted}-`));
+    const kept = cacheName ? await (await caches.open(cacheName)).match(new URL(name, scope).href) : undefined;
     return kept || fetch(request);
   })());
 });
