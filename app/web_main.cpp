@@ -155,7 +155,7 @@ void gameFrame() {
 // animation frames: the game steps kStillStepMs apart on a timer (its clocks
 // go on) and the browser composites nothing. Input wakes it at once.
 constexpr double kStillAfterMs = 1000;
-constexpr int kStillStepMs = 100;
+constexpr int kStillStepMs = 200;
 
 void setStill(bool still) {
     WebGame& g = *game;

@@ -8,7 +8,8 @@
 //    scripts/serve-web.py (the project's serving script), and uncompressed.
 //
 //   node bench/web_page.mjs [BUILD_WEB_DIR] [NODE_MODULES_DIR]
-// VOSTREL_BENCH_SECONDS changes the 10 s.
+// VOSTREL_BENCH_SECONDS changes the 10 s, VOSTREL_BENCH_SCALE the device
+// scale. Figures move with the machine's load, which it prints.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -26,7 +27,9 @@ if (!fs.existsSync(path.join(buildDir, "index.html"))) {
   process.exit(2);
 }
 const puppeteer = loadPuppeteer(nodeDir);
-const phone = { width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+// VOSTREL_BENCH_SCALE: the phone's device scale (3 unless given).
+const phone = { width: 844, height: 390, deviceScaleFactor: Number(process.env.VOSTREL_BENCH_SCALE || 3), hasTouch: true,
+                isMobile: true };
 
 // CPU seconds (user + system) of a process and all its descendants.
 function cpuSeconds(rootPid) {
@@ -114,8 +117,10 @@ try {
   await waitForScene(page, "Game");
   // The wake-up and the room's lighting are over after a few seconds.
   await new Promise((r) => setTimeout(r, 5000));
-  figures.push(["bedroom standing still, CPU", (await cpuShare(browser, seconds * 1000)).toFixed(3), "<= 0.02 where nothing moves"]);
-  // A glide to the kitchen and back, frames timed by the page's clock.
+  figures.push(["bedroom standing still (its candle flickers), CPU", (await cpuShare(browser, seconds * 1000)).toFixed(3), "<= 0.25"]);
+  // Glides to the kitchen and back, frames timed by the page's clock: the
+  // first makes the kitchen's pictures, the second finds them made.
+  for (const round of ["first", "second"]) {
   await page.evaluate(() => Module._vostrel_frame_ms(1));
   const gaps = [];
   for (const room of ["Rooms/Kitchen", "Rooms/Start"]) {
@@ -136,9 +141,15 @@ try {
     gaps.push(...(await timing).slice(1));
   }
   const longest = await page.evaluate(() => Module._vostrel_frame_ms(1));
-  figures.push(["glide, longest animation-frame gap (ms)", Math.max(...gaps).toFixed(1), "<= 20"]);
-  figures.push(["glide, mean animation-frame gap (ms)", (gaps.reduce((a, b) => a + b, 0) / gaps.length).toFixed(1), ""]);
-  figures.push(["glide, longest game frame (ms)", longest.toFixed(1), ""]);
+  figures.push([`${round} glide, longest animation-frame gap (ms)`, Math.max(...gaps).toFixed(1), "<= 20"]);
+  figures.push([`${round} glide, mean animation-frame gap (ms)`, (gaps.reduce((a, b) => a + b, 0) / gaps.length).toFixed(1), ""]);
+  figures.push([`${round} glide, longest game frame (ms)`, longest.toFixed(1), ""]);
+  }
+  // The logbook: nothing moves there.
+  const hint = await pointOf(page, "Follower/HintButton");
+  await page.touchscreen.tap(hint.x, hint.y);
+  await new Promise((r) => setTimeout(r, 4000));
+  figures.push(["logbook (nothing moves), CPU", (await cpuShare(browser, seconds * 1000)).toFixed(3), "<= 0.02"]);
 } finally {
   await browser.close();
   server.close();
@@ -157,4 +168,5 @@ try {
 } catch (e) {
   figures.push(["first visit, compressed", `not measured (${e.message})`, ""]);
 }
-for (const [what, value, goal] of figures) console.log(`${what.padEnd(46)} ${String(value).padStart(12)}  ${goal}`);
+console.log(`load average of the machine: ${os.loadavg().map((l) => l.toFixed(1)).join(" ")} on ${os.cpus().length} cores`);
+for (const [what, value, goal] of figures) console.log(`${what.padEnd(50)} ${String(value).padStart(12)}  ${goal}`);
