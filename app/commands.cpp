@@ -7,27 +7,34 @@
 #include <optional>
 
 #include <CLI/CLI.hpp>
+#include <SDL.h>
 
 #include "app/content_watch.h"
-#include "app/game_driver.h"
 #include "app/kinds_reference.h"
-#include "app/playtest.h"
-#include "app/prove.h"
+#include "app/stop_signals.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
 #include "platform/sdl/sdl_backend.h"
+#include "playtest/game_driver.h"
+#include "playtest/playtest.h"
+#include "prove/prove.h"
 
 namespace vostrel {
 
 std::vector<std::filesystem::path> contentPlaces(const std::filesystem::path& executable) {
     std::vector<std::filesystem::path> places;
-    // Installed: PREFIX/bin/vostrel beside PREFIX/share/vostrel/content.
-    if (!executable.empty())
-        places.push_back((executable.parent_path().parent_path() / VOSTREL_DATA_SUBDIR).lexically_normal());
-    // A build: the source tree it was built from.
-    places.push_back(std::filesystem::path(VOSTREL_SOURCE_DIR) / "content");
+    if (executable.empty()) return places;
+    const std::filesystem::path beside = executable.parent_path();
+    // Installed: PREFIX/games/vostrel beside PREFIX/share/vostrel/content, as
+    // the install laid them out relative to each other.
+    places.push_back((beside / VOSTREL_CONTENT_FROM_BIN).lexically_normal());
+    // A build: the file the build writes beside the command names the source
+    // tree's content. Installing leaves it behind.
+    std::ifstream marker(beside / kContentMarker);
+    std::string named;
+    if (marker && std::getline(marker, named) && !named.empty()) places.push_back(std::filesystem::path(named));
     return places;
 }
 
@@ -35,8 +42,9 @@ std::filesystem::path findContentDir(const std::vector<std::filesystem::path>& p
     std::error_code ec;
     for (const auto& place : places)
         if (std::filesystem::is_regular_file(place / "game.json", ec)) return place;
-    error = "no content folder found; looked in:";
-    for (const auto& place : places) error += "\n  " + place.string();
+    error = "no content folder found";
+    if (!places.empty()) error += "; looked in:";
+    for (const auto& place : places) error += "\n  " + place.string() + " (no game.json there)";
     error += "\ngive one with --content DIR";
     return {};
 }
@@ -54,25 +62,16 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::path(".vostrel");
 }
 
-bool parseScreenSize(const std::string& text, int& width, int& height) {
-    const auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    auto whole = [](std::string_view s, int& out) {
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-        return !s.empty() && ec == std::errc() && end == s.data() + s.size() && out > 0 && out <= 16384;
-    };
-    return whole(std::string_view(text).substr(0, x), width) && whole(std::string_view(text).substr(x + 1), height);
-}
-
 namespace {
 
 // Reads the content and reports its faults; null when there is nothing to run.
 std::shared_ptr<Content> readContent(const std::filesystem::path& dir) {
     std::vector<std::string> faults;
     auto content = Content::read(dir, faults);
-    for (const auto& f : faults) std::cerr << f << "\n";
+    for (const auto& f : placeFaults(faults, dir, fromWorkingFolder(dir))) std::cerr << f << "\n";
     if (content->game().firstScene.empty()) {
-        std::cerr << dir.string() << ": no game to run (game.json names no first scene)\n";
+        std::cerr << (fromWorkingFolder(dir) / "game.json").string()
+                  << ":1:1: error: no game to run (game.json names no first scene)\n";
         return nullptr;
     }
     return content;
@@ -98,10 +97,28 @@ std::filesystem::path freshTempDir() {
     return std::filesystem::path(buffer.data());
 }
 
+// Why the window that SDL opened is none a player can see ("" when it is
+// one). Without a display SDL falls back to drivers that draw nowhere, and
+// a game that runs unseen is no start; a driver asked for on purpose through
+// SDL_VIDEODRIVER is taken as meant.
+std::string windowlessReason() {
+    if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) return "";
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name != "offscreen" && name != "dummy") return "";
+    auto shown = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return std::string(variable) + (value && *value ? "=" + std::string(value) : " unset");
+    };
+    return "no display could be reached (" + shown("DISPLAY") + ", " + shown("WAYLAND_DISPLAY") +
+           "); SDL fell back to its \"" + name + "\" driver, which shows nothing. "
+           "Set SDL_VIDEODRIVER=offscreen to run unseen on purpose.";
+}
+
 }  // namespace
 
 int runCheck(const std::filesystem::path& contentDir, const ScriptRegistry& registry) {
-    auto faults = placeFaults(check(contentDir, registry), contentDir);
+    auto faults = placeFaults(check(contentDir, registry), contentDir, fromWorkingFolder(contentDir));
     for (const auto& f : faults) std::cout << f << "\n";
     if (faults.empty()) {
         std::cout << contentDir.string() << ": no faults\n";
@@ -119,10 +136,15 @@ int runPlay(const PlayOptions& play, const ScriptRegistry& registry) {
     if (!content || !makeDataDir(dataDir)) return 2;
     BackendOptions backendOptions;
     backendOptions.contentDir = contentDir;
+    backendOptions.phoneWindow = mobile;
     std::string error;
     auto backend = SdlBackend::open(backendOptions, error);
     if (!backend) {
-        std::cerr << "cannot open the window: " << error << "\n";
+        std::cerr << "cannot open a window: " << error << "\n";
+        return 2;
+    }
+    if (std::string why = windowlessReason(); !why.empty()) {
+        std::cerr << "cannot open a window: " << why << "\n";
         return 2;
     }
     RunOptions options;
@@ -161,7 +183,8 @@ int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
     Playtest test;
     std::vector<std::string> errors;
     bool unreadable = false;
-    if (!readPlaytest(given.script, test, errors, &unreadable)) {
+    // Its faults name the file as seen from the working folder, as check's do.
+    if (!readPlaytest(fromWorkingFolder(given.script).string(), test, errors, &unreadable)) {
         // A malformed line fails the playtest at that line, like an expectation;
         // a file that is no playtest at all is a mistake in the command.
         for (const auto& e : errors) std::cerr << e << "\n";
@@ -216,12 +239,21 @@ int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
     backend->overlay().setShown(given.overlay);
     int code = 0;
     {
+        // Over the window system's own handlers, which only queue a quit that no replay reads.
+        StopSignals signals;
         GameDriver driver(content, registry, options, backend.get());
         bool shotFailed = false;
-        auto result = runPlaytest(test, driver, [&](Engine&) {
-            if (!given.screenshot.empty() && !backend->capture(given.screenshot)) shotFailed = true;
-        });
-        if (!result.passed) {
+        auto result = runPlaytest(
+            test, driver,
+            [&](Engine&) {
+                if (!given.screenshot.empty() && !backend->capture(given.screenshot)) shotFailed = true;
+            },
+            [&] { return signals.received() != 0; });
+        if (result.interrupted) {
+            std::cerr << result.message << " by " << StopSignals::name(signals.received()) << " after "
+                      << result.framesRun << " frames\n";
+            code = 128 + signals.received();
+        } else if (!result.passed) {
             std::cerr << result.message << "\n";
             code = 1;
         } else {
@@ -244,7 +276,8 @@ int runVostrel(int argc, char** argv) {
     CLI::App app{"Vostrel, a point-and-click escape adventure.", "vostrel"};
     app.require_subcommand(0, 1);
     app.set_version_flag("--version", std::string("vostrel ") + VOSTREL_VERSION);
-    app.footer("Without a command, vostrel plays. Run 'vostrel COMMAND --help' for each command.");
+    app.footer("Without a command, vostrel plays. Run 'vostrel COMMAND --help' for each command.\n"
+               "Exits 0 on a pass, 1 when a playtest, check or proof fails, 2 on bad usage or bad input.");
 
     std::string contentDir, dataDir;
     PlayOptions playOptions;
@@ -276,7 +309,8 @@ int runVostrel(int argc, char** argv) {
     std::string checkContent;
     auto* chk = app.add_subcommand("check", "Check every scene and template of the content; print every fault.");
     chk->add_option("--content", checkContent, "The content folder");
-    chk->footer("Each fault is FILE:LINE:COLUMN: POINTER: object PATH: setting NAME: what is wrong.\n"
+    chk->footer("Each fault is FILE:LINE:COLUMN: error: POINTER: object PATH: setting NAME: what is wrong,\n"
+                "FILE as seen from the working folder.\n"
                 "Example:\n  vostrel check --content my-rooms");
 
     ProveOptions proveOptions;
@@ -290,6 +324,11 @@ int runVostrel(int argc, char** argv) {
     prv->add_option("--jobs", proveOptions.jobs, "Engines run side by side (default: one per processor)");
     prv->add_flag("--interrupts", proveOptions.interrupts,
                   "Also quit, and leave for the menu, at every frame of every transition");
+    auto* full = prv->add_flag("--full", proveOptions.full,
+                               "Search every order of every step (the unreduced search), not one order of steps that commute");
+    prv->add_flag("--compare", proveOptions.compare,
+                  "Run the reduced and the full search, give both figures and fail where their verdicts differ")
+        ->excludes(full);
     prv->add_option("--route", proveRoute, "Write the shortest route to the ending as a playtest");
     prv->add_option("--graph", proveGraph, "Write the puzzle's dependency graph as DOT (and SVG, with graphviz)");
     prv->add_option("--report", proveReport, "Write everything found as JSON");
@@ -307,10 +346,24 @@ int runVostrel(int argc, char** argv) {
     if (args.empty() || (args.back().rfind("-", 0) == 0 && args.back() != "-h" && args.back() != "--help" &&
                          args.back() != "--version"))
         args.emplace_back("play");
+    // A first word that is no option must be a verb.
+    std::string verbs;
+    bool known = false;
+    for (const CLI::App* verb : app.get_subcommands({})) {
+        verbs += (verbs.empty() ? "" : ", ") + verb->get_name();
+        known = known || (argc >= 2 && verb->check_name(argv[1]));
+    }
+    if (argc >= 2 && argv[1][0] != '-' && !known) {
+        std::cerr << "unknown command " << argv[1] << "; the commands are: " << verbs
+                  << "\nRun 'vostrel --help' for more.\n";
+        return 2;
+    }
     try {
         app.parse(args);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // Help and the version are answers (0); any other parse error is a
+        // mistake in the command line, which exits 2 like every bad input.
+        return app.exit(e) == 0 ? 0 : 2;
     }
 
     ScriptRegistry registry;

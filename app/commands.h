@@ -35,9 +35,13 @@ struct PlayOptions {
 };
 int runPlay(const PlayOptions& options, const ScriptRegistry& registry);
 
-// Where a command without --content looks for its content, in order: the
-// installed layout beside `executable` (PREFIX/share/vostrel/content), then
-// the source tree the command was built from.
+// Where a command without --content looks for its content, in order: beside
+// its own file as installed (PREFIX/games/vostrel finds
+// PREFIX/share/vostrel/content), then the folder that a file named
+// kContentMarker beside it names. The build writes that file next to the
+// command it builds, so a run from the build tree finds the source tree's
+// content; no install carries it. Empty for an unknown `executable`.
+inline constexpr const char* kContentMarker = "vostrel.content";
 std::vector<std::filesystem::path> contentPlaces(const std::filesystem::path& executable);
 // The first of `places` that holds a game.json; empty, with `error` naming
 // every place, when none does.
@@ -46,7 +50,5 @@ std::filesystem::path findContentDir(const std::vector<std::filesystem::path>& p
 std::filesystem::path runningExecutable();
 // $XDG_DATA_HOME/vostrel, else ~/.local/share/vostrel.
 std::filesystem::path defaultDataDir();
-// "1280x720" into a width and height; false when malformed.
-bool parseScreenSize(const std::string& text, int& width, int& height);
 
 }  // namespace vostrel

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/game_driver.h"
-#include "app/playtest.h"
 #include "bench/bench_support.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
 #include "platform/sdl/sdl_backend.h"
+#include "playtest/game_driver.h"
+#include "playtest/playtest.h"
 
 namespace vostrel {
 namespace {

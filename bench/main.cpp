@@ -33,9 +33,9 @@ void row(const char* what, const std::string& measured, bool within, const char*
     std::printf("| %-44s | %-44s | %-36s | %s\n", what, measured.c_str(), goal, within ? "ok" : "MISSED");
 }
 
-std::string format(const char* pattern, double a, double b = 0, double c = 0) {
+std::string format(const char* pattern, double a, double b = 0, double c = 0, double d = 0, double e = 0) {
     char text[160];
-    std::snprintf(text, sizeof text, pattern, a, b, c);
+    std::snprintf(text, sizeof text, pattern, a, b, c, d, e);
     return text;
 }
 
@@ -79,16 +79,32 @@ void printTable() {
     }
     if (const double draw = figure("BM_DrawRoom"); known(draw))
         row("drawing one room, 1280x720 off-screen", format("%.2f ms", draw * 1e3), draw <= 0.004, "<= 4 ms");
+    if (const double one = figure("BM_AmbientTweenStep/1"); known(one)) {
+        const double perTween = figure("BM_AmbientTweenStep/100:per_item") * 1e9;
+        row("tween step of the Game scene's ambient motion",
+            format("%.2f us (18 tweens; %.1f ns a tween at 1,800)", one * 1e6, perTween),
+            one <= 0.5e-6 && perTween <= 25, "<= 0.5 us, <= 25 ns a tween at 1,800");
+    }
     if (const double restore = figure("BM_RestoreGameState"); known(restore))
         row("restoring a state of the game scene (prove)", format("%.2f ms", restore * 1e3), restore <= 0.001,
             "<= 1 ms");
-    if (const double one = figure("BM_ProveContent/1"); known(one)) {
-        const double eight = figure("BM_ProveContent/8");
-        const double states = figure("BM_ProveContent/1:states");
-        row("the whole proof of content/",
-            format("%.2f s, %.0f states (%.2f s with 8 jobs)", one, states, eight), one <= 30,
-            "<= 30 s with one job");
-    }
+    // The proofs: reduced and full, one job and eight (bench/prove_bench.cpp).
+    auto proof = [&](const std::string& name, const char* what, double goalSeconds, const char* goal) {
+        for (const char* search : {"0", "1"}) {
+            const std::string one = name + "/1/" + search;
+            const std::string eight = name + "/8/" + search;
+            const double s1 = figure(one), s8 = figure(eight);
+            if (!known(s1) && !known(s8)) continue;
+            const bool full = search[0] == '1';
+            const std::string label = std::string(what) + (full ? ", full" : ", reduced");
+            row(label.c_str(),
+                format("%.2f s, %.0f states, %.0f MB (8 jobs: %.2f s, %.0f MB)", s1, figure(one + ":states"),
+                       figure(one + ":peakMB"), s8, figure(eight + ":peakMB")),
+                full || !known(s1) || s1 <= goalSeconds, full ? "for comparison" : goal);
+        }
+    };
+    proof("BM_ProveContent", "the whole proof of content/", 30, "<= 30 s with one job");
+    proof("BM_ProveChains", "proof of three chains, six optional coins", 10, "<= 10 s with one job");
     if (const double cpu = figure("idle:consent"); known(cpu))
         row("CPU idling on the consent, Xvfb", format("%.1f%% of one core", cpu * 100), cpu <= 0.05,
             "<= 5% of one core");

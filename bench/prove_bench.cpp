@@ -1,14 +1,22 @@
 // The proof's figures: restoring one state of the game (a new engine, its
-// store seeded, the game scene built) and the whole proof of content/.
+// store seeded, the game scene built), the whole proof of content/ and of the
+// generated three chains, reduced and full, with one job and with eight:
+// time, states, transitions and the peak memory of a process that runs only
+// the proof.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 
-#include "app/prove.h"
 #include "bench/bench_support.h"
 #include "core/game_scripts.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
+#include "prove/prove.h"
+#include "tests/prove/chains_fixture.h"
 
 namespace vostrel::bench {
 namespace {
@@ -53,18 +61,88 @@ void BM_RestoreGameState(benchmark::State& state) {
 }
 BENCHMARK(BM_RestoreGameState)->Unit(benchmark::kMicrosecond);
 
+// One proof in a process of its own, so that its peak memory is its own:
+// the figures come back through a pipe.
+struct ProofFigures {
+    double seconds = 0;
+    double states = 0, transitions = 0, played = 0;
+    double peakMegabytes = 0;
+    bool passed = false;
+};
+
+ProofFigures proveInChild(const ProveOptions& options, const std::shared_ptr<const Content>& content,
+                          const ScriptRegistry& registry) {
+    ProofFigures figures;
+    int fds[2];
+    if (pipe(fds) != 0) return figures;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const ProveResult r = prove(options, content, registry);
+        ProofFigures out;
+        out.seconds = r.seconds;
+        out.states = double(r.states.size());
+        for (const auto& e : r.edges) out.transitions += e.to >= 0;
+        out.played = double(r.transitionsPlayed);
+        out.passed = r.passed();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        out.peakMegabytes = double(usage.ru_maxrss) / 1024.0;
+        const ssize_t written = write(fds[1], &out, sizeof out);
+        _exit(written == sizeof out ? 0 : 1);
+    }
+    close(fds[1]);
+    if (pid > 0) {
+        if (read(fds[0], &figures, sizeof figures) != ssize_t(sizeof figures)) figures = ProofFigures{};
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    close(fds[0]);
+    return figures;
+}
+
+void report(benchmark::State& state, const ProofFigures& f) {
+    state.SetIterationTime(f.seconds);
+    state.counters["states"] = f.states;
+    state.counters["transitions"] = f.transitions;
+    state.counters["played"] = f.played;
+    state.counters["peakMB"] = f.peakMegabytes;
+    state.counters["passed"] = f.passed ? 1 : 0;
+}
+
+// Arguments: jobs, and 1 for the full (unreduced) search.
 void BM_ProveContent(benchmark::State& state) {
     ProvedContent& p = proved();
     ProveOptions options = p.options;
     options.jobs = unsigned(state.range(0));
-    ProveResult result;
-    for (auto _ : state) result = prove(options, p.content, p.registry);
-    size_t transitions = 0;
-    for (const auto& e : result.edges) transitions += e.to >= 0;
-    state.counters["states"] = double(result.states.size());
-    state.counters["transitions"] = double(transitions);
+    options.full = state.range(1) != 0;
+    for (auto _ : state) report(state, proveInChild(options, p.content, p.registry));
 }
-BENCHMARK(BM_ProveContent)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProveContent)
+    ->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The three chains of eight steps and the six optional coins of the proof's
+// tests (tests/prove/chains_fixture.h): 46,720 states in the full search.
+void BM_ProveChains(benchmark::State& state) {
+    ScratchDir scratch;
+    const auto dir = scratch.path() / "chains";
+    testing::writeChainsFixture(dir, 3, 8, 6);
+    ScriptRegistry registry;
+    registerGameScripts(registry);
+    std::vector<std::string> faults;
+    auto content = Content::read(dir, faults);
+    ProveOptions options;
+    options.contentDir = dir;
+    options.goal = testing::chainsGoal(3);
+    options.progress = false;
+    options.jobs = unsigned(state.range(0));
+    options.full = state.range(1) != 0;
+    for (auto _ : state) report(state, proveInChild(options, content, registry));
+}
+BENCHMARK(BM_ProveChains)
+    ->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vostrel::bench

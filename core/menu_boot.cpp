@@ -1,5 +1,6 @@
 #include "core/menu_boot.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -9,11 +10,16 @@
 #include "platform/scene_object.h"
 #include "platform/services/analytics_services.h"
 #include "platform/services/platform_services.h"
-#include "presentation/game_dialogs.h"
 
 namespace vostrel {
 
 namespace {
+
+std::atomic<BootDialogsMaker> bootDialogsMaker{nullptr};
+
+void ensureBootDialogs(Engine& engine) {
+    if (BootDialogsMaker make = bootDialogsMaker.load()) make(engine);
+}
 
 // An address or identifier that the boot needs: the script's own setting,
 // else the build setting of the same name. One that is empty in both is
@@ -29,9 +35,17 @@ std::string requiredSetting(const ObjectScript& script, const std::string& own, 
 
 }  // namespace
 
+void setBootDialogsMaker(BootDialogsMaker maker) { bootDialogsMaker.store(maker); }
+
 void PrivacyPolicy::firstFrame() {
-    ensureGameDialogs(engine());
+    ensureBootDialogs(engine());
     auto* dialog = engine().services().get<ConsentDialog>();
+    if (!dialog) {
+        // A program without the game's dialogs and with none installed:
+        // consent is never taken for given, so the game waits here.
+        logError("PrivacyPolicy on object '" + object().name() + "': there is no consent dialog to ask with");
+        return;
+    }
     if (dialog->termsAccepted()) {
         ContinueToGame();
         return;
@@ -54,7 +68,7 @@ void Startup::firstFrame() {
     Engine& e = engine();
     e.setKeepScreenAwake(true);
     e.setTargetFrameRate(kTargetFrameRate);
-    ensureGameDialogs(e);
+    ensureBootDialogs(e);
     if (auto* design = e.services().get<DesignEventService>()) design->initialize();
     if (auto* push = e.services().get<PushClient>()) {
         // The identifier is passed on as it is and never written to a report.

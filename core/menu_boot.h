@@ -10,6 +10,16 @@
 
 namespace vostrel {
 
+class Engine;
+
+// The dialogs the boot asks with, the consent dialog and the push prompt, are
+// the game's own, drawn by presentation/ (a floor above). Its maker is named
+// here as the program starts, wherever the game's dialogs are part of it;
+// the boot calls it first, and it installs a dialog for each of the two
+// services (ConsentDialog, PushClient) that nothing has been installed for.
+using BootDialogsMaker = void (*)(Engine& engine);
+void setBootDialogsMaker(BootDialogsMaker maker);
+
 // In the first scene: asks once for consent to the terms of service and the
 // privacy policy (through the ConsentDialog service; the game's own dialog
 // when nothing else is installed), then loads "Logo". The two addresses are

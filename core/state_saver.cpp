@@ -9,7 +9,6 @@
 
 #include "platform/engine.h"
 #include "platform/scene_object.h"
-#include "rooms/camera_manager.h"
 
 namespace vostrel {
 
@@ -261,7 +260,42 @@ std::string StateSaver::GetObjectName(const SceneObject& object) {
     return name;
 }
 
-bool StateSaver::CameraIsFree(const CameraManager* camera) {
+namespace {
+
+struct CameraSlot {
+    std::weak_ptr<const ObjectScript> script;
+    const SavedCamera* camera = nullptr;
+};
+
+// The camera named last while its script is still there, even when its
+// object is already queued for destruction because its scene is being left
+// (only for the last save of a scene); `script` gets its script. Null when
+// none.
+const SavedCamera* lastCamera(Engine& engine, const ObjectScript** script = nullptr) {
+    const CameraSlot* slot = engine.runState().get<CameraSlot>();
+    if (!slot) return nullptr;
+    const ObjectScript* s = slot->script.lock().get();
+    if (!s || s->isRemoved()) return nullptr;
+    if (script) *script = s;
+    return slot->camera;
+}
+
+// The camera named last, or null when none is or its object has been destroyed.
+const SavedCamera* currentCamera(Engine& engine) {
+    const ObjectScript* script = nullptr;
+    const SavedCamera* camera = lastCamera(engine, &script);
+    return camera && !script->object().isDestroyed() ? camera : nullptr;
+}
+
+}  // namespace
+
+void StateSaver::SetCamera(Engine& engine, const ObjectScript& script, const SavedCamera& camera) {
+    CameraSlot& slot = engine.runState().getOrCreate<CameraSlot>();
+    slot.script = script.weak_from_this();
+    slot.camera = &camera;
+}
+
+bool StateSaver::CameraIsFree(const SavedCamera* camera) {
     // A stale hourglass flag (left set by a lock that ended without a glide)
     // must not hold saves back: the hourglass only shows while movement is
     // locked, and progress made during the lock would otherwise wait for the
@@ -302,7 +336,7 @@ void StateSaver::DoSave(Engine& engine, const Scene& scene) {
     keys.flagsVersion = engine.activeFlagsVersion();
 }
 
-void StateSaver::SavePendingOnLeave(Engine& engine, const CameraManager* camera) {
+void StateSaver::SavePendingOnLeave(Engine& engine, const SavedCamera* camera) {
     SaverRunState& state = saverState(engine);
     if (!state.saveNeeded) return;
     if (camera) {
@@ -310,7 +344,7 @@ void StateSaver::SavePendingOnLeave(Engine& engine, const CameraManager* camera)
             state.cameraLeftLocked = true;
             return;
         }
-        DoSave(engine, camera->object().scene());
+        DoSave(engine, camera->CameraScene());
         state.saveNeeded = false;
     }
 }
@@ -343,7 +377,7 @@ void StateSaver::afterEveryFrame() {
     Engine& e = engine();
     SaverRunState& state = saverState(e);
     if (!state.saveNeeded) return;
-    if (!CameraIsFree(CameraManager::Instance(e))) return;
+    if (!CameraIsFree(currentCamera(e))) return;
     DoSave(e, object().scene());
     state.saveNeeded = false;
 }
@@ -358,8 +392,9 @@ void StateSaver::leaveWithPendingSave() {
     Engine& e = engine();
     SaverRunState& state = saverState(e);
     if (!state.saveNeeded || state.cameraLeftLocked) return;
-    const CameraManager* camera = CameraManager::LastRegistered(e);
-    if (camera && &camera->object().scene() != &object().scene()) camera = nullptr;
+    const ObjectScript* script = nullptr;
+    const SavedCamera* camera = lastCamera(e, &script);
+    if (camera && &script->object().scene() != &object().scene()) camera = nullptr;
     if (!CameraIsFree(camera)) return;
     DoSave(e, object().scene());
     state.saveNeeded = false;

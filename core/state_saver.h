@@ -27,10 +27,22 @@
 
 namespace vostrel {
 
-class CameraManager;
 class Engine;
 class Scene;
 class SceneObject;
+
+// The room's camera as the saver sees it: saves wait while the player cannot
+// move it. The camera manager (rooms/, a floor above) is the one; it names
+// itself with StateSaver::SetCamera when it becomes its scene's manager.
+class SavedCamera {
+public:
+    virtual bool IsMovementEnabled() const = 0;
+    // The scene the camera is in.
+    virtual const Scene& CameraScene() const = 0;
+
+protected:
+    ~SavedCamera() = default;
+};
 
 // Handlers without arguments, called in subscription order.
 class SaveEvent {
@@ -71,15 +83,19 @@ public:
     static void Reset(Engine& engine);
     // The names from the scene root down to the object, joined by ":".
     static std::string GetObjectName(const SceneObject& object);
+    // The camera of this engine's saves from now on: `camera` is the object
+    // of `script`. It counts while that script is there and not removed; a
+    // new engine starts with none.
+    static void SetCamera(Engine& engine, const ObjectScript& script, const SavedCamera& camera);
     // Whether a save may run now: the camera manager (if any) has movement
     // enabled. The hourglass flag does not hold saves back: it can only show
     // while movement is locked.
-    static bool CameraIsFree(const CameraManager* camera);
+    static bool CameraIsFree(const SavedCamera* camera);
     // Carries out a save still pending as the game scene goes away (scene
     // change or application end), if the camera is free at that moment.
     // Called by the saver and by the camera manager as they are destroyed,
     // whichever comes first, so the camera's record goes into that save.
-    static void SavePendingOnLeave(Engine& engine, const CameraManager* camera);
+    static void SavePendingOnLeave(Engine& engine, const SavedCamera* camera);
 
     ScriptPriority priority() const override { return ScriptPriority::StateRestorer; }
     void created() override;          // the restore

@@ -112,8 +112,10 @@ Routine EndGameShare::countRequest() {
     }
     auto request = http->get(base + "/shares/" + _endGameShareId + ".json");
     co_await requestDone(request);
-    // Offline or refused: the objects keep what the last answer set.
-    if (!request || !request->succeeded()) co_return;
+    // Offline, refused, or an answer that is not a 2xx (a redirect, which
+    // the client does not follow, carries its own body, no count): the
+    // objects keep what the last answer set.
+    if (!request || !request->succeeded() || request->status < 200 || request->status > 299) co_return;
     applyCount(readCount(request->body()));
 }
 

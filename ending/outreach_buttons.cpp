@@ -4,10 +4,13 @@
 
 #include "core/analytics.h"
 #include "core/sound_manager.h"
+#include "core/state_saver.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_object.h"
 #include "platform/services/platform_services.h"
+#include "presentation/notice.h"
+#include "rooms/navigation_return_to_menu.h"
 
 namespace vostrel {
 
@@ -28,8 +31,9 @@ void OutreachLinkButton::clicked() {
                  kindName() + " on object '" + object().name() + "')");
         return;
     }
-    // The game goes on whatever the browser does with it.
-    if (auto* browser = e.services().get<BrowserOpener>()) browser->open(address);
+    // The game goes on whatever the browser does with it; a short line says
+    // when nothing opened it.
+    openInBrowser(e, address);
 }
 
 void GetNotifications::created() {
@@ -55,6 +59,11 @@ void GetNotifications::clicked() {
 
 void GoToLoveScene::clicked() {
     Engine& e = engine();
+    // The heart page's way back comes here again; the game's state is saved
+    // now (the save runs after this frame, before the scene changes), so
+    // the ending comes back as it was left.
+    e.runState().getOrCreate<OpenedFromScene>().name = e.activeSceneName();
+    if (e.activeSceneName() == "Game") StateSaver::ForceSave(e);
     e.loadScene("Love");
     sendSceneEvent(e, ":GoToLoveScene");
 }

@@ -9,6 +9,8 @@
 // A coin whose flight is cut short (its object destroyed before it lands, as
 // when the player leaves for the menu) still counts as it goes: the click
 // that revealed it has marked it found for good, so it will not show again.
+// A coin whose flight ends with the game killed (no destroyed step runs) is
+// counted by the hint system at the next start.
 #include <string>
 
 #include "interaction/frames_animator.h"
@@ -46,6 +48,9 @@ public:
     // on its own. A template that cannot be copied, or whose copy carries no
     // CoinPrize, has the coin counted at once instead.
     static void ShowAt(Engine& engine, SceneObject& t);
+
+    // True until the coin has been counted (it lands or its object goes).
+    bool OwesCoin() const { return owed_; }
 
     void created() override;
     void firstFrame() override;

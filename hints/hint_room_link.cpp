@@ -4,8 +4,8 @@
 #include "hints/hint_button.h"
 #include "hints/hints_system.h"
 #include "interaction/coin_reveal.h"
-#include "interaction/hint_room_passage.h"
 #include "platform/engine.h"
+#include "rooms/hint_room_passage.h"
 
 namespace vostrel {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "core/analytics.h"
 #include "core/state_saver.h"
@@ -10,6 +11,7 @@
 #include "hints/hint_button.h"
 #include "hints/hint_room_link.h"
 #include "interaction/items.h"
+#include "interaction/toggle_objects_on_click.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "rooms/camera_manager.h"
@@ -125,6 +127,7 @@ void HintsSystem::firstFrame() {
     currentStageIndex = 0;
     currentRevealedHints = hintStages.empty() ? 0 : storedCount(hintStages.front());
     ReturnTo = store.getString(ReturnToKey, kDefaultReturnTo);
+    countStrandedCoins();
 
     // Past the Ref's own test: the last save of the scene runs while the
     // objects are already being destroyed.
@@ -173,6 +176,36 @@ void HintsSystem::CoinCollected() {
     ++AvailableCoins;
     ++CoinsFound;
     PerformStateSave();
+}
+
+void HintsSystem::countStrandedCoins() {
+    // A coin is marked found the moment its tap shows it and counted only
+    // when it lands or its flight is cut short; a game killed in between (a
+    // phone closing the app, a crash) leaves the mark without the count, and
+    // the tap never shows the coin again. Every coin counted has its mark,
+    // so marks beyond the count (less the coins still in the air) are such
+    // coins. A store with fewer marks than coins found owes nothing.
+    const PreferenceStore& store = engine().store();
+    std::set<std::string> marked;
+    int flying = 0;
+    object().scene().forEach([&](SceneObject& o) {
+        if (o.isDestroyed()) return;
+        for (ObjectScript* script : o.scripts()) {
+            if (const auto* toggle = dynamic_cast<const ToggleObjectsOnClick*>(script);
+                toggle && toggle->isRevealingCoin) {
+                const std::string key = ToggleObjectsOnClick::CoinKey(o);
+                if (store.getInt(key, 0) != 0) marked.insert(key);
+            } else if (const auto* prize = dynamic_cast<const CoinPrize*>(script); prize && prize->OwesCoin()) {
+                ++flying;
+            }
+        }
+    });
+    const int stranded = static_cast<int>(marked.size()) - flying - CoinsFound;
+    if (stranded <= 0) return;
+    logWarning("HintsSystem on '" + object().name() + "': " + std::to_string(stranded) +
+               (stranded == 1 ? " coin was" : " coins were") +
+               " revealed but never counted (the game ended while it flew); counted now");
+    for (int i = 0; i < stranded; ++i) CoinCollected();
 }
 
 void HintsSystem::CountCoinInStore(Engine& engine) {

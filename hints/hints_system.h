@@ -9,6 +9,9 @@
 // ("SaveSate-Hints-Stage" + Name + "-Count") and the room to return to. It is
 // written with every scene save and at once after each unlock and each coin.
 //
+// A coin the last run revealed and never counted (the game was killed while
+// it flew) is counted at the start, before the first frame's texts.
+//
 // The stage index starts at 0 on every start and is worked out again in the
 // first frame from the restored scene state. It only grows. Once it has
 // passed the last stage (the content completed it anyway), the hint room
@@ -92,6 +95,8 @@ protected:
     void AfterAwake() override;
 
 private:
+    // Counts the coins a killed game revealed and never counted.
+    void countStrandedCoins();
     void advanceStages();
     void updateTexts();
     int storedCount(const HintStage& stage) const;

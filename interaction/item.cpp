@@ -4,11 +4,11 @@
 
 #include "core/sound_manager.h"
 #include "core/state_saver.h"
-#include "interaction/hint_room_passage.h"
 #include "interaction/items.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
+#include "rooms/hint_room_passage.h"
 
 namespace vostrel {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/click_toggles.h"
 #include "interaction/item.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -19,6 +20,14 @@ void Items::declareSettings(SettingsDecl<Items>& d) {
     d.add("selectedItemText", &Items::selectedItemText, Need::Required, "the caption naming the selected item");
     d.add("FlyingItem", &Items::FlyingItem, Need::Required,
           "the picture that flies from the pick-up spot into the bar; inactive otherwise");
+}
+
+void Items::AfterAwake() {
+    Engine& e = engine();
+    itemSelection(e).Selected = [&e] {
+        const Items* bar = Instance(e);
+        return bar ? bar->Selected : Ref<SceneObject>();
+    };
 }
 
 std::string Items::CaptionFor(const std::string& itemName) {
@@ -94,6 +103,8 @@ void Items::OrderChildren() {
 }
 
 void Items::firstFrame() {
+    // The key that takes the highlight into the bar (I, or a pad's Y) goes here.
+    engine().keys().setBar(&object());
     // Items restored as active are already in the bar: they never show the
     // new-item effect.
     for (const auto& child : object().children())

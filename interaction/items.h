@@ -65,6 +65,11 @@ public:
     // A hidden bar hides what it shows of the selection, which it keeps.
     void disabled() override;
 
+protected:
+    // Installs the reader of the selection that the clickables below this
+    // floor compare with (core/click_toggles.h).
+    void AfterAwake() override;
+
 private:
     Routine Cooldown();
     bool isCollected(const SceneObject& child) const;

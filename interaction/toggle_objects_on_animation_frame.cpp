@@ -37,10 +37,13 @@ void ToggleObjectsOnAnimationFrame::created() {
         logError("ToggleObjectsOnAnimationFrame on '" + object().path() + "' has no FramesAnimator on its object");
         return;
     }
-    // Held weakly: a removed toggle hears nothing more.
+    // Held weakly: a removed toggle hears nothing more. An animator that takes
+    // its object away at a loop end still shows its first frame in that
+    // frame, and the toggle on the same object acts on it: the object goes
+    // only at the end of the frame.
     const Ref<ToggleObjectsOnAnimationFrame> self = refTo(this);
     framesAnimator->Event_FrameDisplayed.add([self](int frame) {
-        if (ToggleObjectsOnAnimationFrame* toggle = self.get()) toggle->onFrameDisplayed(frame);
+        if (ToggleObjectsOnAnimationFrame* toggle = self.getWhileDestroying()) toggle->onFrameDisplayed(frame);
     });
 }
 

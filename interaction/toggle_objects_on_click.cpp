@@ -12,36 +12,6 @@
 
 namespace vostrel {
 
-namespace {
-// True for a reference that was given a target, whether or not the target
-// still exists: an empty reference and one to a destroyed object differ here.
-bool wasNamed(const Ref<SceneObject>& ref) {
-    const std::weak_ptr<SceneObject> empty;
-    return ref.weak().owner_before(empty) || empty.owner_before(ref.weak());
-}
-}  // namespace
-
-bool selectionMatches(Engine& engine, const Ref<SceneObject>& withItem) {
-    if (wasNamed(withItem) && !withItem) return false;
-    const Items* bar = Items::Instance(engine);
-    const Ref<SceneObject> selected = bar ? bar->Selected : Ref<SceneObject>();
-    return selected == withItem;
-}
-
-std::string clickEventName(const SceneObject& clicked, const Ref<SceneObject>& withItem) {
-    std::string name = "Game:Click:" + Analytics::GetAnalyticsName(clicked);
-    if (const SceneObject* item = withItem.get()) name += "-with-" + item->name();
-    return name;
-}
-
-void toggleLists(const std::vector<Ref<SceneObject>>& toDisable,
-                 const std::vector<Ref<SceneObject>>& toEnable) {
-    for (const auto& entry : toDisable)
-        if (SceneObject* o = entry.get()) o->setActive(false);
-    for (const auto& entry : toEnable)
-        if (SceneObject* o = entry.get()) o->setActive(true);
-}
-
 void ToggleObjectsOnClick::declareSettings(SettingsDecl<ToggleObjectsOnClick>& d) {
     d.add("toDisable", &ToggleObjectsOnClick::toDisable, "objects switched off by the tap, first, in order");
     d.add("toEnable", &ToggleObjectsOnClick::toEnable, "objects switched on by the tap, after toDisable");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/click_toggles.h"
 #include "platform/media.h"
 #include "platform/object_script.h"
 #include "platform/ref.h"
@@ -45,17 +46,5 @@ private:
     bool guardsPass() const;
     void revealCoin();
 };
-
-// Shared by the clickables that demand an item: whether the selection is the
-// item they need. None equals none and a destroyed object counts as none,
-// but an item that was named and has since been destroyed can no longer be
-// selected, so it never matches (not even an empty selection).
-bool selectionMatches(Engine& engine, const Ref<SceneObject>& withItem);
-// The click event: "Game:Click:" and the analytics name of `clicked`, then
-// "-with-" and the item's name when an item is needed.
-std::string clickEventName(const SceneObject& clicked, const Ref<SceneObject>& withItem);
-// Clears the own flag of each entry of toDisable, then sets each of toEnable.
-void toggleLists(const std::vector<Ref<SceneObject>>& toDisable,
-                 const std::vector<Ref<SceneObject>>& toEnable);
 
 }  // namespace vostrel

@@ -8,7 +8,9 @@
 //     its scripts are created in priority order (managers, then the state
 //     restorer, then the rest in tree order);
 //  2. UI layers are placed on the camera; contact areas that began to overlap
-//     report it; then a pointer press goes to the topmost enabled click area
+//     report it; keys move the highlight and, while it shows, stand in for
+//     the pointer (key_navigation.h); then a pointer press goes to the
+//     topmost enabled click area
 //     under the pointer on an effectively active object (topmost = drawn on
 //     top: UI over world, then drawing layer, then order, then tree order);
 //  3. first-frame calls for scripts that have not had one, then every
@@ -16,7 +18,8 @@
 //  4. routines resume (next frame, seconds passed, conditions that now say stop);
 //  5. every enabled script's after-every-frame call;
 //  6. end of frame: end-of-frame routines resume, UI layers are placed on the
-//     camera again (it may have moved this frame), a requested screen capture
+//     camera again (it may have moved this frame), the highlight follows its
+//     target, a requested screen capture
 //     is taken, objects marked for destruction go away, the store flushes.
 // Script order inside a step is tree order (roots in order, depth first).
 #include <cstdint>
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/key_navigation.h"
 #include "platform/math.h"
 #include "platform/object_script.h"
 #include "platform/preference_store.h"
@@ -37,6 +41,7 @@
 #include "platform/routine.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
+#include "platform/tap_targets.h"
 #include "platform/tween.h"
 
 namespace vostrel {
@@ -140,6 +145,14 @@ public:
     // The object whose click area a press at this screen pixel would reach
     // now (the same rule as a real press); null when none would.
     SceneObject* clickableAt(Vec2 pixel) const;
+    // Every tap target of the screen now, in tree order, each with a pixel
+    // where a press reaches it (tap_targets.h).
+    std::vector<TapTarget> tapTargets() const;
+    // The object as a tap target now; none when no press on the screen reaches it.
+    std::optional<TapTarget> tapTargetOf(const SceneObject& object) const;
+    // Keyboard and pad play: the highlight and the pointer it stands in for.
+    KeyNavigation& keys() { return keys_; }
+    const KeyNavigation& keys() const { return keys_; }
     double time() const { return time_; }        // game time in seconds
     double deltaTime() const { return dt_; }
     uint64_t frameCount() const { return frame_; }
@@ -224,6 +237,7 @@ private:
     TypedSet services_;
     TypedSet runState_;
     InputState input_;
+    KeyNavigation keys_;
     double time_ = 0;
     double dt_ = 0;
     uint64_t frame_ = 0;

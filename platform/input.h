@@ -17,9 +17,17 @@ struct InputState {
     // Keys that went down this frame, by name: "Escape" (also the phone's back
     // button), "A".."Z", "0".."9", "Space", "Return", "F11", ...
     std::vector<std::string> keysDown;
+    // Keys held down now, by the same names (a key that went down and up
+    // within the frame is in keysDown only). A pad's buttons and stick come
+    // as keys too: A is "Return", B "Escape", Y "I", the d-pad and the stick
+    // the arrows ("Up", "Down", "Left", "Right").
+    std::vector<std::string> keysHeld;
 
     bool keyDown(std::string_view key) const {
         return std::find(keysDown.begin(), keysDown.end(), key) != keysDown.end();
+    }
+    bool keyHeld(std::string_view key) const {
+        return std::find(keysHeld.begin(), keysHeld.end(), key) != keysHeld.end();
     }
     bool backKeyDown() const { return keyDown("Escape"); }
 };

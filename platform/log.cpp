@@ -1,5 +1,6 @@
 #include "platform/log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -10,8 +11,21 @@ namespace vostrel {
 namespace {
 
 void writeToStderr(LogLevel level, std::string_view message) {
-    const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
-    std::fprintf(stderr, "[%s] %.*s\n", tag, int(message.size()), message.data());
+    std::fprintf(stderr, "%s\n", logLine(level, message).c_str());
+}
+
+// "FILE:LINE:COLUMN: error: " or "...: warning: " at the start of `m`.
+bool placedFault(std::string_view m) {
+    const size_t severity = std::min(m.find(": error: "), m.find(": warning: "));
+    if (severity == std::string_view::npos) return false;
+    size_t at = severity;
+    for (int number = 0; number < 2; ++number) {
+        const size_t digitsEnd = at;
+        while (at > 0 && m[at - 1] >= '0' && m[at - 1] <= '9') --at;
+        if (at == digitsEnd || at == 0 || m[at - 1] != ':') return false;
+        --at;
+    }
+    return at > 0;
 }
 
 // Services may report from their own threads.
@@ -53,6 +67,12 @@ ThreadLogCapture::ThreadLogCapture(LogSink sink) : sink_(std::move(sink)), outer
 }
 
 ThreadLogCapture::~ThreadLogCapture() { threadCapture = outer_; }
+
+std::string logLine(LogLevel level, std::string_view message) {
+    if (placedFault(message)) return std::string(message);
+    const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
+    return "[" + std::string(tag) + "] " + std::string(message);
+}
 
 LogSink setLogSink(LogSink sink) {
     std::lock_guard<std::mutex> lock(sinkMutex());

@@ -2,6 +2,7 @@
 // Reports from the engine and the game: content and caller mistakes go here
 // with a message that names the object and the setting, and the game goes on.
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace vostrel {
@@ -12,6 +13,11 @@ void log(LogLevel level, std::string_view message);
 inline void logInfo(std::string_view m) { log(LogLevel::Info, m); }
 inline void logWarning(std::string_view m) { log(LogLevel::Warning, m); }
 inline void logError(std::string_view m) { log(LogLevel::Error, m); }
+
+// The line a report prints as: "[error] MESSAGE", or the message alone when
+// it is a fault line that names its place ("FILE:LINE:COLUMN: error: ..."),
+// so that an editor opens it.
+std::string logLine(LogLevel level, std::string_view message);
 
 // Replaces where reports go (stderr by default); returns the previous sink.
 // Tests install a recorder.

@@ -10,6 +10,10 @@ bool refTargetGone(const ObjectScript* target) {
     return target->isRemoved() || (target->object_ && target->object_->isDestroyed());
 }
 
+bool refTargetGoneForGood(const ObjectScript* target) {
+    return target->isRemoved() || (target->object_ && target->object_->destroyCompleted());
+}
+
 Engine& ObjectScript::engine() const { return object_->engine(); }
 
 void ObjectScript::setEnabled(bool enabled) {

@@ -74,6 +74,7 @@ private:
     friend class Engine;
     friend class SceneObject;
     friend bool refTargetGone(const ObjectScript* target);
+    friend bool refTargetGoneForGood(const ObjectScript* target);
     SceneObject* object_ = nullptr;
     std::string kind_;
     bool enabled_ = true;

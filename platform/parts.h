@@ -20,6 +20,7 @@ public:
 private:
     friend class SceneObject;
     friend bool refTargetGone(const Part* target);
+    friend bool refTargetGoneForGood(const Part* target);
     SceneObject* owner_ = nullptr;
 };
 

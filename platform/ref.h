@@ -23,23 +23,32 @@ class ObjectScript;
 bool refTargetGone(const SceneObject* target);
 bool refTargetGone(const Part* target);
 bool refTargetGone(const ObjectScript* target);
+// The same, but an object queued for destruction (and its parts and scripts)
+// counts as gone only once its destroyed steps have run at the end of the
+// frame. A removed script is gone at once as before.
+bool refTargetGoneForGood(const SceneObject* target);
+bool refTargetGoneForGood(const Part* target);
+bool refTargetGoneForGood(const ObjectScript* target);
 
 namespace detail {
 // Picks the test for T. Every target but SceneObject must be a complete type
 // where a Ref to it is read, so the choice is the same in every file.
-template <class T>
+template <bool ForGood, class T>
 bool refGone(const T* target) {
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_same_v<U, SceneObject>) {
-        return refTargetGone(target);
+        return ForGood ? refTargetGoneForGood(target) : refTargetGone(target);
     } else {
         static_assert(sizeof(U) > 0, "a Ref's target type must be complete where the Ref is read");
-        if constexpr (std::is_base_of_v<Part, U>)
-            return refTargetGone(static_cast<const Part*>(target));
-        else if constexpr (std::is_base_of_v<ObjectScript, U>)
-            return refTargetGone(static_cast<const ObjectScript*>(target));
-        else
+        if constexpr (std::is_base_of_v<Part, U>) {
+            const Part* part = static_cast<const Part*>(target);
+            return ForGood ? refTargetGoneForGood(part) : refTargetGone(part);
+        } else if constexpr (std::is_base_of_v<ObjectScript, U>) {
+            const ObjectScript* script = static_cast<const ObjectScript*>(target);
+            return ForGood ? refTargetGoneForGood(script) : refTargetGone(script);
+        } else {
             return false;
+        }
     }
 }
 }  // namespace detail
@@ -59,7 +68,16 @@ public:
     // but must not be kept across frames: keep the Ref instead.
     T* get() const {
         T* p = target_.lock().get();
-        return p && !detail::refGone(p) ? p : nullptr;
+        return p && !detail::refGone<false>(p) ? p : nullptr;
+    }
+    // The target also while it is being destroyed: from the destroy() call
+    // until its destroyed steps at the end of the frame, where get() already
+    // gives none. For what must still happen in an object's last frame (a
+    // toggle hearing the frame its own animator shows as the object goes);
+    // every other reader wants get(). A removed script gives none here too.
+    T* getWhileDestroying() const {
+        T* p = target_.lock().get();
+        return p && !detail::refGone<true>(p) ? p : nullptr;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }

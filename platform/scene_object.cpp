@@ -15,6 +15,8 @@ float divideOrKeep(float value, float by, float keep) { return by != 0 ? value /
 
 bool refTargetGone(const SceneObject* target) { return target->isDestroyed(); }
 bool refTargetGone(const Part* target) { return target->owner_ && target->owner_->isDestroyed(); }
+bool refTargetGoneForGood(const SceneObject* target) { return target->destroyCompleted(); }
+bool refTargetGoneForGood(const Part* target) { return target->owner_ && target->owner_->destroyCompleted(); }
 
 SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 

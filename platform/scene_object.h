@@ -69,6 +69,15 @@ public:
     // then on every Ref to it (and to its parts and scripts) equals none.
     void destroy();
     bool isDestroyed() const { return destroyQueued_; }
+    // Whether the end-of-frame part of destroy() has run: the destroyed steps
+    // of its scripts are over and it has left the tree.
+    bool destroyCompleted() const { return destroyCompleted_; }
+
+    // What the pointer leaves in the scene (a tap's wave): drawn on the
+    // screen, but left out, with everything below it, of the pictures the
+    // game captures of itself.
+    bool pointerFeedback() const { return pointerFeedback_; }
+    void setPointerFeedback(bool feedback) { pointerFeedback_ = feedback; }
 
     // --- transform ---------------------------------------------------------
     // world position = parent's world position + parent's world scale * local position
@@ -146,6 +155,8 @@ private:
     std::vector<std::shared_ptr<SceneObject>> children_;
     bool activeSelf_ = true;
     bool destroyQueued_ = false;
+    bool destroyCompleted_ = false;
+    bool pointerFeedback_ = false;
     Vec3 localPosition_;
     Vec3 localScale_{1, 1, 1};
     std::shared_ptr<Sprite> sprite_;

@@ -10,6 +10,10 @@
 // The manager owns every tween and lets go of it once it has ended; the
 // Tween& that the manager hands out is for setting it up in the same frame.
 // Keep a TweenRef to look at it later.
+//
+// A tween and a sequence allocate when they are made and set up, never when
+// they advance: a frame's tween step, its loops, shakes and callbacks
+// included, allocates nothing (tests/platform/allocation/ counts it).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -132,6 +136,8 @@ public:
     ~TweenManager();
 
     // The general form: animates N floats read by `get` and written by `set`.
+    // `get` runs once, when the tween starts; what it returns is the one
+    // allocation of a step (the kinds below read without any).
     Tween& to(TweenTarget target, std::function<std::vector<float>()> get,
               std::function<void(const std::vector<float>&)> set, std::vector<float> end,
               float duration);

@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_object.h"
+#include "presentation/notice.h"
 
 namespace vostrel {
 
@@ -47,7 +48,7 @@ void GameConsentDialog::open(const std::string& address) {
         logError("consent dialog: the page's address is not set in the settings");
         return;
     }
-    if (auto* browser = engine_.services().get<BrowserOpener>()) browser->open(address);
+    openInBrowser(engine_, address);
 }
 
 void GameConsentDialog::accept() {

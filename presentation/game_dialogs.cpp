@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/menu_boot.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "presentation/consent_dialog.h"
@@ -38,5 +39,13 @@ void ensureGameDialogs(Engine& engine) {
     if (!services.get<PushClient>())
         services.set<PushClient>(std::make_shared<GamePushClient>(engine, namedDialogLook()));
 }
+
+namespace {
+// The boot (core/) asks for its dialogs through the maker named here, as the
+// program starts: any program with the game's dialogs in it boots with them.
+struct BootDialogsNamer {
+    BootDialogsNamer() { setBootDialogsMaker(&ensureGameDialogs); }
+} bootDialogsNamer;
+}  // namespace
 
 }  // namespace vostrel

@@ -17,7 +17,8 @@ void installGameDialogs(Engine& engine, DialogLook look = namedDialogLook());
 
 // Installs the game's own dialog for each of the two services that nothing
 // has been installed for yet; installed services are left alone. The boot
-// calls it, so the game always has a consent dialog to ask with.
+// calls it (through setBootDialogsMaker), so the game always has a consent
+// dialog to ask with.
 void ensureGameDialogs(Engine& engine);
 
 }  // namespace vostrel

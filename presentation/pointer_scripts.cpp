@@ -33,8 +33,13 @@ void MouseManager::everyFrame() {
     at.z = main->object().position().z + kDepth;
     // Built straight under the camera's object at that world point, which is
     // what a copy made in place and then handed over would end as.
-    if (!e.instantiate(tapWave, at, &camera->object()))
+    SceneObject* wave = e.instantiate(tapWave, at, &camera->object());
+    if (!wave) {
         logError("MouseManager on object '" + object().name() + "': setting tapWave: no wave from template '" + tapWave + "'");
+        return;
+    }
+    // The wave answers the player's tap; a captured picture shows the game alone.
+    wave->setPointerFeedback(true);
 }
 
 }  // namespace vostrel

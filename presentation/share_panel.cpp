@@ -4,6 +4,7 @@
 #include "platform/log.h"
 #include "platform/media.h"
 #include "platform/scene_object.h"
+#include "presentation/notice.h"
 
 namespace vostrel {
 
@@ -29,8 +30,9 @@ void GameSharePanel::share(const ShareRequest& request) {
     const std::string text = request.text;
     const std::string file = request.filePath;
     dialog.button("CopyButton", "Copy text", {-270, -210}, {220, 64}, [this, text] {
-        if (auto* clipboard = engine_.services().get<Clipboard>()) clipboard->setText(text);
-        else logWarning("share panel: no clipboard on this system");
+        auto* clipboard = engine_.services().get<Clipboard>();
+        if (!clipboard) logWarning("share panel: no clipboard on this system");
+        showNotice(engine_, clipboard && clipboard->setText(text) ? kCopiedNotice : kNotCopiedNotice);
     });
     dialog.button("OpenButton", "Open picture", {0, -210}, {220, 64}, [this, file] {
         if (auto* viewer = engine_.services().get<FileViewer>()) viewer->open(file);

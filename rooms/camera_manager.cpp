@@ -31,6 +31,8 @@ void CameraManager::checkContent(const CameraManager& camera, ContentCheck& chec
 }
 
 void CameraManager::AfterAwake() {
+    // The saver waits for this camera to be free before it saves.
+    StateSaver::SetCamera(engine(), *this, *this);
     if (!(MoveSpeed > 0) || !std::isfinite(MoveSpeed))
         logError("CameraManager on '" + object().name() + "': setting MoveSpeed must be greater than 0 (is " +
                  std::to_string(MoveSpeed) + "); glides become jumps");
@@ -43,9 +45,10 @@ std::string CameraManager::CurrentRoomName() const {
     return room ? room->name() : std::string("Start");
 }
 
-// A position that is no number or lies far beyond any room (a damaged
-// store) would leave the camera looking at nothing, and no tap would reach
-// the game: such a record is not restored.
+// A position that is no number, or lies outside the view of every room (a
+// damaged store), would leave the camera looking at nothing, and no tap
+// would reach the game: such a record is not restored. The camera is saved
+// only at rest, where a room is in full view.
 bool CameraManager::recordUsable(const PreferenceStore& store) const {
     for (const char* key : {kXKey, kYKey, kZKey}) {
         const float v = store.getFloat(key, 0);
@@ -54,7 +57,30 @@ bool CameraManager::recordUsable(const PreferenceStore& store) const {
                    std::to_string(v) + ", not a usable number; the camera starts as in a new game");
         return false;
     }
-    return true;
+    const Vec2 at{store.getFloat(kXKey, 0), store.getFloat(kYKey, 0)};
+    if (liesInSomeRoom(at)) return true;
+    logWarning("CameraManager on '" + object().name() + "': the saved camera position (" + std::to_string(at.x) +
+               ", " + std::to_string(at.y) + ") lies outside the view of every room; the camera starts as in a " +
+               "new game");
+    return false;
+}
+
+bool CameraManager::liesInSomeRoom(Vec2 at) const {
+    // The view the camera has from where it rests at a room, as fitted to
+    // this screen.
+    const Camera* camera = object().cameraInSelfOrChildren();
+    const float aspect = engine().screen().aspect();
+    const float halfHeight = camera ? camera->orthographicSize : kHalfVisibleWidth;
+    const float halfWidth = std::max(aspect > 0 ? halfHeight * aspect : halfHeight, kHalfVisibleWidth);
+    bool anyRoom = false, inView = false;
+    object().scene().forEach([&](SceneObject& o) {
+        if (inView || o.isDestroyed() || !o.getScript<Room>()) return;
+        anyRoom = true;
+        const Vec3 rest = o.position() + PixelPerfectDelta;
+        inView = std::abs(at.x - rest.x) <= halfWidth && std::abs(at.y - rest.y) <= halfHeight;
+    });
+    // A scene without rooms has no view to hold the camera to.
+    return inView || !anyRoom;
 }
 
 void CameraManager::fitView() {

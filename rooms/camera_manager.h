@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/singleton.h"
+#include "core/state_saver.h"
 #include "platform/math.h"
 #include "platform/preference_store.h"
 #include "platform/ref.h"
@@ -21,7 +22,7 @@ namespace vostrel {
 
 class Room;
 
-class CameraManager : public Singleton<CameraManager> {
+class CameraManager : public Singleton<CameraManager>, public SavedCamera {
 public:
     // Added to a room's position to give the rig's position in that room.
     static constexpr Vec3 PixelPerfectDelta{-0.1f, 0.1f, 0.0f};
@@ -45,7 +46,8 @@ public:
     void DisableMovement(bool isShowingHourglass);
     void EnableMovement();
 
-    bool IsMovementEnabled() const { return canMove; }
+    bool IsMovementEnabled() const override { return canMove; }
+    const Scene& CameraScene() const override { return object().scene(); }
     bool IsShowHourglass() const { return _isShowHourglass; }
     // The hourglass shows: movement is locked with the hourglass flag set.
     bool IsHourglassShowing() const { return !canMove && _isShowHourglass; }
@@ -83,6 +85,9 @@ private:
     void fitView();
     float contentSize_ = 0;
     float fittedAspect_ = 0;  // the screen shape the view was fitted to; 0 before the first
+    // Whether the camera standing at `at` would look into some room's view
+    // (true in a scene without rooms).
+    bool liesInSomeRoom(Vec2 at) const;
     bool canMove = true;
     bool _isShowHourglass = false;
     Ref<SceneObject> activeRoomTransform;

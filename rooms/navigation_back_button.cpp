@@ -1,9 +1,9 @@
 #include "rooms/navigation_back_button.h"
 
 #include "core/state_saver.h"
-#include "interaction/hint_room_passage.h"
 #include "platform/engine.h"
 #include "rooms/camera_manager.h"
+#include "rooms/hint_room_passage.h"
 #include "rooms/room.h"
 
 namespace vostrel {

@@ -1,9 +1,9 @@
 #include "rooms/navigation_move_to_room_on_click.h"
 
 #include "core/analytics.h"
+#include "core/click_toggles.h"
 #include "core/sound_manager.h"
 #include "core/state_saver.h"
-#include "interaction/toggle_objects_on_click.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "rooms/camera_manager.h"

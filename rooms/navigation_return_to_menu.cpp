@@ -34,6 +34,20 @@ void ReturnToMenu::everyFrame() {
 
 void ReturnToMenu::clicked() { GoToMenu(engine()); }
 
-void BackButtonToMenu::clicked() { engine().loadScene("Menu"); }
+void BackButtonToMenu::declareSettings(SettingsDecl<BackButtonToMenu>& d) {
+    d.add("returnToOpener", &BackButtonToMenu::returnToOpener,
+          "go back to the scene this one was opened from (the menu when none) instead of the menu");
+}
+
+void BackButtonToMenu::clicked() {
+    std::string back = "Menu";
+    if (returnToOpener) {
+        const auto* opened = engine().runState().get<OpenedFromScene>();
+        if (opened && !opened->name.empty() && opened->name != engine().activeSceneName() &&
+            engine().hasScene(opened->name))
+            back = opened->name;
+    }
+    engine().loadScene(back);
+}
 
 }  // namespace vostrel

@@ -3,6 +3,8 @@
 // back button, and the handler of the back key in the game: the key returns
 // to the current room's return target, or leaves for the menu from a room
 // without one. While the button is hidden the back key does nothing.
+#include <string>
+
 #include "core/singleton.h"
 #include "platform/object_script.h"
 #include "platform/scene_data/script_registry.h"
@@ -29,10 +31,21 @@ public:
     void clicked() override;
 };
 
-// A plain button that loads the menu; nothing is saved or sent.
+// The scene that an extra scene (the heart page) was opened from, kept for
+// the run so that its way back can return there. Written by the button that
+// opens it; empty until then.
+struct OpenedFromScene {
+    std::string name;
+};
+
+// A plain button that loads the menu; nothing is saved or sent. With
+// returnToOpener it loads the scene its own scene was opened from instead
+// (OpenedFromScene), and the menu when none was recorded.
 class BackButtonToMenu : public ObjectScript {
 public:
-    static void declareSettings(SettingsDecl<BackButtonToMenu>&) {}
+    bool returnToOpener = false;
+
+    static void declareSettings(SettingsDecl<BackButtonToMenu>& d);
     void clicked() override;
 };
 

@@ -292,8 +292,10 @@ def things():
         + circle(96, 92, 32, "#f1c9a5", sw=5) + path("M 60 90 Q 62 46 96 50 Q 130 46 132 90 Q 118 60 96 64 Q 74 60 60 90 Z", STONE_L, sw=4)
         + path("M 46 194 Q 52 130 96 128 Q 140 130 146 194 Z", RED, sw=5))
     # Kitchen.
+    # The flue rises from the back left of the top, leaving the right of it
+    # free for the kettle.
     svg("stove", 320, 320, rect(16, 60, 288, 250, "#3f3a4a", rx=18, sw=8) + rect(60, 150, 200, 120, "#1c1820", rx=14, sw=6)
-        + rect(0, 40, 320, 34, "#5a5468", rx=10, sw=8) + rect(120, 0, 80, 44, "#3f3a4a", sw=8))
+        + rect(0, 40, 320, 34, "#5a5468", rx=10, sw=8) + rect(28, 0, 64, 44, "#3f3a4a", sw=8))
     for i, k in enumerate((0, 1, 2)):
         svg(f"fire_{i + 1}", 160, 128, path(f"M 20 120 Q {30 + k * 6} 40 60 {60 - k * 10} Q 70 {20 + k * 8} 84 70 Q {100 - k * 4} 10 "
                                             f"118 {40 + k * 10} Q 140 80 140 120 Z", "#f28a2e", sw=5)

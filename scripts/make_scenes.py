@@ -228,11 +228,14 @@ def kitchen_room():
             light={"intensity": 1, "color": "#ff9a40", "radius": 22},
             scripts=[frames(["fire_1", "fire_2", "fire_3"], fps=8, random_start=True), sc("DancingFire", _light="fire"),
                      toggle(item="torchItem", dis=["torchItem"], en=["litTorchItem"], sound="flame")]),
-        obj("Hob", id="hob", pos=(-40, 11), click=(30, 6),
+        # The stove's top plate (the picture's band between y 2.2 and 6.4),
+        # which takes the kettle.
+        obj("Hob", id="hob", pos=(-40, 4.3), click=(32, 6),
             scripts=[toggle(item="kettleItem", dis=["kettleItem"],
                             en=["kettleOnStove"] + ([] if "ToggleObjectsOnAnimationFrame" in KINDS else ["windowWriting"]),
                             sound="click")]),
-        obj("KettleOnStove", id="kettleOnStove", active=False, pos=(-40, 17), pic="kettle", size=(14, 11), order=2,
+        # Standing on the plate, right of the flue.
+        obj("KettleOnStove", id="kettleOnStove", active=False, pos=(-33, 10.9), pic="kettle", size=(14, 11), order=2,
             scripts=[sc("Shaking", _duration=0.6)], children=[
                 obj("Steam", id="steam", pos=(2, 14), pic="steam_1", size=(12, 15), layer="Foreground",
                     scripts=[frames(["steam_1", "steam_2", "steam_3", "steam_4"], fps=4),
@@ -451,8 +454,9 @@ def cliff_room():
                 size=(52, 26), order=1),
             # The way across (at once while the colour change is not there to
             # finish it).
-            obj("BridgeWalk", id="bridgeWalk", active="ToggleObjectsOnColorChange" not in KINDS, pos=(0, 4),
-                click=(40, 14), scripts=[move("lighthouse", sound="chime")])]),
+            # Over the arch's crown, where its bands are drawn.
+            obj("BridgeWalk", id="bridgeWalk", active="ToggleObjectsOnColorChange" not in KINDS, pos=(0, -3),
+                click=(44, 12), scripts=[move("lighthouse", sound="chime")])]),
         # A bird has nested in the stone's sockets; lifted onto the cliff's
         # edge, it leaves a coin behind. Until then it takes every tap on the stone.
         obj("Nest", id="nest", pos=(-40, -2), pic="nest", size=(14, 9), order=3,
@@ -533,8 +537,7 @@ def stairwell_room():
         obj("Lighter", id="lighter", active=False, scripts=[sc("RoomLighter", toLight="darkness")]),
         obj("ToGallery", id="toGallery", active=False, pos=(36, 34), pic="arrow_up", size=(10, 10), layer="Foreground",
             order=10, click=(11, 11), scripts=[move("gallery")]),
-        obj("ToLighthouse", pos=(-64, 10), pic="arrow_left", size=(10, 10), layer="Foreground", order=10, click=(11, 11),
-            scripts=[move("lighthouse", sound="door")]),
+        # The way back down is the HUD's back button (the room hides the cog).
     ], back="lighthouse", cog=False, music=INDOOR)
 
 
@@ -550,12 +553,12 @@ def gallery_room():
         obj("Beam", id="beam", active=False, pos=(16, 6), pic="beam", size=(56, 18), layer="Foreground", color=[1, 1, 1, 0.4],
             scripts=[sc("ToggleObjectsOnColorChange", _toColor=[1, 1, 1, 1], _timeToChange=1.2, _isLoop=True)]),
         obj("Bell", pos=(52, 18), pic="bell_big", size=(12, 14)),
-        obj("BellRope", id="bellRope", active=False, pos=(52, 14), click=(14, 18),
+        obj("BellRope", id="bellRope", active=False, pos=(52, 18), click=(14, 16),
             scripts=[move("ending", en=["endCaption"], sound="bell")]),
         # A gull sits on the bell and takes every tap on it; shooed, it
         # leaves a coin and flies off.
         obj("GullPerch", id="gullPerch", pos=(52, 27), children=[
-            obj("Gull", pic="gull", size=(10, 6), parts={"clickArea": {"size": [18, 28], "offset": [0, -9]}},
+            obj("Gull", pic="gull", size=(10, 6), parts={"clickArea": {"size": [14, 21], "offset": [0, -6.5]}},
                 order=3, scripts=[sc("Floater", _height=1), toggle(dis=["gullPerch"], sound="squeak", coin=True)])]),
         obj("ToStairwell", pos=(0, -20), pic="arrow_down", size=(10, 10), layer="Foreground", click=(11, 11),
             scripts=[move("stairwell")]),
@@ -571,8 +574,12 @@ def ending_room():
         obj("GullPerch", pos=(40, 30), children=[obj("Gull", pic="gull", size=(10, 6), scripts=[sc("Floater", _height=3)])]),
         obj("FinishInsurance", id="finishInsurance", active=False),
         obj("Epilogue", id="epilogue", active=False),
+        # The title lies on a plate of its own, over the drifting clouds; the
+        # plate fades in as the title does (which starts 3 s in, over 1 s).
         obj("Caption", id="endCaption", active=False, pos=(0, 33),
-            text=label("Homeward bound", 8, [1, 1, 1, 0], "Foreground", 5),
+            text=label("Homeward bound", 8, [1, 1, 1, 0], "Foreground", 5), children=[
+                obj("Plate", pic="bar", size=(72, 11), layer="Foreground", order=4, color=[1, 1, 1, 0],
+                    scripts=[sc("ToggleObjectsOnColorChange", _toColor=[1, 1, 1, 1], _timeToChange=4, _ease="InQuart")])],
             scripts=[sc("End", musics=["gameMusic", "seaMusic"], musicsToEnables=["endMusic"], scoreBoard="scoreBoard",
                         _scoreBoardFinishInsurance="finishInsurance"),
                      sc("SortingLayerExposer", SortingLayerName="Foreground", SortingOrder=5)]),
@@ -598,7 +605,8 @@ def ending_room():
         obj("TapHint", id="tapHint", pos=(-6, -22), text=label("Share your escape!", 3, "#3b2a1e", "Foreground")),
         obj("Banner", id="banner", active=False, pos=(0, -14), pic="banner", size=(96, 20), layer="Foreground", order=8,
             children=[obj("Words", text=label("I escaped from Vostrel!", 5, "#fff6e0", "Foreground", 9))]),
-        obj("LogoStamp", id="logoStamp", active=False, pos=(-58, 28), pic="logo", size=(18, 18), layer="Foreground", order=8),
+        # Below the cog, clear of the HUD and the title.
+        obj("LogoStamp", id="logoStamp", active=False, pos=(-58, 15), pic="logo", size=(18, 18), layer="Foreground", order=8),
         obj("Bottle", id="bottle", pos=(60, -4), click=(10, 10),
             scripts=[sc("EndGameShare", _0sharesEnable=["bottle0", "frameEmpty"], _1sharesEnable=["bottle1", "frameEmpty"],
                         _2sharesEnable=["bottle2", "frameEmpty"], _3sharesEnable=["secretMap", "portrait"],

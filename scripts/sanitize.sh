@@ -78,13 +78,13 @@ if [ -n "$thread" ]; then
   tsan="-fsanitize=thread -fno-omit-frame-pointer"
   cmake -S . -B build-thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSTREL_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="$tsan" -DCMAKE_EXE_LINKER_FLAGS="$tsan" >/dev/null
-  cmake --build build-thread -j "$jobs" --target engine_tests sdl_tests app_tests
+  cmake --build build-thread -j "$jobs" --target engine_tests sdl_tests playtest_tests prove_tests app_tests
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/sanitize-thread.supp"
-  for program in engine_tests sdl_tests app_tests; do
+  for program in engine_tests sdl_tests playtest_tests prove_tests app_tests; do
     echo "== $program"
     "build-thread/$program" --gtest_brief=1
   done
-  echo "the engine's, the window's and the app's tests are clean under ThreadSanitizer"
+  echo "the engine's, the window's, the playtest runner's, the proof's and the app's tests are clean under ThreadSanitizer"
   exit 0
 fi
 

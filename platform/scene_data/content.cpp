@@ -57,9 +57,11 @@ std::shared_ptr<const json> parseFile(const std::filesystem::path& file, const s
     return data;
 }
 
-void readGame(const json& data, GameDescription& game, LoadContext& ctx) {
+// `layersTaken` stays true unless the layers given could not all be taken.
+void readGame(const json& data, GameDescription& game, LoadContext& ctx, bool& layersTaken) {
     if (!data.is_object()) {
         ctx.fileError("expected an object of game settings");
+        layersTaken = false;
         return;
     }
     bool haveFirst = false;
@@ -71,19 +73,24 @@ void readGame(const json& data, GameDescription& game, LoadContext& ctx) {
         } else if (key == "layers") {
             std::vector<std::string> layers;
             size_t n = 0;
+            layersTaken = false;
             if (ctx.arraySize(value, n, "list of layer names")) {
                 std::set<std::string> seen;
+                bool every = true;
                 for (size_t i = 0; i < n; ++i) {
                     ctx.pushIndex(i);
                     std::string name;
                     if (ctx.readString(value[i], name)) {
                         if (!seen.insert(name).second) ctx.error("the layer \"" + name + "\" is listed twice");
                         layers.push_back(name);
+                    } else {
+                        every = false;
                     }
                     ctx.pop();
                 }
                 if (layers.empty()) ctx.error("at least one drawing layer is needed");
                 else game.layers = layers;
+                layersTaken = every && !layers.empty();
             }
         } else if (key == "referenceScreen") {
             Vec2 size;
@@ -113,15 +120,18 @@ void readGame(const json& data, GameDescription& game, LoadContext& ctx) {
 std::shared_ptr<Content> Content::read(const std::filesystem::path& dir, std::vector<std::string>& errors) {
     auto content = std::make_shared<Content>();
     content->dir_ = dir;
+    content->shownDir_ = fromWorkingFolder(dir);
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) {
         errors.push_back(dir.string() + ": no such content folder");
         return content;
     }
     LoadEnvironment env;
+    content->layersKnown_ = false;
     if (auto data = parseFile(dir / "game.json", "game.json", errors)) {
         LoadContext ctx("game.json", env);
-        readGame(*data, content->game_, ctx);
+        content->layersKnown_ = true;
+        readGame(*data, content->game_, ctx, content->layersKnown_);
         errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
     }
     if (std::filesystem::exists(dir / "settings.json", ec)) {
@@ -190,8 +200,10 @@ struct Content::Builds {
     LoadEnvironment env;
     MediaCache media;
     std::vector<std::string> templates;
+    std::filesystem::path dir, shownDir;  // where faults are found, and how they name it
     Builds(const Content& content, const ScriptRegistry& registry, MediaLoader& loader)
-        : media(content.dir(), loader), templates(content.templateNames()) {
+        : media(content.dir(), loader), templates(content.templateNames()), dir(content.dir()),
+          shownDir(content.shownDir_) {
         env.registry = &registry;
         env.media = &media;
         env.layers = content.game().layers;
@@ -216,8 +228,9 @@ void mediaNamedIn(const json& data, std::vector<std::string>& pictures, std::vec
     }
 }
 
-void logFaults(const LoadContext& ctx) {
-    for (const auto& e : ctx.errors()) logError(e);
+// Each as a fault line an editor opens, as check prints it.
+void logFaults(const LoadContext& ctx, const std::filesystem::path& dir, const std::filesystem::path& shownDir) {
+    for (const auto& e : placeFaults(ctx.errors(), dir, shownDir)) logError(e);
 }
 }  // namespace
 
@@ -237,7 +250,7 @@ void Content::registerWith(Engine& engine, std::shared_ptr<Builds> state) const 
             if (file.pictures && file.sounds) state->media.preload(*file.pictures, *file.sounds);
             LoadContext ctx(file.label, state->env);
             buildObjects(*file.data, scene, nullptr, ctx, scene.started());
-            logFaults(ctx);
+            logFaults(ctx, state->dir, state->shownDir);
             return !ctx.failed();
         });
     }
@@ -245,7 +258,7 @@ void Content::registerWith(Engine& engine, std::shared_ptr<Builds> state) const 
         engine.registerTemplate(name, [state, file = templateFile](Scene& scene, SceneObject* parent) -> SceneObject* {
             LoadContext ctx(file.label, state->env);
             auto tops = buildObjects(*file.data, scene, parent, ctx, scene.started());
-            logFaults(ctx);
+            logFaults(ctx, state->dir, state->shownDir);
             if (tops.size() != 1) {
                 for (SceneObject* top : tops) top->destroy();
                 return nullptr;
@@ -284,6 +297,14 @@ std::vector<std::string> Content::checkTemplate(Engine& engine, const std::strin
 std::vector<std::string> check(const std::filesystem::path& contentDir, const ScriptRegistry& registry) {
     std::vector<std::string> errors;
     auto content = Content::read(contentDir, errors);
+    // Every sprite is drawn on one of game.json's layers, so without them
+    // every scene would fault a hundred times over; game.json's own faults
+    // say what to mend.
+    if (!content->layersKnown()) {
+        errors.push_back("game.json: the scenes and templates are not checked until game.json is mended "
+                         "(they are built on its layers)");
+        return errors;
+    }
     EngineConfig config;
     content->configure(config);
     Engine engine(config);
@@ -299,35 +320,53 @@ std::vector<std::string> check(const std::filesystem::path& contentDir, const Sc
     return errors;
 }
 
-std::vector<std::string> placeFaults(const std::vector<std::string>& faults,
-                                     const std::filesystem::path& contentDir) {
+std::filesystem::path fromWorkingFolder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (ec || dir.is_relative()) return dir.lexically_normal();
+    const std::filesystem::path relative = dir.lexically_normal().lexically_relative(here);
+    if (relative.empty() || *relative.begin() == "..") return dir.lexically_normal();
+    return relative;
+}
+
+std::vector<std::string> placeFaults(const std::vector<std::string>& faults, const std::filesystem::path& contentDir,
+                                     const std::filesystem::path& shownDir) {
     std::map<std::string, std::string> texts;  // by label; "" when unreadable
     std::vector<std::string> out;
     out.reserve(faults.size());
     for (const std::string& fault : faults) {
         const size_t colon = fault.find(": ");
-        if (colon == std::string::npos) {
-            out.push_back(fault);
+        const std::string label = colon == std::string::npos ? "" : fault.substr(0, colon);
+        // Only the content's own files ("game.json", "scenes/Hall.json") are
+        // placed; anything else ("/tmp/x: no such content folder") is a fault
+        // of no file in it.
+        const bool contentFile = label.size() > 5 && label.compare(label.size() - 5, 5, ".json") == 0 &&
+                                 std::filesystem::path(label).is_relative() && label.find("..") == std::string::npos;
+        if (!contentFile) {
+            out.push_back(colon == std::string::npos ? "error: " + fault
+                                                     : label + ": error: " + fault.substr(colon + 2));
             continue;
         }
-        const std::string label = fault.substr(0, colon);
+        const std::string file = (shownDir / label).string();
         std::string rest = fault.substr(colon + 2);
         // The parser's own place: "line 12, column 7: not valid JSON ...".
         int line = 0, column = 0, used = 0;
         if (std::sscanf(rest.c_str(), "line %d, column %d: %n", &line, &column, &used) == 2 && used > 0) {
-            out.push_back(label + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + rest.substr(used));
+            out.push_back(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": error: " +
+                          rest.substr(used));
             continue;
         }
-        if (rest.empty() || rest.front() != '/') {
-            out.push_back(fault);
-            continue;
+        TextPlace place;
+        if (!rest.empty() && rest.front() == '/') {
+            auto [it, fresh] = texts.try_emplace(label);
+            if (fresh && !readText(contentDir / label, it->second)) it->second.clear();
+            const std::string pointer = rest.substr(0, rest.find(": "));
+            if (!it->second.empty()) place = placeOfPointer(it->second, pointer);
         }
-        auto [it, fresh] = texts.try_emplace(label);
-        if (fresh && !readText(contentDir / label, it->second)) it->second.clear();
-        const std::string pointer = rest.substr(0, rest.find(": "));
-        const TextPlace place = it->second.empty() ? TextPlace{} : placeOfPointer(it->second, pointer);
-        if (place.line == 0) out.push_back(fault);
-        else out.push_back(label + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) + ": " + rest);
+        // A fault of the whole file, or one whose place cannot be found,
+        // stands at the file's start, so an editor still opens the file.
+        if (place.line == 0) place = TextPlace{1, 1};
+        out.push_back(file + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) + ": error: " + rest);
     }
     return out;
 }

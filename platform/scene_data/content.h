@@ -42,6 +42,9 @@ public:
 
     const std::filesystem::path& dir() const { return dir_; }
     const GameDescription& game() const { return game_; }
+    // False when game.json could not be read, or not all of its layers could
+    // be taken: the layers the scenes are built on are then not the author's.
+    bool layersKnown() const { return layersKnown_; }
     const std::map<std::string, std::string>& settings() const { return settings_; }
     std::vector<std::string> sceneNames() const;
     std::vector<std::string> templateNames() const;
@@ -77,21 +80,32 @@ private:
         std::shared_ptr<const std::vector<std::string>> pictures, sounds;
     };
     std::filesystem::path dir_;
+    std::filesystem::path shownDir_;  // dir_ as seen from the working folder when it was read
     GameDescription game_;
+    bool layersKnown_ = false;
     std::map<std::string, std::string> settings_;
     std::map<std::string, File> scenes_;
     std::map<std::string, File> templates_;
 };
 
 // Loads every scene and template of the folder into a scratch engine (files
-// checked for existence by PlainMediaLoader) and returns every fault.
+// checked for existence by PlainMediaLoader) and returns every fault. A
+// game.json that cannot be read, or whose layers cannot all be taken, stops the
+// scenes and templates from being checked (they are built on its layers),
+// and one more fault says so.
 std::vector<std::string> check(const std::filesystem::path& contentDir, const ScriptRegistry& registry);
 
-// Faults as editors and CI tools read them: "scenes/Game.json:12:34: /objects/0/...:
-// object Rooms/Hall/Door: ...", the line and column (in characters) where the
-// value at fault stands in the file under `contentDir`. Faults whose place
-// cannot be found stay as they are.
-std::vector<std::string> placeFaults(const std::vector<std::string>& faults,
-                                     const std::filesystem::path& contentDir);
+// Faults as editors and CI tools read them, each as FILE:LINE:COLUMN: error:
+// WHAT, for example "content/scenes/Game.json:12:34: error: /objects/0/...:
+// object Rooms/Hall/Door: ...". FILE is the content file as `shownDir` / its
+// name in the content (`contentDir`, where it is read); LINE and COLUMN (in
+// characters) are where the value at fault stands, or 1:1 when the fault is
+// the whole file's or its place cannot be found. A fault of no content file
+// ("/x: no such content folder") reads "/x: error: no such content folder".
+std::vector<std::string> placeFaults(const std::vector<std::string>& faults, const std::filesystem::path& contentDir,
+                                     const std::filesystem::path& shownDir);
+// `path` as an author at the working folder would type it: relative where it
+// lies under the working folder, else as it is.
+std::filesystem::path fromWorkingFolder(const std::filesystem::path& path);
 
 }  // namespace vostrel

@@ -34,10 +34,11 @@ void outline(SDL_Renderer* renderer, const SDL_FRect& r, SDL_Color c) {
     SDL_RenderDrawRectF(renderer, &inner);
 }
 
-// One line of text on a dark band at (x, y) pixels; returns the band's height.
+// One line of text on a dark band at (x, y) pixels, wrapped at `wrap` pixels
+// (0: never); returns the band's height.
 int line(SDL_Renderer* renderer, TextRenderer& text, const std::string& words, int x, int y, int pixels,
-         Color color) {
-    const auto rendered = text.render(words, pixels, color, 0, TextLabel::Align::Left);
+         Color color, int wrap = 0) {
+    const auto rendered = text.render(words, pixels, color, wrap, TextLabel::Align::Left);
     if (!rendered.texture) return pixels;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 170);
     const SDL_Rect band{x - 4, y - 2, rendered.width + 8, rendered.height + 4};
@@ -49,6 +50,16 @@ int line(SDL_Renderer* renderer, TextRenderer& text, const std::string& words, i
 }
 
 }  // namespace
+
+size_t notesShown(const std::vector<int>& heights, int room, int counterHeight) {
+    long long all = 0;
+    for (int h : heights) all += h;
+    if (all <= room) return heights.size();
+    size_t shown = 0;
+    long long used = counterHeight;
+    while (shown < heights.size() && used + heights[shown] <= room) used += heights[shown++];
+    return shown;
+}
 
 void AuthorOverlay::draw(SDL_Renderer* renderer, TextRenderer& text, Engine& engine, Vec2 pointer,
                          bool pointerInside, double frameSeconds) {
@@ -82,11 +93,28 @@ void AuthorOverlay::draw(SDL_Renderer* renderer, TextRenderer& text, Engine& eng
             if (click) outline(renderer, screenBox(engine, *hovered, click->size, click->offset), {255, 255, 255, 255});
         }
     }
-    int y = screen.height - 8;
-    for (auto it = notes_.rbegin(); it != notes_.rend(); ++it) {
-        y -= pixels + 4;
-        line(renderer, text, *it, 8, y, pixels, {1, 0.45f, 0.4f, 1});
-        if (y < pixels) break;
+    if (!notes_.empty()) {
+        // The notes stand in their order above the bottom edge, each wrapped
+        // to the screen's width: the first (what is wrong, and the cause of
+        // what follows) stay in view, and a last line counts those left out.
+        const Color red{1, 0.45f, 0.4f, 1};
+        const int wrap = std::max(screen.width - 16, 8 * pixels);
+        std::vector<int> heights;
+        heights.reserve(notes_.size());
+        for (const auto& note : notes_) {
+            const auto rendered = text.render(note, pixels, red, wrap, TextLabel::Align::Left);
+            heights.push_back(rendered.texture ? rendered.height + 4 : pixels);  // as line() counts it
+        }
+        const int top = shown_ ? 2 * (pixels + 4) + 10 : 6;
+        const size_t count = notesShown(heights, screen.height - 8 - top, pixels + 4);
+        int y = screen.height - 8;
+        for (size_t i = 0; i < count; ++i) y -= heights[i];
+        const std::string more = count < notes_.size()
+                                     ? "... and " + std::to_string(notes_.size() - count) + " more, in the terminal"
+                                     : std::string();
+        if (!more.empty()) y -= pixels + 4;
+        for (size_t i = 0; i < count; ++i) y += line(renderer, text, notes_[i], 8, y, pixels, red, wrap);
+        if (!more.empty()) line(renderer, text, more, 8, y, pixels, red);
     }
     SDL_SetRenderDrawBlendMode(renderer, mode);
 }

@@ -3,7 +3,7 @@
 // the click areas (green) and contact areas (orange) in view, the path of the
 // object a press at the pointer would reach, and the frame time. Notes (the
 // faults of scene data that a watching game refused to load) are shown in red
-// whether or not the overlay is on.
+// whether or not the overlay is on, the first of them kept in view.
 #include <string>
 #include <vector>
 
@@ -15,6 +15,12 @@ namespace vostrel {
 
 class Engine;
 class TextRenderer;
+
+// How many notes, whose bands are `heights` pixels high in their order, are
+// shown in `room` pixels: all of them when they fit; else as many of the
+// first as leave room for one more band, `counterHeight` high, that counts
+// the rest.
+size_t notesShown(const std::vector<int>& heights, int room, int counterHeight);
 
 class AuthorOverlay {
 public:

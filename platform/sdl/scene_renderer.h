@@ -72,6 +72,10 @@ public:
         int lights = 0;
     };
     const Stats& stats() const { return stats_; }
+    // While set, the draws leave out the pointer's feedback (objects marked
+    // as such, with what lies below them): a frame the game captures of
+    // itself shows the game alone.
+    void setLeavingOutPointerFeedback(bool leaveOut) { leaveOutPointerFeedback_ = leaveOut; }
 
 private:
     void drawSprite(Engine& engine, SceneObject& object);
@@ -188,6 +192,7 @@ private:
     std::unordered_map<const TextLabel*, LabelShown> labelsShown_;
     uint64_t frame_ = 0;
     Uint32 opaqueFormat_ = SDL_PIXELFORMAT_UNKNOWN, alphaFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+    bool leaveOutPointerFeedback_ = false;
     // What the last drawn frame showed, field by field, and this frame's.
     std::string shown_, showing_;
     Stats stats_;

@@ -12,6 +12,9 @@
 
 #include "platform/log.h"
 #include "platform/pointer.h"
+#include "platform/sdl/game_pads.h"
+#include "platform/sdl/key_highlight.h"
+#include "platform/sdl/phone_window.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_media_loader.h"
@@ -116,6 +119,8 @@ public:
             return false;
         }
         video_ = true;
+        // A window takes pads; a headless run is driven by its script alone.
+        if (!options.offscreen) pads_.start();
         if (TTF_Init() != 0) {
             error = std::string("cannot start the text renderer: ") + TTF_GetError();
             return false;
@@ -124,8 +129,16 @@ public:
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
         int width = std::max(1, options.width), height = std::max(1, options.height);
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                   height, SDL_WINDOW_RESIZABLE);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        if (options.phoneWindow && !options.offscreen) {
+            SDL_Rect area{};
+            if (SDL_GetDisplayUsableBounds(0, &area) != 0) area = {};
+            const WindowBox box = phoneWindow({area.x, area.y, area.w, area.h});
+            if (area.w > 0) x = box.x, y = box.y;
+            width = box.width;
+            height = box.height;
+        }
+        window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE);
         if (!window_) {
             error = std::string("cannot open the window: ") + SDL_GetError();
             return false;
@@ -299,15 +312,22 @@ private:
         engine.step(dt, input);
         lastStepSeconds_ = double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency());
         audio_->update(engine);
-        // A capture asked for wants this frame's pixels whatever they show.
-        if (!captures_->pending.empty()) onlyIfChanged = false;
-        if (!drawScene(engine, pointer, pointerInside, onlyIfChanged)) return false;
+        // A capture asked for wants this frame's pixels whatever they show,
+        // and the game alone in them: not the pointer, nor what a tap left
+        // (its wave), nor the keys' highlight, nor the authors' overlay. The
+        // frame shown is that one.
+        const bool capturing = !captures_->pending.empty();
+        if (capturing) onlyIfChanged = false;
+        scene_->setLeavingOutPointerFeedback(capturing);
+        const bool drawn = drawScene(engine, pointer, pointerInside && !capturing, onlyIfChanged, !capturing);
+        scene_->setLeavingOutPointerFeedback(false);
+        if (!drawn) return false;
         writeCaptures();
         SDL_RenderPresent(renderer_);
         return true;
     }
 
-    bool drawScene(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged = false) {
+    bool drawScene(Engine& engine, Vec2 pointer, bool pointerInside, bool onlyIfChanged = false, bool withOverlay = true) {
         Screen s = screen();
         engine.screen() = s;
         if (!options_.keepFrame) {
@@ -317,9 +337,11 @@ private:
             if (s.width != targetSize_.width || s.height != targetSize_.height || overlay_.shown() || overlayDrawn_)
                 onlyIfChanged = false;
             updatePointer(engine);
+            if (highlightChanged(engine, withOverlay)) onlyIfChanged = false;
             const bool drawn = scene_->draw(engine, pointer, pointerInside && !cursor_, onlyIfChanged);
             if (!drawn) return false;
-            overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
+            if (withOverlay) drawKeyHighlight(renderer_, engine);
+            if (withOverlay) overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
             overlayDrawn_ = overlay_.shown();
             targetSize_ = s;
             return true;
@@ -331,10 +353,12 @@ private:
             onlyIfChanged = false;
         if (!ensureTarget(s)) return false;
         updatePointer(engine);
+        if (highlightChanged(engine, withOverlay)) onlyIfChanged = false;
         SDL_SetRenderTarget(renderer_, target_);
         // A colour cursor is the system's to draw; without one the frame carries the picture.
         const bool drawn = scene_->draw(engine, pointer, pointerInside && !cursor_, onlyIfChanged);
-        if (drawn) overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
+        if (drawn && withOverlay) drawKeyHighlight(renderer_, engine);
+        if (drawn && withOverlay) overlay_.draw(renderer_, scene_->text(), engine, pointer, pointerInside, lastStepSeconds_);
         SDL_SetRenderTarget(renderer_, nullptr);
         if (!drawn) return false;
         overlayDrawn_ = overlay_.shown();
@@ -382,6 +406,15 @@ private:
             return false;
         }
         SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+        return true;
+    }
+
+    // Whether the highlight (drawn or, in a capture, left out) looks
+    // otherwise than in the frame drawn last.
+    bool highlightChanged(const Engine& engine, bool drawn) {
+        const KeyHighlightLook look = drawn ? keyHighlightLook(engine) : KeyHighlightLook{};
+        if (look == highlightDrawn_) return false;
+        highlightDrawn_ = look;
         return true;
     }
 
@@ -471,9 +504,12 @@ private:
                     if (key != SDLK_F11) break;  // Alt+Enter is the window's, not the game's
                 }
                 std::string name = keyName(key);
-                if (!name.empty() && !input.keyDown(name)) input.keysDown.push_back(std::move(name));
+                if (name.empty()) break;
+                if (std::find(keysHeld_.begin(), keysHeld_.end(), name) == keysHeld_.end()) keysHeld_.push_back(name);
+                if (!input.keyDown(name)) input.keysDown.push_back(std::move(name));
                 break;
             }
+            case SDL_KEYUP: std::erase(keysHeld_, keyName(e.key.keysym.sym)); break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 mouseInside_ = true;
@@ -503,9 +539,11 @@ private:
                 move(fingerPixels(e.tfinger.x, e.tfinger.y));
                 release();
                 break;
-            default: break;
+            default: pads_.handle(e, input.keysDown); break;
             }
         }
+        input.keysHeld = keysHeld_;
+        pads_.addHeld(input.keysHeld);
         input.pointerHeld = pointerHeld_;
         mousePosition_ = pressedThisFrame ? pressedAt : latestPosition_;
         input.pointerPosition = mousePosition_;
@@ -601,6 +639,9 @@ private:
     std::shared_ptr<SdlPictureWriter> pictureWriter_;
     std::shared_ptr<SdlClipboard> clipboard_;
     std::unique_ptr<SceneRenderer> scene_;
+    GamePads pads_;
+    std::vector<std::string> keysHeld_;  // keyboard keys down now
+    KeyHighlightLook highlightDrawn_;
 };
 
 }  // namespace

@@ -29,6 +29,8 @@ struct BackendOptions {
     bool offscreen = false;          // SDL's off-screen video driver, dummy audio
     int width = 1280;                // the window's size at start (pixels)
     int height = 720;
+    bool phoneWindow = false;        // a window: a phone's shape fitted to the display (phone_window.h),
+                                     // in place of width and height
     std::string title = "Vostrel";
     std::filesystem::path contentDir;  // pictures/, sounds/, fonts/ live here
     bool audio = true;               // no device found means silence, never a failure

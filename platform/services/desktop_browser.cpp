@@ -67,15 +67,26 @@ DesktopBrowserOpener::DesktopBrowserOpener(std::string command) : command_(std::
 DesktopBrowserOpener::~DesktopBrowserOpener() = default;
 
 bool DesktopBrowserOpener::open(const std::string& address) {
+    return start(address, std::make_shared<ServiceRequest>());
+}
+
+std::shared_ptr<ServiceRequest> DesktopBrowserOpener::openWatched(const std::string& address) {
+    auto request = std::make_shared<ServiceRequest>();
+    start(address, request);
+    return request;
+}
+
+bool DesktopBrowserOpener::start(const std::string& address, const std::shared_ptr<ServiceRequest>& ended) {
     if (!isWebAddress(address)) {
         logWarning("browser: refused to open \"" + printable(address) +
                    "\": only http:// and https:// addresses without spaces or control characters are opened");
+        ended->finish(false, "refused");
         return false;
     }
-
-    if (const int error = programs_.start(command_, address); error != 0) {
+    if (const int error = programs_.start(command_, address, ended); error != 0) {
         logError("browser: cannot start " + command_ + " to open \"" + printable(address) +
                  "\": " + std::strerror(error));
+        ended->finish(false, std::strerror(error));
         return false;
     }
     return true;

@@ -26,12 +26,16 @@ public:
 
     // `command` is run as `command address` (found on PATH when it has no "/").
     explicit DesktopBrowserOpener(std::string command = defaultCommand());
-    // Reaps the openers that have ended; the others are left to finish.
+    // Openers still running are left to finish (and are reaped when they do).
     ~DesktopBrowserOpener() override;
 
     // Refuses (and reports) anything but a web address; false also when the
     // command could not be started.
     bool open(const std::string& address) override;
+    // The same; the request finishes when the opener ends, failed when it
+    // could not be started or ended with a status other than 0 (which is how
+    // the opener says that nothing on the system opens the address).
+    std::shared_ptr<ServiceRequest> openWatched(const std::string& address) override;
 
     const std::string& command() const { return command_; }
     // Openers started and not yet seen to end.
@@ -41,6 +45,8 @@ public:
     bool waitForChildren(std::chrono::milliseconds timeout);
 
 private:
+    bool start(const std::string& address, const std::shared_ptr<ServiceRequest>& ended);
+
     std::string command_;
     StartedPrograms programs_;
 };

@@ -2,7 +2,10 @@
 // Platform services the game asks for through Engine::services(). Each has a
 // desktop implementation and a recorder for tests.
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "platform/service_request.h"
 
 namespace vostrel {
 
@@ -13,6 +16,15 @@ class BrowserOpener {
 public:
     virtual ~BrowserOpener() = default;
     virtual bool open(const std::string& address) = 0;
+    // As open; the request finishes once it is known whether anything took
+    // the address: ok when something did, failed when nothing could (no
+    // opener, no browser, the opener failed). An opener that learns no more
+    // than open's answer finishes it at once with that.
+    virtual std::shared_ptr<ServiceRequest> openWatched(const std::string& address) {
+        auto request = std::make_shared<ServiceRequest>();
+        request->finish(open(address));
+        return request;
+    }
 };
 
 // The push-notification client.

@@ -11,8 +11,20 @@ extern char** environ;
 
 namespace vostrel {
 
-int StartedPrograms::start(const std::string& command, const std::string& argument) {
-    reap();
+namespace {
+
+// How a program that ended with `status` went, for a failed request.
+std::string howItEnded(int status) {
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+}  // namespace
+
+int StartedPrograms::start(const std::string& command, const std::string& argument,
+                           std::shared_ptr<ServiceRequest> ended) {
+    std::erase_if(children_, [](const auto& child) { return child->isDone(); });
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // The program gets no input and none of the game's open files.
@@ -24,20 +36,25 @@ int StartedPrograms::start(const std::string& command, const std::string& argume
     pid_t pid = -1;
     const int error = posix_spawnp(&pid, command.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (error == 0) children_.push_back(pid);
-    return error;
-}
-
-void StartedPrograms::reap() {
-    std::erase_if(children_, [](pid_t pid) {
+    if (error != 0) return error;
+    if (!ended) ended = std::make_shared<ServiceRequest>();
+    children_.push_back(ended);
+    // The waiter holds nothing of this object, which may be gone before the
+    // program ends; the process's end takes a waiter still waiting with it.
+    std::thread([pid, ended] {
         int status = 0;
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        return done == pid || (done < 0 && errno == ECHILD);
-    });
+        pid_t done;
+        do done = waitpid(pid, &status, 0);
+        while (done < 0 && errno == EINTR);
+        if (done != pid) ended->finish(false, "no longer a child of the game");
+        else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ended->finish(true);
+        else ended->finish(false, howItEnded(status));
+    }).detach();
+    return 0;
 }
 
 size_t StartedPrograms::running() {
-    reap();
+    std::erase_if(children_, [](const auto& child) { return child->isDone(); });
     return children_.size();
 }
 

@@ -65,11 +65,68 @@ std::string utcStamp() {
     return text;
 }
 
-// Moves `file` and the journal files that belong to it to a name beside it
-// that is not taken yet. Returns the new name of the main file, or empty
-// (with `error` set) when it could not be moved.
-std::filesystem::path moveAside(const std::filesystem::path& file, std::string& error) {
-    namespace fs = std::filesystem;
+namespace fs = std::filesystem;
+
+fs::path withSuffix(const fs::path& file, const char* suffix) {
+    fs::path named = file;
+    named += suffix;
+    return named;
+}
+
+// The journal files that belong to a store file.
+constexpr const char* kJournals[] = {"-journal", "-wal", "-shm"};
+// The ones SQLite replays into the file when it opens it (the -shm is only
+// an index of the log, made again from it).
+constexpr const char* kReplayedJournals[] = {"-journal", "-wal"};
+constexpr const char* kUntouchedSuffix = ".before-replay";
+
+// Removes a copy made by keepUntouched, with its journals; nothing when empty.
+void discardUntouched(const fs::path& copy) {
+    if (copy.empty()) return;
+    std::error_code ec;
+    fs::remove(copy, ec);
+    for (const char* suffix : kReplayedJournals) fs::remove(withSuffix(copy, suffix), ec);
+}
+
+// SQLite replays a log it finds beside a file into the file as it opens it,
+// whether or not the log belongs to it: a backup of the store put back while
+// the newer store's log stays beside it, or another database's log, turns
+// the player's rows into pages of something else. So before a store with a
+// log beside it is opened, the store and its logs are copied as they are
+// ("<name>.before-replay", "<name>.before-replay-wal"). Returns the copy of
+// the store, or empty when there is no log (or the copy failed, reported).
+fs::path keepUntouched(const fs::path& file) {
+    std::error_code ec;
+    bool hasLog = false;
+    for (const char* suffix : kReplayedJournals) {
+        const fs::path journal = withSuffix(file, suffix);
+        hasLog = hasLog || (fs::is_regular_file(journal, ec) && fs::file_size(journal, ec) > 0);
+    }
+    if (!hasLog || !fs::is_regular_file(file, ec)) return {};
+    const fs::path copy = withSuffix(file, kUntouchedSuffix);
+    // Copies left by a run that ended while it opened the store belong to
+    // files that have changed since.
+    discardUntouched(copy);
+    bool copied = fs::copy_file(file, copy, ec);
+    for (const char* suffix : kReplayedJournals) {
+        const fs::path journal = withSuffix(file, suffix);
+        if (copied && fs::exists(journal, ec)) copied = fs::copy_file(journal, withSuffix(copy, suffix), ec);
+    }
+    if (!copied) {
+        logWarning("preference store " + file.string() + ": the store and its log could not be copied before " +
+                   "the log is replayed (" + ec.message() + "); opened without a copy");
+        discardUntouched(copy);
+        return {};
+    }
+    return copy;
+}
+
+// Moves `from` (the file itself unless told) and the journal files that
+// belong to it to a name beside `file` that is not taken yet. Returns the
+// new name of the main file, or empty (with `error` set) when it could not
+// be moved.
+fs::path moveAside(const fs::path& file, std::string& error, const fs::path& from = {}) {
+    const fs::path& source = from.empty() ? file : from;
     std::error_code ec;
     fs::path base = file;
     base += ".corrupt-" + utcStamp();
@@ -83,20 +140,16 @@ std::filesystem::path moveAside(const std::filesystem::path& file, std::string& 
         target = base;
         target += "-" + std::to_string(n);
     }
-    fs::rename(file, target, ec);
+    fs::rename(source, target, ec);
     if (ec) {
         error = ec.message();
         return {};
     }
     // A journal left beside the old file must not be replayed into the new
     // one, so it travels with the file it belongs to.
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        fs::path journal = file;
-        journal += suffix;
-        if (!fs::exists(journal, ec)) continue;
-        fs::path journalTarget = target;
-        journalTarget += suffix;
-        fs::rename(journal, journalTarget, ec);
+    for (const char* suffix : kJournals) {
+        const fs::path journal = withSuffix(source, suffix);
+        if (fs::exists(journal, ec)) fs::rename(journal, withSuffix(target, suffix), ec);
     }
     return target;
 }
@@ -122,12 +175,17 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::fi
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
 
+    const fs::path untouched = keepUntouched(file);
     std::string error;
     bool corrupt = false;
-    if (store->load(error, corrupt)) return store;
+    if (store->load(error, corrupt)) {
+        discardUntouched(untouched);
+        return store;
+    }
 
     const std::string where = "preference store " + file.string();
     if (!corrupt) {
+        discardUntouched(untouched);
         // Locked, unreachable or not permitted: the file is left exactly as
         // it is and this run keeps its values in memory only.
         store->forgetValues();
@@ -137,18 +195,31 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::fi
         return store;
     }
 
+    // With a log replayed at open, the file now holds what the log made of
+    // it: the copies, the store and its log as they were, are set aside
+    // instead, and the replayed file (the two of them opened together) goes.
     std::string moveError;
-    std::filesystem::path aside = moveAside(file, moveError);
+    const fs::path aside = moveAside(file, moveError, untouched);
     if (aside.empty()) {
         store->forgetValues();
         report = where + ": is not a readable store (" + error + ") and could not be set aside (" +
-                 moveError + "); it is left untouched and this run's progress is not saved";
+                 moveError + "); " +
+                 (untouched.empty() ? std::string("it is left untouched")
+                                    : "the store as it was before its log was replayed is kept as " +
+                                          untouched.string()) +
+                 " and this run's progress is not saved";
         logError(report);
         return store;
     }
     store->setAside_ = aside;
-    report = where + ": is not a readable store (" + error + "); kept as " + aside.string() +
-             " and a fresh store started";
+    report = where + ": is not a readable store (" + error + "); kept as " + aside.string();
+    if (!untouched.empty()) {
+        report += " as it was before the log beside it was replayed (the log lies beside it)";
+        std::error_code ec;
+        fs::remove(file, ec);
+        for (const char* suffix : kJournals) fs::remove(withSuffix(file, suffix), ec);
+    }
+    report += ", and a fresh store started";
 
     // Whatever load() managed to read in full is carried over into the new
     // file; a partial read is dropped (the old file keeps it).

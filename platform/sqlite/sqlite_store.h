@@ -11,7 +11,10 @@
 // is not a readable store of ours (damaged, or another program's database)
 // is renamed aside
 // ("<name>.corrupt-<UTC time>", with its journal files), reported, and a fresh
-// store is started in its place; nothing of the player's is deleted. A write
+// store is started in its place; nothing of the player's is deleted. A log
+// beside the store is replayed into it as it opens, even one of another
+// database: the store and its log are copied first, and when the replayed
+// store fails its checks the copies are what is set aside. A write
 // that fails is reported and its keys stay dirty for the next flush.
 //
 // Main thread only.

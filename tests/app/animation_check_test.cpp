@@ -93,7 +93,7 @@ TEST(AnimationCheck, NamesEveryToggleThatWouldWaitForever) {
     for (const Fault& f : expected) {
         bool found = false;
         for (const std::string& line : lines)
-            found = found || (line.rfind("scenes/Game.json:", 0) == 0 &&
+            found = found || (line.rfind((copy / "scenes/Game.json:").string(), 0) == 0 &&
                               line.find(f.place + ": object " + f.object + ": ") != std::string::npos &&
                               line.find(f.message) != std::string::npos);
         EXPECT_TRUE(found) << f.object << ": " << f.message << "\n" << out;

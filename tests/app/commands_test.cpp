@@ -81,7 +81,7 @@ TEST_F(CommandTest, EachVerbHasItsHelp) {
         std::vector<std::string> shows;
     };
     const Case cases[] = {
-        {{"--help"}, {"Usage: vostrel", "play", "replay", "check", "kinds", "--version"}},
+        {{"--help"}, {"Usage: vostrel", "play", "replay", "check", "kinds", "--version", "2 on bad usage"}},
         {{"play", "--help"}, {"--content", "--data-dir", "--watch", "--overlay", "Example:", "vostrel play "}},
         {{"replay", "--help"}, {"script", "--content", "--data-dir", "--seed", "--screen", "--events", "--screenshot",
                                 "--overlay", "Example:", "vostrel replay "}},
@@ -98,11 +98,17 @@ TEST_F(CommandTest, EachVerbHasItsHelp) {
 }
 
 TEST_F(CommandTest, WithoutContentTheCommandNamesEveryPlaceItLooked) {
-    const fs::path installed = dir_ / "prefix/bin/vostrel";
-    const auto places = contentPlaces(installed);
-    ASSERT_EQ(places.size(), 2u);
-    EXPECT_EQ(places[0], dir_ / "prefix" / VOSTREL_DATA_SUBDIR);
-    EXPECT_EQ(places[1], fs::path(VOSTREL_SOURCE_DIR) / "content");
+    // Installed: only the content beside the command, wherever its prefix
+    // was moved to.
+    const fs::path command = dir_ / "moved/games/vostrel";
+    const fs::path beside = (command.parent_path() / VOSTREL_CONTENT_FROM_BIN).lexically_normal();
+    EXPECT_EQ(beside.parent_path().parent_path(), dir_ / "moved/share") << beside;
+    EXPECT_EQ(contentPlaces(command), std::vector<fs::path>{beside});
+    // A build: the file the build writes beside the command names the tree's content.
+    write(command.parent_path() / kContentMarker, (dir_ / "tree/content").string() + "\n");
+    EXPECT_EQ(contentPlaces(command), (std::vector<fs::path>{beside, dir_ / "tree/content"}));
+    EXPECT_EQ(contentPlaces(runningExecutable()).back(), fs::path(VOSTREL_SOURCE_DIR) / "content")
+        << "this build's programs find the source tree's content";
 
     std::string error;
     EXPECT_TRUE(findContentDir({dir_ / "a", dir_ / "b"}, error).empty());
@@ -115,6 +121,49 @@ TEST_F(CommandTest, WithoutContentTheCommandNamesEveryPlaceItLooked) {
     const Outcome missing = vostrel({"check", "--content", (dir_ / "nowhere").string()});
     EXPECT_EQ(missing.code, 2) << missing.out;
     EXPECT_THAT(missing.out, HasSubstr((dir_ / "nowhere").string() + ": no such content folder"));
+}
+
+// 0 is a pass, 1 a playtest, check or proof that fails, and 2 every mistake
+// in what the command was given, whichever verb it was given to.
+TEST_F(CommandTest, EveryMistakeInTheCommandLineOrItsInputExitsTwo) {
+    const std::string nowhere = (dir_ / "nowhere").string();
+    const fs::path fixture = fs::path(VOSTREL_SOURCE_DIR) / "tests/fixtures/basic";
+    write(dir_ / "t.play", "frames 1\n");
+    const std::string play = (dir_ / "t.play").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"frobnicate"}, "unknown command frobnicate; the commands are: play, replay, check, prove, kinds"},
+        {{"frobnicate", "--content", "x"}, "unknown command frobnicate"},
+        {{"--bogus"}, "--bogus"},  // no verb is play
+        {{"play", "--bogus"}, "--bogus"},
+        {{"play", "--content"}, "--content"},
+        {{"play", "--content", nowhere}, "no such content folder"},
+        {{"replay"}, "script"},
+        {{"replay", play, "--bogus"}, "--bogus"},
+        {{"replay", play, "--seed"}, "--seed"},
+        {{"replay", play, "--content", fixture.string(), "--seed", "soon"}, "--seed: expected a whole number"},
+        {{"replay", play, "--content", fixture.string(), "--screen", "big"}, "--screen: expected WIDTHxHEIGHT"},
+        {{"replay", (dir_ / "missing.play").string(), "--content", fixture.string()}, "no such playtest"},
+        {{"replay", play, "--content", nowhere}, "no such content folder"},
+        {{"check", "--bogus"}, "--bogus"},
+        {{"check", "extra"}, "extra"},
+        {{"check", "--content", nowhere}, "no such content folder"},
+        {{"kinds", "--bogus"}, "--bogus"},
+        {{"prove", "--bogus"}, "--bogus"},
+        {{"prove", "--max-states", "many"}, "many"},
+        {{"prove", "--jobs"}, "--jobs"},
+        {{"prove", "--full", "--compare"}, "--full excludes --compare"},
+        {{"prove", "--content", nowhere}, "no such content folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome o = vostrel(c.args);
+        EXPECT_EQ(o.code, 2) << o.out;
+        EXPECT_THAT(o.out, HasSubstr(c.says));
+    }
 }
 
 // The authors' reference is only as good as what each kind says of itself.
@@ -140,7 +189,7 @@ TEST_F(CommandTest, EveryKindAndSettingSaysWhatItMeans) {
     EXPECT_THAT(text.out, HasSubstr("targetRoom  object, required"));
 }
 
-// Whether `out` has a line "LABEL:LINE:COLUMN: REST..." with whole numbers.
+// Whether `out` has a line "LABEL:LINE:COLUMN: error: REST..." with whole numbers.
 bool hasPlacedFault(const std::string& out, const std::string& label, const std::string& rest) {
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
@@ -153,8 +202,8 @@ bool hasPlacedFault(const std::string& out, const std::string& label, const std:
         };
         if (!digits() || line.compare(at, 1, ":") != 0) continue;
         ++at;
-        if (!digits() || line.compare(at, 2, ": ") != 0) continue;
-        if (line.compare(at + 2, rest.size(), rest) == 0) return true;
+        if (!digits() || line.compare(at, 9, ": error: ") != 0) continue;
+        if (line.compare(at + 9, rest.size(), rest) == 0) return true;
     }
     return false;
 }
@@ -236,9 +285,10 @@ TEST_F(CommandTest, CheckPassesOnTheGamesContentAndNamesEachFaultOfABrokenCopy) 
 
     const Outcome broken = vostrel({"check", "--content", copy.string()});
     EXPECT_EQ(broken.code, 1) << broken.out;
-    for (const auto& [file, fault] : expected) EXPECT_TRUE(hasPlacedFault(broken.out, file, fault)) << file << ": " << fault << "\n" << broken.out;
+    for (const auto& [file, fault] : expected)
+        EXPECT_TRUE(hasPlacedFault(broken.out, (copy / file).string(), fault)) << file << ": " << fault << "\n" << broken.out;
     // The parser's own place keeps its line and column: the stray comma.
-    EXPECT_THAT(broken.out, HasSubstr("resources/Broken.json:2:20: not valid JSON"));
+    EXPECT_THAT(broken.out, HasSubstr((copy / "resources/Broken.json:2:20: error: not valid JSON").string()));
     // The pointer's value stands where the line and column say: the misspelt
     // setting of the camera's manager is on the line that holds "moveSpeeed".
     {
@@ -250,6 +300,66 @@ TEST_F(CommandTest, CheckPassesOnTheGamesContentAndNamesEachFaultOfABrokenCopy) 
     }
     EXPECT_THAT(broken.out, HasSubstr(std::to_string(expected.size()) + " faults")) << broken.out;
     EXPECT_THAT(broken.out, Not(HasSubstr("no faults")));
+
+    // A game.json with a fault: the scenes, all built on its layers, are not
+    // checked, and one line says so instead of a fault for every sprite.
+    json description = readJson(copy / "game.json");
+    description["layers"] = json::array({"Default", 5});
+    writeJson(copy / "game.json", description);
+    const Outcome noLayers = vostrel({"check", "--content", copy.string()});
+    EXPECT_EQ(noLayers.code, 1);
+    EXPECT_TRUE(hasPlacedFault(noLayers.out, (copy / "game.json").string(), "/layers/1: setting layers: expected a string"))
+        << noLayers.out;
+    EXPECT_TRUE(hasPlacedFault(noLayers.out, (copy / "game.json").string(),
+                               "the scenes and templates are not checked until game.json is mended"))
+        << noLayers.out;
+    EXPECT_THAT(noLayers.out, Not(HasSubstr("scenes/Logo.json"))) << "what depends on game.json is not checked";
+    EXPECT_THAT(noLayers.out, HasSubstr("settings.json")) << "what does not depend on it is";
+    EXPECT_THAT(noLayers.out, HasSubstr("\n4 faults\n")) << noLayers.out;
+}
+
+// A fault line opens in an editor started where the command ran: its file is
+// named from the working folder, in check, in replay and in a watching game.
+TEST_F(CommandTest, AFaultLineNamesItsFileFromTheWorkingFolder) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    fs::copy(fs::path(VOSTREL_SOURCE_DIR) / "tests/fixtures/basic", dir_ / "rooms", fs::copy_options::recursive);
+    json scene = readJson(dir_ / "rooms/scenes/Room.json");
+    scene["objects"][0]["active"] = "yes";
+    writeJson(dir_ / "rooms/scenes/Room.json", scene);
+    write(dir_ / "rooms/resources/Broken.json", "{\"objects\": [\n  {\"name\": \"Spark\",}\n]}");
+    write(dir_ / "tests/t.play", "frames 1\nexpect scene Nowhere\n");
+
+    // Whether a line of `out` starts with a file that opens from here, at a line of it.
+    auto opensHere = [](const std::string& out, const std::string& file) {
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(file + ":", 0) == 0 && fs::is_regular_file(file) && std::isdigit(line[file.size() + 1]))
+                return true;
+        return false;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;  // as the fault line names it
+    };
+    const Case cases[] = {
+        {{"check", "--content", "rooms"}, "rooms/scenes/Room.json"},
+        {{"check", "--content", (dir_ / "rooms").string()}, "rooms/scenes/Room.json"},
+        {{"check", "--content", "./rooms/"}, "rooms/scenes/Room.json"},
+        {{"replay", "tests/t.play", "--content", (dir_ / "rooms").string()}, "rooms/resources/Broken.json"},
+        {{"replay", (dir_ / "tests/t.play").string(), "--content", "rooms"}, "tests/t.play"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome o = vostrel(c.args);
+        EXPECT_EQ(o.code, 1) << o.out;
+        EXPECT_TRUE(opensHere(o.out, c.file)) << o.out;
+    }
+    // Outside the working folder a file keeps its whole path.
+    fs::current_path(dir_ / "tests");
+    const Outcome away = vostrel({"check", "--content", (dir_ / "rooms").string()});
+    EXPECT_TRUE(opensHere(away.out, (dir_ / "rooms/scenes/Room.json").string())) << away.out;
+    fs::current_path(before);
 }
 
 // A tiny game of its own: a camera that sees 81 units top to bottom and three
@@ -296,7 +406,7 @@ TEST_F(ReplayCommandTest, PathsPickSiblingsByIndexOrId) {
 
     const Outcome missing = replay("expect position Rooms/Lamp[3] 0 0\n");
     EXPECT_EQ(missing.code, 1);
-    EXPECT_THAT(missing.out, HasSubstr("test.play:1: no object Rooms/Lamp[3] in scene Room"));
+    EXPECT_THAT(missing.out, HasSubstr("test.play:1:1: error: no object Rooms/Lamp[3] in scene Room"));
 }
 
 TEST_F(ReplayCommandTest, TheScreenDecidesWhatTheCameraSees) {
@@ -305,7 +415,7 @@ TEST_F(ReplayCommandTest, TheScreenDecidesWhatTheCameraSees) {
     EXPECT_EQ(replay("tap Rooms/Lamp[2]\n").code, 0);
     const Outcome square = replay("tap Rooms/Lamp[2]\n", {"--screen", "720x720"});
     EXPECT_EQ(square.code, 1) << square.out;
-    EXPECT_THAT(square.out, HasSubstr("test.play:1: tap Rooms/Lamp[2]: the point (60, 0) is off the screen"));
+    EXPECT_THAT(square.out, HasSubstr("test.play:1:1: error: tap Rooms/Lamp[2]: the point (60, 0) is off the screen"));
     EXPECT_THAT(square.out, HasSubstr("of 720x720"));
     // A wide one shows more, not the same stretched.
     EXPECT_EQ(replay("tap-at 100 0\n", {"--screen", "1920x720"}).code, 0);
@@ -393,7 +503,7 @@ TEST_F(ReplayCommandTest, AHeaderSetsTheScreenAndAScreenshotKeepsAnyMoment) {
 
     const Outcome unwritable = replay("screenshot " + (dir_ / "no/such/folder/shot.png").string() + "\n");
     EXPECT_EQ(unwritable.code, 1) << unwritable.out;
-    EXPECT_THAT(unwritable.out, HasSubstr("test.play:1: screenshot "));
+    EXPECT_THAT(unwritable.out, HasSubstr("test.play:1:1: error: screenshot "));
     EXPECT_THAT(unwritable.out, HasSubstr("cannot write the picture"));
 }
 

@@ -13,11 +13,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/content_watch.h"
-#include "app/game_driver.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
+#include "playtest/game_driver.h"
 
 namespace vostrel {
 namespace {
@@ -136,7 +136,7 @@ TEST_F(ContentReloadTest, DataWithFaultsIsRefusedAndTheGameGoesOnWithWhatItHad) 
     std::vector<std::string> faults;
     EXPECT_FALSE(driver_->reloadContent(*engine_, faults));
     ASSERT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);
-    EXPECT_THAT(faults[0], ::testing::MatchesRegex("scenes/Game\\.json:[0-9]+:[0-9]+: .*/position: .*"));
+    EXPECT_THAT(faults[0], ::testing::MatchesRegex(".*/content/scenes/Game\\.json:[0-9]+:[0-9]+: error: .*/position: .*"));
     frames(3);
     EXPECT_EQ(engine_->activeSceneName(), "Game");
     EXPECT_TRUE(find("Rooms/Kitchen/DrawerOpen")->activeSelf());

@@ -15,13 +15,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/game_driver.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
+#include "playtest/game_driver.h"
 #include "rooms/camera_manager.h"
 #include "rooms/room.h"
+#include "tests/app/game_on_screen.h"
 #include "tests/platform/sdl/sdl_test_support.h"
 
 namespace vostrel {
@@ -30,10 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const fs::path& contentDir() {
-    static const fs::path dir = fs::path(VOSTREL_SOURCE_DIR) / "content";
-    return dir;
-}
+using testing_game::contentDir;
 
 // Every JSON file of the content, parsed.
 std::vector<std::pair<std::string, json>> contentFiles() {
@@ -101,41 +99,7 @@ TEST(GameContent, EveryFileShippedIsNamedAndEveryFileNamedIsThere) {
     EXPECT_TRUE(unnamed.empty()) << "files that nothing names: " << ::testing::PrintToString(unnamed);
 }
 
-// The game's own content on an off-screen window of its own, from a fresh
-// data folder, with `scene` requested; stopped and cleaned up when it goes.
-struct GameOnScreen {
-    GameOnScreen(int width, int height, const std::string& scene, const std::string& label) {
-        backend = testing_sdl::openBackend(width, height, error);
-        if (!backend) return;
-        data = fs::temp_directory_path() / ("vostrel-" + label + "-" + std::to_string(getpid()));
-        fs::remove_all(data);
-        fs::create_directories(data);
-        registerGameScripts(registry);
-        std::vector<std::string> faults;
-        auto content = Content::read(contentDir(), faults);
-        if (!faults.empty()) {
-            error = faults.front();
-            return;
-        }
-        RunOptions options;
-        options.dataDir = data;
-        options.openBrowser = false;
-        options.screen = {width, height};
-        driver = std::make_unique<GameDriver>(content, registry, options, backend.get());
-        engine = driver->startEngine();
-        engine->loadScene(scene);
-    }
-    ~GameOnScreen() {
-        if (engine) driver->stopEngine(*engine);
-        if (!data.empty()) fs::remove_all(data);
-    }
-    std::string error;  // why it did not start; empty when it runs
-    std::unique_ptr<SdlBackend> backend;
-    fs::path data;
-    ScriptRegistry registry;
-    std::unique_ptr<GameDriver> driver;
-    std::unique_ptr<Engine> engine;
-};
+using testing_game::GameOnScreen;
 
 // Every room of the game scene, drawn on a screen of its own, shows a picture
 // (not one flat colour) with every sprite of the UI whole on the screen.

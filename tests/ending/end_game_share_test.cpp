@@ -177,14 +177,19 @@ TEST_F(EndGameShareTest, EachAnswerSwitchesItsListAndErrorsChangeNothing) {
         {"-1", 200, false, "00010"},  {" 2\n", 200, false, "00101"}, {"+1", 200, false, "01001"},
         {"null", 200, false, "10000"}, {"{\"count\":2}", 200, false, "10000"}, {"2x", 200, false, "10000"},
         {"", 200, false, "10000"},    {"99999999999", 200, false, "00010"},
-        // Errors: the objects keep the state of the answer before (Many).
+        {"2", 201, false, "00101"},   {"1", 299, false, "01001"},
+        // Errors and answers that are no answer (only a 2xx is one): the
+        // objects keep the state of the answer before (Many).
         {"1", 404, false, "00010"},   {"1", 500, false, "00010"},  {"", 0, true, "00010"},
+        {"0", 301, false, "00010"},   {"0", 302, false, "00010"},  {"1", 303, false, "00010"},
+        {"0", 304, false, "00010"},   {"0", 307, false, "00010"},  {"0", 308, false, "00010"},
+        {"0", 100, false, "00010"},   {"0", 199, false, "00010"},  {"0", 300, false, "00010"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("body \"") + c.body + "\" status " + std::to_string(c.status));
         restartWithServices();
         loadCounter(false);
-        if (c.status >= 400 || c.networkError) {
+        if (c.status < 200 || c.status > 299 || c.networkError) {
             http->pending[0]->answer(200, "3");
             step(2);
             ASSERT_EQ(lists(), "00010");
@@ -264,6 +269,29 @@ TEST_F(EndGameShareServerTest, TheCountComesFromARealServer) {
         EXPECT_EQ(lists(), c.lists);
     }
     EXPECT_EQ(server.asked().front(), "/shares/AAAAAAAAAA.json");
+}
+
+// The client follows no redirect, so a redirect's own body comes back as
+// the answer's; read as a count it would be 0 and seal again what the
+// count had opened. Only a 2xx answer is one.
+TEST_F(EndGameShareServerTest, AnAnswerThatIsNot2xxLeavesWhatTheCountOpened) {
+    LocalHttpServer server;
+    store().setString("EndGameShareId", "CCCCCCCCCC");
+    for (int status : {301, 302, 303, 307, 308, 300, 404, 500}) {
+        SCOPED_TRACE(status);
+        server.answer("CCCCCCCCCC", "2");
+        useServer(server.base());
+        loadCounter(true);
+        enter("Attic");
+        settle();
+        ASSERT_EQ(lists(), "00101") << "the count opened the list of 2";
+        const size_t asked = server.asked().size();
+        server.answer("CCCCCCCCCC", "0", status);
+        runFor(EndGameShare::kPollInterval + 0.1);
+        settle();
+        ASSERT_GT(server.asked().size(), asked) << "asked again";
+        EXPECT_EQ(lists(), "00101");
+    }
 }
 
 TEST_F(EndGameShareServerTest, FailuresLeaveTheObjectsAsTheyWere) {

@@ -10,6 +10,9 @@
 #include "ending/outreach_buttons.h"
 #include "platform/scene_data/script_registry.h"
 #include "platform/scene_object.h"
+#include "platform/services/platform_services.h"
+#include "presentation/notice.h"
+#include "rooms/navigation_return_to_menu.h"
 #include "tests/support/game_fixture.h"
 
 namespace vostrel {
@@ -61,6 +64,60 @@ TEST_F(OutreachTest, LinkButtonsReportUnderTheirSceneAndOpenTheirPage) {
             EXPECT_EQ(events(), (std::vector<std::string>{std::string(sceneName) + c.suffix}));
             EXPECT_EQ(recorders().browser->opened, (std::vector<std::string>{c.address}));
         }
+    }
+}
+
+// An opener whose answer comes when the test gives it, as a real one's comes
+// when the system's opener command ends.
+class LateBrowser : public BrowserOpener {
+public:
+    bool open(const std::string&) override { return true; }
+    std::shared_ptr<ServiceRequest> openWatched(const std::string&) override {
+        request = std::make_shared<ServiceRequest>();
+        return request;
+    }
+    std::shared_ptr<ServiceRequest> request;
+};
+
+// When nothing opens the page, a short line says so, once the opener has
+// answered; it goes by itself. A page that opened gets no line.
+TEST_F(OutreachTest, APageThatNothingOpensIsToldInAShortLine) {
+    struct Case {
+        const char* name;
+        int opener;  // 0: none installed, 1: the recorder, 2: an answer that comes later
+        bool opened;
+    };
+    const Case cases[] = {
+        {"no opener", 0, false},
+        {"refused at once", 1, false},
+        {"opened at once", 1, true},
+        {"failed later", 2, false},
+        {"opened later", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        sceneWithButton("Menu", [](SceneObject& o) { o.addScript<StayInTouchButton>(); });
+        auto late = std::make_shared<LateBrowser>();
+        if (c.opener == 0) engine().services().erase<BrowserOpener>();
+        if (c.opener == 1) recorders().browser->answer = c.opened;
+        if (c.opener == 2) engine().services().set<BrowserOpener>(late);
+        tap(*find("Button"));
+        if (c.opener == 2) {
+            step(3);
+            EXPECT_EQ(find(kNoticeName), nullptr) << "no line before the answer";
+            late->request->finish(c.opened);
+        }
+        step(2);
+        SceneObject* line = find(std::string(kNoticeName) + "/Line");
+        if (c.opened) {
+            EXPECT_EQ(line, nullptr);
+            continue;
+        }
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->textLabel()->text, kNotOpenedNotice);
+        runFor(kNoticeSeconds + 0.1);
+        EXPECT_EQ(find(kNoticeName), nullptr);
     }
 }
 
@@ -136,6 +193,45 @@ TEST_F(OutreachTest, LoveSceneButtonReportsTheSceneItWasClickedIn) {
     tap(*find("Button"));
     EXPECT_EQ(events(), (std::vector<std::string>{"Menu:GoToLoveScene"}));
     EXPECT_EQ(engine().activeSceneName(), "Love");
+}
+
+// The heart page's back arrow, when its data asks, goes back to where the
+// page was opened from; otherwise (and when nothing opened it) to the menu.
+TEST_F(OutreachTest, TheHeartPagesWayBackLeadsWhereItWasOpenedFrom) {
+    struct Case {
+        const char* openedFrom;  // "" when the page is the first scene shown
+        bool returnToOpener;
+        const char* back;
+    };
+    const Case cases[] = {
+        {"Game", true, "Game"},
+        {"Menu", true, "Menu"},
+        {"Game", false, "Menu"},
+        {"", true, "Menu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.openedFrom) + (c.returnToOpener ? " to its opener" : " to the menu"));
+        restart();
+        addScene("Love", [&](Scene& s) {
+            s.createObject("Camera").addCamera().orthographicSize = 40.5f;
+            SceneObject& back = s.createObject("Back");
+            back.addClickArea().size = {10, 10};
+            back.addScript<BackButtonToMenu>().returnToOpener = c.returnToOpener;
+        });
+        for (const char* other : {"Game", "Menu"})
+            if (std::string(other) != c.openedFrom) addScene(other, [](Scene& s) { s.createObject("Camera").addCamera(); });
+        if (*c.openedFrom) {
+            sceneWithButton(c.openedFrom, [](SceneObject& o) { o.addScript<GoToLoveScene>(); });
+            tap(*find("Button"));
+            step();
+        } else {
+            switchTo("Love");
+        }
+        ASSERT_EQ(engine().activeSceneName(), "Love");
+        tap(*find("Back"));
+        step();
+        EXPECT_EQ(engine().activeSceneName(), c.back);
+    }
 }
 
 // Scene data names the kinds exactly so; only the notifications button has

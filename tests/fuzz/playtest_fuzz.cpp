@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/game_driver.h"
-#include "app/playtest.h"
 #include "core/game_scripts.h"
 #include "platform/log.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
+#include "playtest/game_driver.h"
+#include "playtest/playtest.h"
 
 namespace {
 

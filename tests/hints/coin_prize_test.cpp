@@ -159,6 +159,88 @@ INSTANTIATE_TEST_SUITE_P(Hints, CoinCutShort,
                                            CutShortCase{"quitWhileFlying", kToLanding - 0.15, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A game killed while a coin flies (the phone closes the app, a crash) runs
+// no destroyed step: its store holds the coin's mark and not its count. The
+// next start counts it, once; a coin that landed is never counted again.
+struct KilledCase {
+    const char* name;
+    double shelfAfter;  // seconds after the drawer's tap when the shelf is tapped; < 0: never
+    double killAfter;   // seconds after the drawer's tap
+    int found;          // counted at the next start
+};
+
+class CoinKilled : public CoinTest, public ::testing::WithParamInterface<KilledCase> {};
+
+TEST_P(CoinKilled, ACoinInTheAirWhenTheGameIsKilledCountsAtTheNextStart) {
+    const KilledCase& c = GetParam();
+    tap(at("Rooms/Kitchen/Drawer"));
+    double passed = 0;
+    if (c.shelfAfter >= 0) {
+        runFor(c.shelfAfter);
+        tap(at("Rooms/Kitchen/Shelf"));
+        passed = c.shelfAfter + 2 * kFrame;
+    }
+    runFor(c.killAfter - passed);
+    const int countedBefore = hints().CoinsFound;
+    killAndRestart();
+    registerCoinTemplates(engine());
+    EXPECT_EQ(storedFound(), countedBefore) << "the killed run wrote nothing more";
+
+    switchTo("Game");
+    EXPECT_EQ(hints().CoinsFound, c.found);
+    EXPECT_EQ(hints().AvailableCoins, c.found);
+    EXPECT_EQ(storedFound(), c.found);
+    EXPECT_EQ(storedAvailable(), c.found);
+    runFor(1.0);
+    EXPECT_EQ(hints().CoinsFound, c.found) << "counted once";
+
+    // Shown and counted once for the life of the game, through any number of starts.
+    jumpTo("Kitchen");
+    tap(at("Rooms/Kitchen/Drawer"));
+    tap(at("Rooms/Kitchen/Shelf"));
+    runFor(kToLanding + 0.5);
+    const int withShelf = c.shelfAfter >= 0 ? c.found : c.found + 1;
+    EXPECT_EQ(hints().CoinsFound, withShelf);
+    restartGame();
+    EXPECT_EQ(hints().CoinsFound, withShelf);
+    killAndRestart();
+    registerCoinTemplates(engine());
+    switchTo("Game");
+    EXPECT_EQ(hints().CoinsFound, withShelf);
+    EXPECT_EQ(hints().AvailableCoins, withShelf);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hints, CoinKilled,
+    ::testing::Values(KilledCase{"rightAfterTheTap", -1, 0, 1}, KilledCase{"rising", -1, 0.2, 1},
+                      KilledCase{"spinning", -1, CoinPrize::RiseTime + 0.2, 1},
+                      KilledCase{"flying", -1, kToLanding - 0.15, 1},
+                      KilledCase{"afterTheLanding", -1, kToLanding + 0.3, 1},
+                      KilledCase{"oneLandedOneFlying", 0.3, kToLanding + 0.1, 2},
+                      KilledCase{"bothFlying", 0.3, kToLanding - 0.15, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run that goes on normally from such a store counts its own flights as
+// they land: the marks of coins still in the air are theirs, not owed.
+class CoinBeforeTheHintSystem : public CoinTest {
+public:
+    void SetUp() override {
+        loadHints(false, [](Scene& s) { s.findByPath("HintsManager")->setActive(false); });
+        jumpTo("Kitchen");
+    }
+};
+
+TEST_F(CoinBeforeTheHintSystem, ACoinStillFlyingWhenTheHintSystemStartsCountsOnlyOnLanding) {
+    tap(at("Rooms/Kitchen/Drawer"));
+    ASSERT_EQ(coins().size(), 1u);
+    at("HintsManager").setActive(true);
+    step();
+    EXPECT_EQ(hints().CoinsFound, 0) << "the coin is still in the air";
+    runFor(kToLanding + 0.5);
+    EXPECT_EQ(hints().CoinsFound, 1);
+    EXPECT_EQ(storedFound(), 1);
+}
+
 TEST_F(CoinTest, ALandedCoinIsNotCountedAgainWhenTheSceneGoes) {
     tap(at("Rooms/Kitchen/Drawer"));
     runFor(kToLanding + 0.2);

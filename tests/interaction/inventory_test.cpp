@@ -1,7 +1,7 @@
 // The inventory bar and its items, through the frame loop.
 #include <gtest/gtest.h>
 
-#include "interaction/hint_room_passage.h"
+#include "rooms/hint_room_passage.h"
 #include "tests/interaction/spine_scene.h"
 
 namespace vostrel::spine_test {

@@ -175,6 +175,34 @@ INSTANTIATE_TEST_SUITE_P(Frames, FrameToggle,
                          ::testing::Values(FrameCase{"StartFrame", 0, 2, 3, 4}, FrameCase{"LaterFrame", 2, 0, 1, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The flame's animation takes its object away at its loop end and shows its
+// first frame once more in that frame: the toggle acts on it, with its lists,
+// its sound and its save, and the flame is gone at the end of the frame.
+TEST_F(AnimationToggleTest, AnAnimationThatDestroysItsObjectStillFiresOnItsLastFrame) {
+    build(false, 0);
+    at("Rooms/Kitchen/Flame").getScript<FramesAnimator>()->_isDestroyedAtAnimationEnd = true;
+    at("Rooms/Kitchen/Flame").setActive(true);
+    step();
+    ASSERT_EQ(played("crackle"), 2);
+    // Put back, so the last frame's toggle shows.
+    at("Rooms/Kitchen/Spark").setActive(true);
+    at("Rooms/Kitchen/Ember").setActive(false);
+    step(3);
+    writes().clearWrites();
+    int frames = 0;
+    while (engine().scene()->findByPath("Rooms/Kitchen/Flame") && frames < 40) {
+        step();
+        ++frames;
+    }
+    ASSERT_LT(frames, 40) << "the flame never went";
+    EXPECT_EQ(played("crackle"), 3);
+    EXPECT_FALSE(at("Rooms/Kitchen/Spark").activeSelf());
+    EXPECT_TRUE(at("Rooms/Kitchen/Ember").activeSelf());
+    EXPECT_TRUE(saveRequested());
+    step(40);
+    EXPECT_EQ(played("crackle"), 3);
+}
+
 TEST_F(AnimationToggleTest, AFrameThatNeverShowsNeverFires) {
     build(false, 7);
     at("Rooms/Kitchen/Flame").setActive(true);

@@ -28,13 +28,13 @@ public:
     void everyFrame() override { if (logFrames) note("everyFrame"); if (onEveryFrame) onEveryFrame(); }
     void afterEveryFrame() override { if (logFrames) note("afterEveryFrame"); }
     void disabled() override { note("disabled"); if (onDisabled) onDisabled(); }
-    void destroyed() override { note("destroyed"); }
+    void destroyed() override { note("destroyed"); if (onDestroyed) onDestroyed(); }
     void clicked() override { note("clicked"); }
     void contactBegan(SceneObject& other) override { note("contact " + other.name()); }
     ScriptPriority priority() const override { return prio_; }
 
     bool logFrames = false;
-    std::function<void()> onCreated, onEnabled, onDisabled, onEveryFrame;
+    std::function<void()> onCreated, onEnabled, onDisabled, onEveryFrame, onDestroyed;
 
 private:
     void note(const std::string& step) { log_->push_back(name_ + ":" + step); }

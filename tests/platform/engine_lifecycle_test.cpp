@@ -217,6 +217,49 @@ TEST_F(LifecycleTest, DestroyDisablesAtOnceAndDestroysAtTheEndOfTheFrame) {
     EXPECT_TRUE(chestRef == Ref<SceneObject>());  // none equals none
 }
 
+// Read while destroying, a Ref keeps its target from the destroy() call
+// through the destroyed steps at the end of the frame (where get() already
+// gives none); after them it gives none too, even while something still holds
+// the object in memory. A removed script gives none at once.
+TEST_F(LifecycleTest, ARefReadWhileDestroyingKeepsItsTargetUntilTheEndOfTheFrame) {
+    SceneObject* chest = nullptr;
+    Ref<SceneObject> chestRef, lidRef;
+    Ref<Sprite> spriteRef;
+    Ref<LogScript> scriptRef, removedRef;
+    Scene& s = start([&](Scene& sc) {
+        chest = &sc.createObject("Chest");
+        scriptRef = refTo(&chest->addScript<LogScript>(log, "chest"));
+        removedRef = refTo(&chest->addScript<LogScript>(log, "removed"));
+        SceneObject& lid = sc.createObject("Lid", chest);
+        lidRef = refTo(&lid);
+        spriteRef = refTo(&lid.addSprite());
+    });
+    chestRef = refTo(chest);
+    const std::shared_ptr<SceneObject> held = chest->shared_from_this();
+    std::vector<std::string> reads;
+    auto read = [&](const char* when) {
+        reads.push_back(std::string(when) + ":" + (chestRef.getWhileDestroying() ? " chest" : "") +
+                        (lidRef.getWhileDestroying() ? " lid" : "") + (spriteRef.getWhileDestroying() ? " sprite" : "") +
+                        (scriptRef.getWhileDestroying() ? " script" : "") +
+                        (removedRef.getWhileDestroying() ? " removed" : "") + (chestRef ? " / get: chest" : " / get: none"));
+    };
+    auto& killer = s.createObject("Killer").addScript<LogScript>(log, "killer");
+    killer.onEveryFrame = [&] {
+        if (chest->isDestroyed()) return;
+        read("before");
+        chest->removeScript(*removedRef.get());
+        chest->destroy();
+        read("queued");
+    };
+    scriptRef->onDestroyed = [&] { read("destroyed step"); };
+    frame();
+    read("after the frame");
+    EXPECT_THAT(reads, ElementsAre("before: chest lid sprite script removed / get: chest",
+                                   "queued: chest lid sprite script / get: none",
+                                   "destroyed step: chest lid sprite script / get: none",
+                                   "after the frame: / get: none"));
+}
+
 TEST(RefTest, NoneEqualsNoneAndUnsharedTargetsGiveNone) {
     CallLog log;
     LogScript onStack(log, "x");

@@ -4,7 +4,7 @@
 # Header comments of the .play file steer the run:
 #   # content: tests/fixtures/basic       content folder, relative to the source tree (default content/)
 #   # expect-fail: LINE MESSAGE-PART      the replay must exit 1, and its output must hold
-#                                         "FILE:LINE: " followed somewhere by MESSAGE-PART
+#                                         "FILE:LINE:1: error: " followed somewhere by MESSAGE-PART
 # WORK is emptied first and serves as the data folder, so every run starts
 # from a fresh store.
 foreach(var VOSTREL PLAY WORK)
@@ -50,7 +50,7 @@ else()
     message(FATAL_ERROR "expected the playtest to fail with exit 1, saw exit ${code}")
   endif()
   get_filename_component(play_name "${PLAY}" NAME)
-  string(FIND "${all}" "${play_name}:${expect_line}: " at)
+  string(FIND "${all}" "${play_name}:${expect_line}:1: error: " at)
   if(at EQUAL -1)
     message(FATAL_ERROR "expected a failure on line ${expect_line}, saw another")
   endif()

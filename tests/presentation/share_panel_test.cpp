@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scene_object.h"
+#include "presentation/notice.h"
 #include "presentation/share_panel.h"
 #include "tests/support/game_fixture.h"
 
@@ -17,9 +18,10 @@ class ClipboardRecorder : public Clipboard {
 public:
     bool setText(const std::string& text) override {
         texts.push_back(text);
-        return true;
+        return works;
     }
     std::vector<std::string> texts;
+    bool works = true;
 };
 
 class ViewerRecorder : public FileViewer {
@@ -78,6 +80,28 @@ TEST_F(SharePanelTest, ShowsTheShareAndCopiesOpensAndCloses) {
     EXPECT_FALSE(panel.isOpen());
     step();
     EXPECT_EQ(find(GameSharePanel::kRootName), nullptr);
+}
+
+// Copying says in a short line that it did, or that it could not; the line
+// goes by itself and the panel stays.
+TEST_F(SharePanelTest, CopyingIsConfirmedInAShortLine) {
+    for (bool works : {true, false}) {
+        SCOPED_TRACE(works ? "copied" : "not copied");
+        clipboard->works = works;
+        ShareRequest request;
+        request.text = "text";
+        request.filePath = "/data/a.png";
+        panel.share(request);
+        step();
+        tap(*part("CopyButton"));
+        SceneObject* line = find(std::string(kNoticeName) + "/Line");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->textLabel()->text, works ? kCopiedNotice : kNotCopiedNotice);
+        runFor(kNoticeSeconds + 0.1);
+        EXPECT_EQ(find(kNoticeName), nullptr);
+        EXPECT_TRUE(panel.isOpen());
+        panel.close();
+    }
 }
 
 TEST_F(SharePanelTest, ANewShareTakesThePlaceOfAnOpenPanel) {

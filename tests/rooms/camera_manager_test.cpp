@@ -300,6 +300,59 @@ TEST_F(CameraTest, ARecordWithAnUnusablePositionIsIgnoredWithAWarning) {
     }
 }
 
+// The camera rests at a room when it is saved. A position outside the view
+// of every room (the view as fitted to the screen: 144 units wide, 81 high at
+// 1280x720, 256 high in portrait) comes from a damaged store and is ignored.
+TEST_F(CameraTest, ARecordOutsideTheViewOfEveryRoomIsIgnoredWithAWarning) {
+    struct Case {
+        float x, y;
+        bool restored;
+        int width = 1280, height = 720;
+    };
+    const Case cases[] = {
+        {300, 0, true},                // the hall
+        {12, -3, true},                // near the kitchen
+        {-71, 40, true},               // at the edge of the kitchen's view
+        {371.8f, -40.3f, true},        // at the edge of the hall's view
+        {0, 100, true, 720, 1280},     // above the kitchen, in view on a portrait phone
+        {0, 100, false},               // the same, beyond the view of a landscape screen
+        {100000, 0, false},            // far to the right
+        {-5000, 0, false},             // far to the left
+        {150, 0, false},               // between the kitchen and the hall, in neither view
+        {-73, 0, false},               // just outside the kitchen's view
+        {0, 300, false},               // the corridor, which is no room
+        {300, -100000, false},         // far below the hall
+        {-5000, 0, false, 720, 1280},  // far to the left on a portrait phone
+    };
+    loadRooms();
+    const Vec3 start = rig().position();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") at " + std::to_string(c.width) +
+                     "x" + std::to_string(c.height));
+        config.screen = {c.width, c.height};
+        restart();
+        store().deleteAll();
+        store().setInt("SaveSate-Camera", 1);
+        store().setFloat("SaveSate-Camera-X", c.x);
+        store().setFloat("SaveSate-Camera-Y", c.y);
+        store().setFloat("SaveSate-Camera-Z", 0);
+        store().setInt("SaveSate-Camera-CanMove", 1);
+        store().setString("SaveSate-Camera-Room", "Hall");
+        warnings.clear();
+        switchTo("Game");
+        if (c.restored) {
+            expectNear(rig().position(), {c.x, c.y, 0});
+            EXPECT_EQ(camera().CurrentRoomName(), "Hall");
+            EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
+        } else {
+            expectNear(rig().position(), start);
+            EXPECT_EQ(camera().CurrentRoomName(), "Start");
+            ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+            EXPECT_NE(warnings[0].find("outside the view of every room"), std::string::npos) << warnings[0];
+        }
+    }
+}
+
 // The record's movement flag undoes a lock that a script set while the scene loaded.
 TEST_F(CameraTest, TheRecordSetsTheMovementFlagBack) {
     class LocksOnLoad : public ObjectScript {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/state_saver.h"
-#include "interaction/hint_room_passage.h"
+#include "rooms/hint_room_passage.h"
 #include "rooms/navigation_back_button.h"
 #include "rooms/navigation_move_to_room_on_click.h"
 #include "rooms/navigation_return_to_menu.h"

@@ -92,6 +92,14 @@ SceneObject* GameFixture::find(std::string_view path) const {
 
 void GameFixture::restart() {
     engine_->shutdown();
+    startOverStoredValues();
+}
+
+void GameFixture::killAndRestart() { startOverStoredValues(); }
+
+void GameFixture::startOverStoredValues() {
+    // Taken before the old run goes, so nothing it does as it goes away
+    // reaches the new one.
     auto next = std::make_unique<WriteLogStore>();
     for (const auto& [key, value] : engine_->store().values()) {
         if (auto* i = std::get_if<int>(&value)) next->setInt(key, *i);

@@ -113,6 +113,11 @@ public:
     // a new engine over the values stored so far, the same scenes, fresh
     // recorders. The game scene is not loaded again; call switchTo.
     void restart();
+    // Ends this run as a kill does (the phone closes the app, a crash): a
+    // new run over the values stored by the end of the last frame, with
+    // nothing of the old run's shutdown (no last save, no destroyed steps)
+    // reaching them. The game scene is not loaded again; call switchTo.
+    void killAndRestart();
 
     // Warnings and errors reported while the test ran.
     std::vector<std::string> warnings;
@@ -122,6 +127,8 @@ public:
 
 protected:
     void makeEngine(std::unique_ptr<WriteLogStore> store);
+    // A new engine over a copy of the values the store holds now.
+    void startOverStoredValues();
 
     std::unique_ptr<Engine> engine_;
     Recorders recorders_;

@@ -1,7 +1,7 @@
 #pragma once
 // A real HTTP server on 127.0.0.1 for the HTTP client's tests, on a port of
 // its own. Routes:
-//   /shares/ID.json   the body set for ID with answer() (404 when none)
+//   /shares/ID.json   the body (and status) set for ID with answer() (404 when none)
 //   /status/CODE      an empty answer with that status
 //   /big/BYTES        a body of that many bytes
 //   /silent           answers nothing until the server is stopped
@@ -37,7 +37,8 @@ public:
                 res.status = 404;
                 return;
             }
-            res.set_content(it->second, "application/json");
+            res.status = it->second.first;
+            res.set_content(it->second.second, "application/json");
         });
         server_.Get(R"(/status/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
             note(req.path);
@@ -69,9 +70,9 @@ public:
     }
 
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    void answer(const std::string& id, const std::string& body) {
+    void answer(const std::string& id, const std::string& body, int status = 200) {
         std::lock_guard lock(mutex_);
-        answers_[id] = body;
+        answers_[id] = {status, body};
     }
     std::vector<std::string> asked() const {
         std::lock_guard lock(mutex_);
@@ -89,7 +90,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable release_;
     bool stopping_ = false;
-    std::map<std::string, std::string> answers_;
+    std::map<std::string, std::pair<int, std::string>> answers_;
     std::vector<std::string> asked_;
 };
 

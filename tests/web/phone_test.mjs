@@ -408,6 +408,14 @@ try {
     for (let i = 0; i < 4 && seen !== "C/C"; ++i) {
       const tab = await nextVisit();
       seen = await buildOf(tab);
+      // A visit of the old build lasts until a new build's worker has fetched
+      // it whole and waits (a loaded machine takes a while over 7 MB).
+      if (seen === "A/A")
+        await tab.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => new Promise((done) => {
+          const until = Date.now() + 30000;
+          const check = () => (!r || r.waiting || Date.now() > until ? done() : setTimeout(check, 200));
+          check();
+        })));
       await tab.close();
       if (seen !== "A/A" && seen !== "C/C") throw new Error(`a visit runs half of each build: ${seen}`);
     }

@@ -132,8 +132,10 @@ TEST_F(ContentTest, ASceneWithFaultsDoesNotStartAndTheGameGoesOn) {
     setLogSink(previous);
     EXPECT_NE(engine.activeSceneName(), "Cellar");
     bool named = false;
-    for (const auto& m : logged) named = named || m.find("scenes/Cellar.json: /objects/0/scripts/0/kind: object Door: "
-                                                         "unknown script kind \"Unknown\"") != std::string::npos;
+    // As a fault line an editor opens, the file named from the working folder.
+    const std::string file = (fromWorkingFolder(dir_) / "scenes/Cellar.json").string();
+    for (const auto& m : logged)
+        named = named || m == file + ":1:47: error: /objects/0/scripts/0/kind: object Door: unknown script kind \"Unknown\"";
     EXPECT_TRUE(named) << ::testing::PrintToString(logged);
 }
 

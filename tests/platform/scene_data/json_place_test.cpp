@@ -61,14 +61,19 @@ TEST(JsonPlace, CheckFaultsTakeTheFormEditorsRead) {
         "scenes/Gone.json: /objects/0: object A: something",
         "game.json: /firstScene: setting firstScene: no scene \"X\"",
     };
-    const auto placed = placeFaults(faults, dir);
+    const auto placed = placeFaults(faults, dir, "my-rooms");
     ASSERT_EQ(placed.size(), faults.size());
-    EXPECT_EQ(placed[0], "scenes/Hall.json:4:33: /objects/0/children/0/scripts/0/settings/withItem: object "
-                         "Síň/Dveře: setting withItem: no object with id \"klíč\"");
-    EXPECT_EQ(placed[1], "scenes/Bad.json:3:9: not valid JSON: syntax error");
-    EXPECT_EQ(placed[2], faults[2]) << "no place to give";
-    EXPECT_EQ(placed[3], faults[3]) << "a file that cannot be read keeps its fault as it was";
-    EXPECT_EQ(placed[4], faults[4]) << "no game.json here";
+    EXPECT_EQ(placed[0], "my-rooms/scenes/Hall.json:4:33: error: /objects/0/children/0/scripts/0/settings/withItem: "
+                         "object Síň/Dveře: setting withItem: no object with id \"klíč\"");
+    EXPECT_EQ(placed[1], "my-rooms/scenes/Bad.json:3:9: error: not valid JSON: syntax error");
+    EXPECT_EQ(placed[2], "my-rooms/scenes/Gone.json:1:1: error: cannot read the file") << "the whole file's fault";
+    EXPECT_EQ(placed[3], "my-rooms/scenes/Gone.json:1:1: error: /objects/0: object A: something")
+        << "a file that cannot be read opens at its start";
+    EXPECT_EQ(placed[4], "my-rooms/game.json:1:1: error: /firstScene: setting firstScene: no scene \"X\"")
+        << "no game.json here";
+    EXPECT_EQ(placeFaults({"/tmp/nowhere: no such content folder"}, dir, "my-rooms"),
+              std::vector<std::string>{"/tmp/nowhere: error: no such content folder"})
+        << "a fault of no content file keeps its own name";
     std::filesystem::remove_all(dir);
 }
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/game_driver.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
 #include "platform/scene_object.h"
+#include "playtest/game_driver.h"
 #include "tests/platform/sdl/sdl_test_support.h"
 
 namespace vostrel {

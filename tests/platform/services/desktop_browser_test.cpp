@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -14,6 +18,28 @@ namespace vostrel {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The children of this process that the system still lists (running or
+// defunct), each as "PID STATE".
+std::vector<std::string> ourChildren() {
+    std::vector<std::string> found;
+    const std::string parent = std::to_string(getpid());
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t name = stat.rfind(')');
+        if (name == std::string::npos || name + 4 > stat.size()) continue;
+        // "PID (NAME) STATE PPID ..."
+        const char state = stat[name + 2];
+        const size_t ppidStart = name + 4;
+        const std::string ppid = stat.substr(ppidStart, stat.find(' ', ppidStart) - ppidStart);
+        if (ppid == parent) found.push_back(pid + " " + state);
+    }
+    return found;
+}
 
 std::string readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -108,6 +134,54 @@ TEST_F(DesktopBrowserTest, HandsAShellHostileAddressOverAsExactlyOneArgument) {
     EXPECT_EQ(readBytes(record_), expected);
     EXPECT_FALSE(fs::exists(trap)) << "nothing in the address was run";
     EXPECT_TRUE(reports_.empty());
+}
+
+// An opener that has ended is reaped at once, with nothing more asked of the
+// browser: no child of the game stays defunct until the next link.
+TEST_F(DesktopBrowserTest, AnOpenerIsReapedTheMomentItEnds) {
+    DesktopBrowserOpener browser(opener_.string());
+    ASSERT_TRUE(browser.open("https://example.org/a"));
+    ASSERT_TRUE(browser.open("https://example.org/b"));
+    std::vector<std::string> left = ourChildren();
+    for (int i = 0; i < 2000 && !left.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        left = ourChildren();
+    }
+    EXPECT_TRUE(left.empty()) << "children left: " << ::testing::PrintToString(left);
+    // Both ran (side by side, so in either order).
+    EXPECT_THAT(readBytes(record_), ::testing::HasSubstr(std::string("https://example.org/a") + '\0'));
+    EXPECT_THAT(readBytes(record_), ::testing::HasSubstr(std::string("https://example.org/b") + '\0'));
+}
+
+// How the opener ended is how the watched open ends: only an exit status of
+// 0 means something took the address.
+TEST_F(DesktopBrowserTest, AWatchedOpenSaysWhetherTheOpenerTookTheAddress) {
+    struct Case {
+        const char* name;
+        const char* script;  // "" for no opener at all
+        bool ok;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"opened", "exit 0", true, ""},
+        {"no-browser", "exit 3", false, "exit status 3"},
+        {"killed", "kill -9 $$", false, "signal 9"},
+        {"missing", "", false, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path opener = dir_ / c.name;
+        if (*c.script) {
+            std::ofstream(opener) << "#!/bin/sh\n" << c.script << "\n";
+            fs::permissions(opener, fs::perms::owner_all);
+        }
+        DesktopBrowserOpener browser(opener.string());
+        const auto request = browser.openWatched("https://example.org");
+        for (int i = 0; i < 2000 && !request->isDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(request->isDone());
+        EXPECT_EQ(request->succeeded(), c.ok);
+        EXPECT_EQ(request->result(), c.result);
+    }
 }
 
 TEST_F(DesktopBrowserTest, AMissingOpenerCommandIsReported) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <set>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -395,6 +396,127 @@ TEST_F(SqliteStoreTest, DamageBesideTheValuesKeepsTheValuesReadInFull) {
     auto store = open(&report);
     EXPECT_EQ(report, "");
     EXPECT_EQ(store->getString("EndGameShareId"), "abc");
+}
+
+// The files beside the store whose names start with the store's own.
+std::set<std::string> besideStore(const fs::path& file) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(file.filename().string(), 0) == 0) names.insert(name);
+    }
+    return names;
+}
+
+// A player's store of `rows` rows, closed as the game closes it (no log left).
+void writePlayersStore(const fs::path& file, int rows) {
+    std::string ignored;
+    auto store = SqlitePreferenceStore::open(file, ignored);
+    for (int i = 0; i < rows; ++i) store->setString("SaveState:Rooms:Room" + std::to_string(i), std::string(40, 'p'));
+    ASSERT_TRUE(store->flush());
+}
+
+// A player puts back a backup of the store while the newer store's log (or
+// another database's) stays beside it. SQLite replays any log it finds at
+// open; the replayed file fails the store's checks, and what is set aside is
+// the store and the log as they were, byte for byte, not the replayed file.
+TEST_F(SqliteStoreTest, AForeignLogBesideTheStoreLeavesThePlayersRowsSetAsideUntouched) {
+    writePlayersStore(file_, 610);
+    const std::string original = readBytes(file_);
+    fs::path log = file_;
+    log += "-wal";
+    ASSERT_FALSE(fs::exists(log));
+
+    // Another database's log, taken while it is open so it is not yet copied back.
+    const fs::path other = dir_ / "other.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA wal_autocheckpoint=0",
+                            "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)",
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                            " INSERT INTO notes (text) SELECT 'buy milk ' || i FROM n"})
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    fs::path otherLog = other;
+    otherLog += "-wal";
+    fs::copy_file(otherLog, log);
+    sqlite3_close(db);
+    const std::string foreignLog = readBytes(log);
+    ASSERT_FALSE(foreignLog.empty());
+
+    std::string report;
+    fs::path aside;
+    {
+        auto store = open(&report);
+        EXPECT_THAT(report, HasSubstr("kept as"));
+        ASSERT_TRUE(store->persistent());
+        EXPECT_TRUE(store->values().empty()) << "the game starts with an empty store";
+        aside = store->setAside();
+        ASSERT_FALSE(aside.empty());
+        EXPECT_TRUE(readBytes(aside) == original) << "the store as it was before the log was replayed";
+        fs::path asideLog = aside;
+        asideLog += "-wal";
+        EXPECT_TRUE(readBytes(asideLog) == foreignLog) << "the log as it was";
+        EXPECT_EQ(besideStore(file_), (std::set<std::string>{file_.filename().string(), aside.filename().string(),
+                                                             asideLog.filename().string(),
+                                                             file_.filename().string() + "-wal",
+                                                             file_.filename().string() + "-shm"}))
+            << "no copy is left behind";
+        store->setInt("SaveState", 1);
+        ASSERT_TRUE(store->flush());
+    }
+    EXPECT_EQ(open(&report)->values(), (std::map<std::string, PreferenceStore::Value>{{"SaveState", 1}}));
+    EXPECT_EQ(report, "");
+
+    // The file set aside is the player's store: put back alone, it opens with every row.
+    const fs::path restored = dir_ / "restored" / SqlitePreferenceStore::kFileName;
+    fs::create_directories(restored.parent_path());
+    fs::copy_file(aside, restored);
+    std::string restoredReport;
+    auto back = SqlitePreferenceStore::open(restored, restoredReport);
+    EXPECT_EQ(restoredReport, "");
+    EXPECT_EQ(back->size(), 610u);
+}
+
+// The ordinary log: the game was killed with commits still in its own log.
+// They are replayed, the rows stay where they are, and nothing is set aside
+// or left behind.
+TEST_F(SqliteStoreTest, TheStoresOwnLogAfterAKillIsReplayedInPlace) {
+    const fs::path killed = dir_ / "killed" / SqlitePreferenceStore::kFileName;
+    fs::create_directories(killed.parent_path());
+    {
+        auto store = open();
+        for (int i = 0; i < 300; ++i) store->setInt("SaveState:Rooms:Room" + std::to_string(i), i);
+        ASSERT_TRUE(store->flush());
+        store->setString("SaveSate-Hints-ReturnTo", "Kitchen");
+        ASSERT_TRUE(store->flush());
+        // What a kill leaves on disk: the file and its log, not yet copied back.
+        fs::copy_file(file_, killed);
+        for (const char* suffix : {"-wal", "-shm"}) {
+            fs::path from = file_, to = killed;
+            from += suffix;
+            to += suffix;
+            ASSERT_TRUE(fs::exists(from)) << suffix;
+            fs::copy_file(from, to);
+        }
+    }
+    fs::path killedLog = killed;
+    killedLog += "-wal";
+    ASSERT_GT(fs::file_size(killedLog), 0u);
+
+    std::string report;
+    {
+        auto store = SqlitePreferenceStore::open(killed, report);
+        EXPECT_EQ(report, "");
+        EXPECT_TRUE(store->setAside().empty());
+        EXPECT_EQ(store->size(), 301u);
+        EXPECT_EQ(store->getInt("SaveState:Rooms:Room299"), 299);
+        EXPECT_EQ(store->getString("SaveSate-Hints-ReturnTo"), "Kitchen");
+        for (const std::string& name : besideStore(killed))
+            EXPECT_TRUE(name == "prefs.sqlite" || name == "prefs.sqlite-wal" || name == "prefs.sqlite-shm") << name;
+    }
+    EXPECT_EQ(besideStore(killed), (std::set<std::string>{"prefs.sqlite"})) << "the log is copied back at close";
+    EXPECT_EQ(SqlitePreferenceStore::open(killed, report)->size(), 301u);
+    EXPECT_EQ(errors(), 0);
 }
 
 TEST_F(SqliteStoreTest, AFailedWriteIsReportedOnceAndRetriedLater) {

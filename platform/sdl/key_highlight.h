@@ -1,0 +1,28 @@
+#pragma once
+// The highlight of play without a pointer (key_navigation.h), drawn over
+// the frame: a soft ring round the highlighted target's click area, and a
+// dot where the pressed pointer is while Return (or a pad's A) holds it.
+// It is drawn only while the highlight shows and is never part of the scene.
+#include <SDL.h>
+
+#include "platform/math.h"
+
+namespace vostrel {
+
+class Engine;
+
+// What the highlight shows now: a frame whose highlight looks otherwise
+// than the last one drawn must be drawn again, whatever the scene shows.
+struct KeyHighlightLook {
+    bool shown = false;
+    Vec2 topLeft, bottomRight;
+    bool pressing = false;
+    Vec2 pointer;
+    friend bool operator==(const KeyHighlightLook&, const KeyHighlightLook&) = default;
+};
+KeyHighlightLook keyHighlightLook(const Engine& engine);
+
+// Draws into the current render target, in the engine's screen pixels.
+void drawKeyHighlight(SDL_Renderer* renderer, const Engine& engine);
+
+}  // namespace vostrel

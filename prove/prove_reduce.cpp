@@ -1,0 +1,516 @@
+// The reduced search: steps that can be made in any order are searched in
+// one order. From each state only a stubborn set of actions is followed: a
+// set closed under "touches the same keys" (or "was seen not to commute")
+// that holds no action reaching the ending, finding a coin or changing a hint
+// stage, and leads only to new states. Every action is still played from
+// every state the search keeps, so what an action changes is learned and two
+// actions are checked to commute where one was postponed for the other.
+// docs/prove.md ("Order-free steps searched once") says why the verdicts hold.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "prove/prove_search.h"
+
+namespace vostrel::prove_search {
+
+namespace {
+
+// The camera record is one key for the reduction: a move writes all of it.
+const std::string kCameraKey = "SaveSate-Camera";
+
+std::string footprintKey(const std::string& key) {
+    return key.rfind(kCameraKey, 0) == 0 ? kCameraKey : key;
+}
+
+// The keys an object and its parents are saved under ("Rooms/Hall/Box[1]"
+// is saved as "SaveState:Rooms:Hall:Box", as its first sibling of that name is).
+void addPathKeys(std::set<std::string>& out, const std::string& path) {
+    std::string key = "SaveState:";
+    bool first = true;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t slash = path.find('/', i);
+        if (slash == std::string::npos) slash = path.size();
+        std::string segment = path.substr(i, slash - i);
+        if (!segment.empty() && segment.back() == ']') {
+            const size_t open = segment.rfind('[');
+            if (open != std::string::npos) segment.erase(open);
+        }
+        key += (first ? "" : ":") + segment;
+        first = false;
+        out.insert(key);
+        i = slash + 1;
+    }
+}
+
+std::set<std::string> readsOf(const Action& a, const GameFacts& facts) {
+    std::set<std::string> out{kCameraKey};
+    switch (a.kind) {
+        case Action::Kind::Tap: addPathKeys(out, a.target); break;
+        case Action::Kind::Use:
+            addPathKeys(out, a.target);
+            addPathKeys(out, a.item);
+            if (!facts.identity.highlightKey.empty()) out.insert(facts.identity.highlightKey);
+            if (!facts.identity.barKey.empty()) out.insert(facts.identity.barKey);
+            break;
+        case Action::Kind::Drag:
+            for (const Snippet& s : facts.snippets)
+                if (s.name == a.target) addPathKeys(out, s.when);
+            break;
+        case Action::Kind::Key:
+        case Action::Kind::Wait: break;
+    }
+    return out;
+}
+
+// What an action did from a state, in one text that does not name the state:
+// the keys it changed and their new values, the coins it found, the item let
+// go, the ending and the hint stages. Empty when it could not be taken or
+// changed nothing.
+struct Effect {
+    std::string text;
+    std::set<std::string> keys;
+    bool enabled = false;
+    bool visible = false;
+};
+
+Effect effectOf(const StoreValues& from, bool fromGoal, const std::vector<bool>& fromStages, const Outcome& o,
+                const IdentityRule& rule) {
+    Effect e;
+    if (!o.done || o.rest == Session::Rest::LeftGame) return e;
+    e.enabled = true;
+    if (o.rest == Session::Rest::NoRest) {
+        e.visible = true;
+        e.text = "(no rest)";
+        return e;
+    }
+    if (!o.changed) {
+        e.enabled = false;
+        return e;
+    }
+    std::set<std::string> keys;
+    for (const auto& kv : from) keys.insert(kv.first);
+    for (const auto& kv : o.values) keys.insert(kv.first);
+    for (const auto& key : keys) {
+        if (!rule.counts(key, from) && !rule.counts(key, o.values)) continue;
+        auto ia = from.find(key), ib = o.values.find(key);
+        const std::string va = ia == from.end() ? "(none)" : describeStoreValue(ia->second);
+        const std::string vb = ib == o.values.end() ? "(none)" : describeStoreValue(ib->second);
+        if (va == vb) continue;
+        e.text += key + "=" + vb + "\n";
+        e.keys.insert(footprintKey(key));
+    }
+    for (const auto& c : o.coins) {
+        e.text += "found " + c + "\n";
+        e.keys.insert(c);
+        e.visible = true;
+    }
+    if (!o.letGo.empty()) e.text += "let go " + o.letGo + "\n";
+    if (o.goal != fromGoal) e.visible = true, e.text += "ending\n";
+    if (o.stages != fromStages) e.visible = true, e.text += "stages\n";
+    return e;
+}
+
+// A stubborn set grown from one action: with an action that can be taken
+// here, every action that touches a key it changes, changes a key it
+// touches, or was seen not to commute with it; with one that cannot, every
+// action that changes a key it touches (those that could let it be taken, or
+// change what it would do). And so on from those.
+class Dependence {
+public:
+    explicit Dependence(const Footprints& f) : f_(f) {
+        for (const auto& [label, keys] : f.writes)
+            for (const auto& k : keys) writers_[k].insert(label), touchers_[k].insert(label);
+        for (const auto& [label, keys] : f.reads) {
+            for (const auto& k : keys) touchers_[k].insert(label);
+            if (label == "wait") waits_.insert(label);
+        }
+        for (const auto& [a, b] : f.clash) changes_[a].insert(b), changedBy_[b].insert(a);
+    }
+
+    // With `stop`, growing ends (and `stopped` is set) once the set holds an
+    // enabled action that is visible, or every enabled action: it is of no use then.
+    std::set<std::string> closure(const std::string& seed, const std::set<std::string>& enabled,
+                                  const std::set<std::string>* visible = nullptr, bool* stopped = nullptr) const {
+        std::set<std::string> in{seed};
+        std::vector<std::string> work{seed};
+        size_t enabledIn = enabled.count(seed);
+        bool stop = false;
+        auto add = [&](const std::string& l) {
+            if (!in.insert(l).second) return;
+            work.push_back(l);
+            if (visible && enabled.count(l) && (visible->count(l) || ++enabledIn == enabled.size())) stop = true;
+        };
+        auto addAll = [&](const std::map<std::string, std::set<std::string>>& index, const std::set<std::string>* keys) {
+            if (!keys) return;
+            for (const auto& k : *keys)
+                if (auto it = index.find(k); it != index.end())
+                    for (const auto& l : it->second) add(l);
+        };
+        while (!work.empty()) {
+            if (stop) {
+                if (stopped) *stopped = true;
+                return in;
+            }
+            const std::string x = work.back();
+            work.pop_back();
+            // A wait's outcome is the game's own doing: it may read anything,
+            // and anything may change it.
+            if (waits_.count(x)) {
+                for (const auto& [label, keys] : f_.reads) add(label);
+                continue;
+            }
+            for (const auto& w : waits_) add(w);
+            const auto* writes = find(f_.writes, x);
+            const auto* reads = find(f_.reads, x);
+            if (enabled.count(x)) {
+                addAll(touchers_, writes);
+                addAll(writers_, reads);
+                if (auto it = changes_.find(x); it != changes_.end())
+                    for (const auto& l : it->second) add(l);
+            } else {
+                addAll(writers_, reads);
+                addAll(writers_, writes);
+            }
+            if (auto it = changedBy_.find(x); it != changedBy_.end())
+                for (const auto& l : it->second) add(l);
+        }
+        return in;
+    }
+
+private:
+    static const std::set<std::string>* find(const std::map<std::string, std::set<std::string>>& m,
+                                             const std::string& l) {
+        auto it = m.find(l);
+        return it == m.end() ? nullptr : &it->second;
+    }
+    const Footprints& f_;
+    std::map<std::string, std::set<std::string>> writers_, touchers_, changes_, changedBy_;
+    std::set<std::string> waits_;
+};
+
+// The smallest stubborn set of the enabled actions (their indices) that
+// leaves some enabled action out and holds no visible one; empty when there
+// is none and every action is followed.
+std::vector<size_t> chooseStubborn(const std::vector<std::string>& labels, const std::vector<size_t>& enabled,
+                                   const Footprints& known, const Dependence& dependence) {
+    std::set<std::string> on;
+    for (size_t j : enabled) on.insert(labels[j]);
+    std::vector<size_t> best;
+    for (size_t seed : enabled) {
+        if (known.visible.count(labels[seed])) continue;
+        bool useless = false;
+        const std::set<std::string> set = dependence.closure(labels[seed], on, &known.visible, &useless);
+        if (useless) continue;
+        std::vector<size_t> part;
+        bool visible = false;
+        for (size_t j : enabled)
+            if (set.count(labels[j])) {
+                part.push_back(j);
+                visible = visible || known.visible.count(labels[j]);
+            }
+        if (visible || part.size() == enabled.size()) continue;
+        if (best.empty() || part.size() < best.size()) best = std::move(part);
+    }
+    return best;
+}
+
+}  // namespace
+
+std::string footprintLabel(const Action& action) {
+    Action plain = action;
+    plain.letGo.clear();
+    return plain.label();
+}
+
+bool Footprints::dependent(const std::string& a, const std::string& b) const {
+    if (a == b) return true;
+    if (clash.count({a, b}) || clash.count({b, a})) return true;
+    auto meets = [](const std::set<std::string>* x, const std::set<std::string>* y) {
+        if (!x || !y) return false;
+        for (const auto& k : *x)
+            if (y->count(k)) return true;
+        return false;
+    };
+    auto get = [](const std::map<std::string, std::set<std::string>>& m, const std::string& l) {
+        auto it = m.find(l);
+        return it == m.end() ? nullptr : &it->second;
+    };
+    const auto *wa = get(writes, a), *wb = get(writes, b), *ra = get(reads, a), *rb = get(reads, b);
+    return meets(wa, wb) || meets(wa, rb) || meets(wb, ra);
+}
+
+std::string Search::cacheKey(const ProveState& state, const Action& action) {
+    // The state by a number of its own that lasts from one search to the
+    // next: its identity text is held once, by the first state that had it.
+    auto [it, fresh] = identityNumbers_.try_emplace(std::string_view(*state.identity), int(identityNumbers_.size()));
+    if (fresh) heldIdentities_.push_back(state.identity);
+    return std::to_string(it->second) + '\x1f' + action.label();
+}
+
+bool Search::reducedRun(unsigned jobs, Footprints& known) {
+    const IdentityRule& rule = game_.facts.identity;
+    // What each action did from each expanded state, by label, for the check
+    // at the states it leads to.
+    std::unordered_map<int, std::map<std::string, std::string>> effectsAt;
+    // The kept edges into states not yet expanded: (from, label).
+    std::unordered_map<int, std::vector<std::pair<int, std::string>>> arrivedBy;
+    struct Choice {
+        std::vector<std::string> labels;
+        std::vector<size_t> enabled, kept;
+    };
+    std::vector<Choice> choices;
+    // `a` changed what `b` does (or whether it can be done).
+    auto learnClash = [&](const std::string& a, const std::string& b) {
+        if (a != b) known.clash.insert({a, b});
+    };
+
+    std::vector<int> frontier{0};
+    while (!frontier.empty()) {
+        progress(frontier.size(), false);
+        std::vector<Probe> probes(frontier.size());
+        parallelFor(frontier.size(), jobs, [&](size_t i) {
+            const ProveState& s = r_.states[frontier[i]];
+            probes[i] = probeState(game_, s.values, !s.goal);
+            if (probes[i].rest == Session::Rest::AtRest) probes[i].identity = stateIdentity(probes[i].values, rule);
+        });
+        struct Task {
+            size_t probe, action;
+        };
+        std::vector<Task> tasks;
+        for (size_t i = 0; i < probes.size(); ++i) {
+            std::stable_sort(probes[i].actions.begin(), probes[i].actions.end(),
+                             [](const Action& a, const Action& b) { return a.cost() < b.cost(); });
+            for (size_t j = 0; j < probes[i].actions.size(); ++j) tasks.push_back(Task{i, j});
+        }
+        // Every action is played, also those the reduction will set aside:
+        // that is how the search learns what they change and checks them.
+        std::vector<Outcome> outcomes(tasks.size());
+        std::vector<size_t> misses;
+        for (size_t t = 0; t < tasks.size(); ++t) {
+            auto hit = outcomeCache_.find(cacheKey(r_.states[frontier[tasks[t].probe]],
+                                                   probes[tasks[t].probe].actions[tasks[t].action]));
+            if (hit != outcomeCache_.end()) outcomes[t] = hit->second, outcomes[t].reports.clear();
+            else misses.push_back(t);
+        }
+        parallelFor(
+            misses.size(), jobs,
+            [&](size_t m) {
+                const Task& task = tasks[misses[m]];
+                outcomes[misses[m]] = playFrom(r_.states[frontier[task.probe]], probes[task.probe].actions[task.action]);
+            },
+            [&](size_t done) { progress(frontier.size(), false, done, misses.size()); });
+        r_.transitionsPlayed += misses.size();
+        // Kept for the next search: the outcomes that change nothing (most
+        // of them), which take no room; the others are played again.
+        for (size_t m : misses)
+            if (!outcomes[m].changed || !outcomes[m].done || outcomes[m].rest == Session::Rest::LeftGame)
+                outcomeCache_.emplace(cacheKey(r_.states[frontier[tasks[m].probe]], probes[tasks[m].probe].actions[tasks[m].action]),
+                                  outcomes[m]);
+
+        struct Check {
+            int from;
+            size_t postponed;  // the task set aside
+            size_t taken;      // the task of the stubborn set
+        };
+        std::vector<Check> checks;
+        std::vector<int> next;
+        // First what each state's actions did, learned for all of the level;
+        // then the choices, all made knowing it.
+        std::vector<Choice> level(probes.size());
+        std::vector<size_t> firsts(probes.size());
+        size_t t = 0;
+        for (size_t i = 0; i < probes.size(); ++i) {
+            const int from = frontier[i];
+            noteRestored(from, probes[i]);
+            const size_t first = t;
+            firsts[i] = first;
+            const size_t count = probes[i].actions.size();
+            t += count;
+            Choice& choice = level[i];
+            auto& effects = effectsAt[from];
+            for (size_t j = 0; j < count; ++j) {
+                const Action& action = probes[i].actions[j];
+                const std::string label = action.label();
+                const ProveState& s = r_.states[from];
+                const Effect e = effectOf(s.values, s.goal, s.stages, outcomes[first + j], rule);
+                choice.labels.push_back(label);
+                known.reads[label].merge(readsOf(action, game_.facts));
+                known.writes[label].insert(e.keys.begin(), e.keys.end());
+                if (e.visible || action.kind == Action::Kind::Wait) known.visible.insert(label);
+                if (e.enabled) choice.enabled.push_back(j);
+                effects.emplace(label, e.text);
+            }
+            // The check: an action postponed for another does the same after it.
+            // (An ending is not played past: there is nothing to compare.)
+            if (auto in = arrivedBy.find(from); in != arrivedBy.end() && !r_.states[from].goal) {
+                for (const auto& [parent, taken] : in->second) {
+                    const auto& before = effectsAt[parent];
+                    for (const auto& [label, text] : before) {
+                        auto after = effects.find(label);
+                        if (label != taken && (after == effects.end() ? !text.empty() : after->second != text))
+                            learnClash(taken, label);
+                    }
+                    for (const auto& [label, text] : effects)
+                        if (label != taken && !text.empty() && !before.count(label)) learnClash(taken, label);
+                }
+            }
+            arrivedBy.erase(from);
+        }
+        const Dependence dependence(known);
+        for (size_t i = 0; i < probes.size(); ++i) {
+            const int from = frontier[i];
+            const size_t first = firsts[i];
+            const size_t count = probes[i].actions.size();
+            Choice& choice = level[i];
+            if (r_.states[from].goal) continue;
+            std::vector<size_t> kept = chooseStubborn(choice.labels, choice.enabled, known, dependence);
+            // The cycle proviso: a set that leads back to a state already
+            // known could postpone the others for ever; there, all are followed.
+            for (size_t j : kept) {
+                const Outcome& o = outcomes[first + j];
+                if (o.rest == Session::Rest::AtRest && byIdentity_.count(o.identity)) {
+                    kept.clear();
+                    break;
+                }
+            }
+            const bool full = kept.empty();
+            if (full) kept = choice.enabled;
+            choice.kept = kept;
+            std::set<std::string> seenResults;
+            for (size_t j = 0; j < count; ++j) {
+                if (std::find(kept.begin(), kept.end(), j) == kept.end()) {
+                    hear(outcomes[first + j].reports);
+                    continue;
+                }
+                const size_t before = r_.edges.size();
+                keepOutcome(from, probes[i].actions[j], outcomes[first + j], seenResults, next);
+                for (size_t e = before; e < r_.edges.size(); ++e)
+                    if (r_.edges[e].to >= 0 && !r_.states[r_.edges[e].to].expanded)
+                        arrivedBy[r_.edges[e].to].emplace_back(from, choice.labels[j]);
+            }
+            if (!full) {
+                for (size_t b : choice.enabled) {
+                    if (std::find(kept.begin(), kept.end(), b) != kept.end()) continue;
+                    if (outcomes[first + b].rest != Session::Rest::AtRest) continue;
+                    for (size_t a : kept) checks.push_back(Check{from, first + b, first + a});
+                }
+                choices.push_back(choice);
+            }
+        }
+        // The other half of the check: the action taken, played after each
+        // one set aside, does what it did before it.
+        std::vector<Outcome> checked(checks.size());
+        parallelFor(
+            checks.size(), jobs,
+            [&](size_t c) {
+                const Check& check = checks[c];
+                const Outcome& mid = outcomes[check.postponed];
+                const Task& task = tasks[check.taken];
+                checked[c] = playOutcome(game_, mid.values, mid.identity, probes[task.probe].actions[task.action]);
+            },
+            [&](size_t done) { progress(frontier.size(), false, done, checks.size()); });
+        r_.transitionsPlayed += checks.size();
+        for (size_t c = 0; c < checks.size(); ++c) {
+            const Check& check = checks[c];
+            const Outcome& mid = outcomes[check.postponed];
+            const ProveState& s = r_.states[check.from];
+            const Task& taken = tasks[check.taken];
+            const Action& a = probes[taken.probe].actions[taken.action];
+            const Action& b = probes[tasks[check.postponed].probe].actions[tasks[check.postponed].action];
+            const Effect there = effectOf(s.values, s.goal, s.stages, outcomes[check.taken], rule);
+            const Effect after = effectOf(mid.values, mid.goal, mid.stages, checked[c], rule);
+            if (there.text != after.text) learnClash(b.label(), a.label());
+            hear(checked[c].reports);
+        }
+        frontier = std::move(next);
+    }
+
+    r_.statesSetAside = choices.size();
+    // What was learned on the way must not have changed any choice made
+    // before it was known: each set followed must still be stubborn. If one
+    // is not, the search runs again knowing it.
+    const Dependence dependence(known);
+    for (const Choice& c : choices) {
+        std::set<std::string> kept, on;
+        for (size_t j : c.enabled) on.insert(c.labels[j]);
+        for (size_t j : c.kept) kept.insert(c.labels[j]);
+        for (size_t j : c.kept) {
+            if (known.visible.count(c.labels[j])) return false;
+            const std::set<std::string> set = dependence.closure(c.labels[j], on);
+            for (size_t e : c.enabled)
+                if (set.count(c.labels[e]) && !kept.count(c.labels[e])) return false;
+        }
+    }
+    return true;
+}
+
+void Search::searchReduced(unsigned jobs) {
+    // Enough for what a game's actions can teach; a reduction still
+    // learning after this many searches gives way to the full search.
+    constexpr int kMaxRuns = 12;
+    Footprints known;
+    const ProveState start = r_.states[0];
+    auto reset = [&] {
+        r_.states.clear();
+        r_.edges.clear();
+        r_.restFaults.clear();
+        r_.fidelityFaults.clear();
+        r_.depth = 0;
+        r_.complete = true;
+        byIdentity_.clear();
+        ProveState s = start;
+        s.expanded = false;
+        byIdentity_.emplace(std::string_view(*s.identity), 0);
+        r_.states.push_back(std::move(s));
+    };
+    for (int run = 1;; ++run) {
+        r_.reducedRuns = run;
+        if (reducedRun(jobs, known)) break;
+        reset();
+        if (run == kMaxRuns) {
+            r_.reductionNote = "the reduction was still learning after " + std::to_string(run) +
+                               " searches; the full search ran instead";
+            outcomeCache_.clear();
+            searchFull(jobs);
+            return;
+        }
+    }
+    outcomeCache_.clear();
+    identityNumbers_.clear();
+    heldIdentities_.clear();
+    r_.reduced = true;
+    r_.clashes = known.clash.size();
+    // What the dependency graph may draw an arrow between: (a, b) when a
+    // leads to b, changing a key b touches or what b does, directly or
+    // through other actions.
+    std::set<std::string> labels;
+    for (const auto& e : r_.edges) labels.insert(footprintLabel(e.action));
+    std::map<std::string, std::set<std::string>> touchers;
+    for (const auto& l : labels) {
+        for (const auto* keys : {&known.reads[l], &known.writes[l]})
+            for (const auto& k : *keys) touchers[k].insert(l);
+    }
+    for (const auto& a : labels) {
+        std::set<std::string> reached;
+        std::vector<std::string> work{a};
+        while (!work.empty()) {
+            const std::string x = work.back();
+            work.pop_back();
+            std::set<std::string> next;
+            for (const auto& k : known.writes[x])
+                if (auto t = touchers.find(k); t != touchers.end()) next.insert(t->second.begin(), t->second.end());
+            for (const auto& [from, to] : known.clash)
+                if (from == x && labels.count(to)) next.insert(to);
+            for (const auto& y : next)
+                if (reached.insert(y).second) work.push_back(y);
+        }
+        for (const auto& b : reached) r_.dependentActions.insert({a, b});
+    }
+}
+
+}  // namespace vostrel::prove_search

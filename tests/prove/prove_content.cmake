@@ -1,0 +1,54 @@
+# Proves the game's content on every run and replays the route it finds:
+#   cmake -DVOSTREL=path/to/vostrel -DCONTENT=content -DWORK=scratch/folder [-DJOBS=N] [-DGOAL=PATH] -P prove_content.cmake
+# Fails on anything the proof does not prove: an ending out of reach, a
+# soft-lock, a coin that cannot be found or can be missed before the ending,
+# a state that changes on restore, a transition that never comes to rest, or
+# a verdict on which the reduced and the full search differ.
+#
+# JOBS is the proof's thread count (default: one per processor). GOAL is
+# used only while the content has no object with End (the ending is then the
+# object GOAL names); once the ending is in the content, the proof aims at it.
+foreach(var VOSTREL CONTENT WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "prove_content.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+set(extra_args "")
+if(DEFINED JOBS)
+  list(APPEND extra_args --jobs "${JOBS}")
+endif()
+file(READ "${CONTENT}/scenes/Game.json" scene)
+string(REGEX MATCH "\"kind\"[ \t\r\n]*:[ \t\r\n]*\"End\"" has_end "${scene}")
+if(NOT has_end AND DEFINED GOAL)
+  list(APPEND extra_args --goal "${GOAL}")
+endif()
+
+execute_process(
+  # Both searches, reduced and full: their verdicts must agree.
+  COMMAND "${VOSTREL}" prove --content "${CONTENT}" --compare ${extra_args} --route "${WORK}/route.play"
+          --report "${WORK}/report.json" --graph "${WORK}/puzzle.dot"
+  RESULT_VARIABLE code
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err)
+message("${out}")
+if(NOT code EQUAL 0)
+  message("${err}")
+  message(FATAL_ERROR "the content is not proved (exit ${code})")
+endif()
+
+execute_process(
+  # A small screen keeps the software rendering of every frame quick; taps
+  # find their objects through the camera on any screen.
+  COMMAND "${VOSTREL}" replay "${WORK}/route.play" --content "${CONTENT}" --data-dir "${WORK}/data" --seed 1
+          --screen 320x180
+  RESULT_VARIABLE code
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "the proof's route does not replay (exit ${code})")
+endif()
