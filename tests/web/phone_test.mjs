@@ -410,12 +410,16 @@ try {
       seen = await buildOf(tab);
       // A visit of the old build lasts until a new build's worker has fetched
       // it whole and waits (a loaded machine takes a while over 7 MB).
+      // (The page asks for the new build as it starts; on a loaded machine the
+      // browser may let that ask wait, so the visit asks again.)
       if (seen === "A/A")
-        await tab.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => new Promise((done) => {
+        await tab.evaluate(() => navigator.serviceWorker.getRegistration().then(async (r) => {
           const until = Date.now() + 30000;
-          const check = () => (!r || r.waiting || Date.now() > until ? done() : setTimeout(check, 200));
-          check();
-        })));
+          while (r && !r.waiting && Date.now() < until) {
+            if (!r.installing) await r.update().catch(() => {});
+            await new Promise((done) => setTimeout(done, 500));
+          }
+        }));
       await tab.close();
       if (seen !== "A/A" && seen !== "C/C") throw new Error(`a visit runs half of each build: ${seen}`);
     }
