@@ -9,14 +9,18 @@
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 
-#include "app/content_watch.h"
+#include "app/author_watch.h"
+#include "app/inspector.h"
 #include "app/kinds_reference.h"
 #include "app/stop_signals.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
+#include "platform/sdl/font_text_measure.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_locale.h"
+#include "platform/sdl/text_renderer.h"
 #include "playtest/game_driver.h"
 #include "playtest/playtest.h"
 #include "prove/prove.h"
@@ -118,8 +122,15 @@ std::string windowlessReason() {
 }  // namespace
 
 int runCheck(const std::filesystem::path& contentDir, const ScriptRegistry& registry) {
-    auto faults = placeFaults(check(contentDir, registry), contentDir, fromWorkingFolder(contentDir));
+    // Texts are measured with the font the game draws them in.
+    FontTextMeasure font(findFont(contentDir));
+    auto faults = placeFaults(check(contentDir, registry, font.ok() ? &font : nullptr), contentDir,
+                              fromWorkingFolder(contentDir));
     for (const auto& f : faults) std::cout << f << "\n";
+    // Warnings do not fail the check: the content may mean it.
+    std::vector<std::string> unread;
+    if (auto content = Content::read(contentDir, unread))
+        for (const auto& w : sharedKeyWarnings(*content, fromWorkingFolder(contentDir))) std::cout << w << "\n";
     if (faults.empty()) {
         std::cout << contentDir.string() << ": no faults\n";
         return 0;
@@ -132,6 +143,14 @@ int runPlay(const PlayOptions& play, const ScriptRegistry& registry) {
     const auto& contentDir = play.contentDir;
     const auto& dataDir = play.dataDir;
     const bool mobile = play.mobile;
+    std::optional<AuthorWatch> watch;
+    if (play.watch) {
+        watch.emplace(contentDir, play.source);
+        // The scenes are the generator's from the first frame; a generator
+        // that fails starts the game on what the folder holds.
+        if (auto run = watch->generate(); !run.ok)
+            for (const auto& f : run.faults) std::cerr << f << "\n";
+    }
     auto content = readContent(contentDir);
     if (!content || !makeDataDir(dataDir)) return 2;
     BackendOptions backendOptions;
@@ -151,28 +170,37 @@ int runPlay(const PlayOptions& play, const ScriptRegistry& registry) {
     options.dataDir = dataDir;
     options.mobile = mobile;
     options.screen = backend->screen();
+    options.preferredLocales = preferredLocales();
     GameDriver driver(content, registry, options, backend.get());
     auto engine = driver.startEngine();
     backend->overlay().setShown(play.overlay);
-    std::optional<ContentWatch> watch;
-    if (play.watch) {
-        watch.emplace(contentDir);
-        std::cout << "watching " << contentDir.string() << " for changes\n";
+    backend->overlay().setInspector(
+        [&registry](Engine& e, const SceneObject& o) { return inspectorLines(e, o, registry); });
+    if (watch) {
+        std::cout << "watching " << contentDir.string();
+        if (!watch->source().empty()) std::cout << " and the generator " << watch->source().string();
+        std::cout << " for changes\n";
     }
     while (backend->runFrame(*engine)) {
-        if (!watch || !watch->changed()) continue;
-        std::vector<std::string> faults;
-        if (driver.reloadContent(*engine, faults)) {
+        if (!watch) continue;
+        auto step = watch->step(driver, *engine);
+        using Kind = WatchStep::Kind;
+        if (step.kind == Kind::Nothing) continue;
+        if (step.kind == Kind::Reloaded || step.kind == Kind::GeneratorMended) {
             backend->overlay().setNotes({});
-            std::cout << "reloaded " << contentDir.string() << "\n";
+            if (step.kind == Kind::Reloaded) std::cout << "reloaded " << contentDir.string() << "\n";
             continue;
         }
         // The game goes on with the last good data; the faults stay on screen
         // until a change mends them.
-        for (const auto& f : faults) std::cerr << f << "\n";
-        std::vector<std::string> notes{"Not loaded: " + std::to_string(faults.size()) +
-                                       (faults.size() == 1 ? " fault" : " faults") + " in the content"};
-        notes.insert(notes.end(), faults.begin(), faults.end());
+        for (const auto& f : step.faults) std::cerr << f << "\n";
+        std::vector<std::string> notes;
+        if (step.kind == Kind::GeneratorFailed)
+            notes.push_back("Not loaded: the generator " + fromWorkingFolder(watch->source()).string() + " failed");
+        else
+            notes.push_back("Not loaded: " + std::to_string(step.faults.size()) +
+                            (step.faults.size() == 1 ? " fault" : " faults") + " in the content");
+        notes.insert(notes.end(), step.faults.begin(), step.faults.end());
         backend->overlay().setNotes(std::move(notes));
     }
     driver.stopEngine(*engine);
@@ -237,6 +265,8 @@ int runReplay(const ReplayOptions& given, const ScriptRegistry& registry) {
         return 2;
     }
     backend->overlay().setShown(given.overlay);
+    backend->overlay().setInspector(
+        [&registry](Engine& e, const SceneObject& o) { return inspectorLines(e, o, registry); });
     int code = 0;
     {
         // Over the window system's own handlers, which only queue a quit that no replay reads.
@@ -288,9 +318,16 @@ int runVostrel(int argc, char** argv) {
     play->add_flag("--mobile", playOptions.mobile, "Run as on a phone or tablet");
     play->add_flag("--watch", playOptions.watch,
                    "Load changed scene data while the game runs and go on in the same room");
+    std::string source;
+    auto* sourceOption = play->add_option(
+        "--source", source,
+        "With --watch: the generator that writes the content's scenes (a Python file run as "
+        "'python3 -B FILE --out CONTENT'); a change to a .py file beside or below it runs it again");
     play->add_flag("--overlay", playOptions.overlay,
-                   "Start with the authors' overlay shown (F3 toggles it): areas, the object under the pointer, frame time");
-    play->footer("Example:\n  vostrel play --content my-rooms --data-dir /tmp/try --watch");
+                   "Start with the authors' overlay shown (F3 toggles it): areas, the object under the pointer, frame time; "
+                   "a right click (or Ctrl and a click) inspects an object, Tab the next one under the pointer");
+    play->footer("Example:\n  vostrel play --content my-rooms --data-dir /tmp/try --watch\n"
+                 "  vostrel play --watch --source scripts/make_scenes.py");
 
     ReplayOptions replay;
     std::string replayContent, replayData, events, screenshot;
@@ -314,7 +351,7 @@ int runVostrel(int argc, char** argv) {
                 "Example:\n  vostrel check --content my-rooms");
 
     ProveOptions proveOptions;
-    std::string proveContent, proveRoute, proveGraph, proveReport;
+    std::string proveContent, proveRoute, proveGraph, proveReport, proveScreen, proveRoutes;
     auto* prv = app.add_subcommand(
         "prove", "Search every state a player can reach in the game scene and prove the game can be finished.");
     prv->add_option("--content", proveContent, "The content folder");
@@ -332,6 +369,9 @@ int runVostrel(int argc, char** argv) {
     prv->add_option("--route", proveRoute, "Write the shortest route to the ending as a playtest");
     prv->add_option("--graph", proveGraph, "Write the puzzle's dependency graph as DOT (and SVG, with graphviz)");
     prv->add_option("--report", proveReport, "Write everything found as JSON");
+    prv->add_option("--routes", proveRoutes, "Write each soft-lock's route into this folder as a playtest");
+    prv->add_option("--screen", proveScreen,
+                    "Screen size as WIDTHxHEIGHT (default: the desktop window, 1280x720); what can be tapped depends on it");
     prv->footer("Exits 0 only when every check holds and the search was complete. See docs/prove.md.\n"
                 "Example:\n  vostrel prove --route route.play --graph puzzle.dot");
 
@@ -399,6 +439,12 @@ int runVostrel(int argc, char** argv) {
         proveOptions.route = proveRoute;
         proveOptions.graph = proveGraph;
         proveOptions.report = proveReport;
+        proveOptions.routes = proveRoutes;
+        if (!proveScreen.empty() &&
+            !parseScreenSize(proveScreen, proveOptions.screen.width, proveOptions.screen.height)) {
+            std::cerr << "--screen: expected WIDTHxHEIGHT such as 844x390, got \"" << proveScreen << "\"\n";
+            return 2;
+        }
         return runProve(proveOptions, registry);
     }
     if (*chk) {
@@ -406,6 +452,18 @@ int runVostrel(int argc, char** argv) {
         return runCheck(content, registry);
     }
     if (!contentOr(contentDir, content)) return 2;
+    if (*sourceOption && !playOptions.watch) {
+        std::cerr << "--source: only with --watch (the generator runs when its source changes)\n";
+        return 2;
+    }
+    if (*sourceOption) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(source, ec)) {
+            std::cerr << source << ": --source: no such generator file\n";
+            return 2;
+        }
+        playOptions.source = source;
+    }
     playOptions.contentDir = content;
     playOptions.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);
     return runPlay(playOptions, registry);

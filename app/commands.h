@@ -31,6 +31,7 @@ struct PlayOptions {
     std::filesystem::path dataDir;
     bool mobile = false;
     bool watch = false;    // load changed scene data while playing
+    std::filesystem::path source;  // with watch: the generator run when its source changes
     bool overlay = false;  // start with the authors' overlay shown
 };
 int runPlay(const PlayOptions& options, const ScriptRegistry& registry);

@@ -2,8 +2,8 @@
 
 namespace vostrel {
 
-ContentWatch::ContentWatch(std::filesystem::path dir, std::chrono::milliseconds between)
-    : dir_(std::move(dir)), between_(between) {
+ContentWatch::ContentWatch(std::filesystem::path dir, std::chrono::milliseconds between, std::string suffix)
+    : dir_(std::move(dir)), between_(between), suffix_(std::move(suffix)) {
     seen_ = snapshot();
 }
 
@@ -14,6 +14,10 @@ ContentWatch::Snapshot ContentWatch::snapshot() const {
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         std::error_code fileEc;
         if (!it->is_regular_file(fileEc)) continue;
+        const std::string name = it->path().filename().string();
+        if (!suffix_.empty() &&
+            (name.size() < suffix_.size() || name.compare(name.size() - suffix_.size(), suffix_.size(), suffix_) != 0))
+            continue;
         const auto time = it->last_write_time(fileEc);
         const auto size = it->file_size(fileEc);
         if (!fileEc) files[it->path().lexically_relative(dir_).string()] = {time, size};

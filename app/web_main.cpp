@@ -22,6 +22,7 @@
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_locale.h"
 #include "platform/services/http_client.h"
 #include "platform/services/jsonl_analytics.h"
 #include "platform/sqlite/sqlite_store.h"
@@ -210,6 +211,8 @@ void start() {
     game->engine = std::make_unique<Engine>(config, std::move(store));
     Engine& engine = *game->engine;
     game->content->registerWith(engine, game->registry, game->backend->media());
+    // The browser's languages (navigator.languages), best first.
+    engine.texts().set(pickLanguage(engine.texts(), preferredLocales()));
     game->log = std::make_shared<AnalyticsLog>();
     forwardAnalyticsToPage(*game->log);
     installWebAnalytics(engine, game->log);

@@ -1,7 +1,17 @@
 #include "bench/bench_support.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
+#include <thread>
 #include <map>
 #include <vector>
 
@@ -9,6 +19,8 @@
 #include "platform/engine.h"
 #include "platform/preference_store.h"
 #include "rooms/camera_manager.h"
+
+extern char** environ;
 
 namespace vostrel::bench {
 
@@ -76,6 +88,78 @@ ScratchDir::ScratchDir() {
 ScratchDir::~ScratchDir() {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+pid_t start(const std::vector<std::string>& command, const std::vector<std::string>& extraEnvironment, int output) {
+    std::vector<char*> argv;
+    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> environment(extraEnvironment);
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // What the program prints is not the benchmark's, unless asked for.
+    if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, 1);
+    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+int finish(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::map<std::string, std::string> runForFigures(const std::vector<std::string>& command,
+                                                 const std::vector<std::string>& extraEnvironment, bool& ok) {
+    std::map<std::string, std::string> figures;
+    ok = false;
+    int ends[2];
+    if (pipe(ends) != 0) return figures;
+    const pid_t pid = start(command, extraEnvironment, ends[1]);
+    close(ends[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    close(ends[0]);
+    ok = pid > 0 && finish(pid) == 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto blank = line.find(' ');
+        if (blank != std::string::npos) figures[line.substr(0, blank)] = line.substr(blank + 1);
+    }
+    return figures;
+}
+
+VirtualDisplay::VirtualDisplay() {
+    name_ = ":" + std::to_string(90 + getpid() % 100);
+    pid_ = start({"Xvfb", name_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    if (pid_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(700));
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    finish(pid_);
+}
+
+std::filesystem::path largeWorld() {
+    static ScratchDir dir;
+    static const std::filesystem::path made = [] {
+        const auto world = dir.path() / "world";
+        const auto script = std::filesystem::path(VOSTREL_SOURCE_DIR) / "bench/make_world.py";
+        bool ok = false;
+        runForFigures({"python3", script.string(), world.string(), "--rooms", "214"}, {}, ok);
+        return ok ? world : std::filesystem::path();
+    }();
+    return made;
 }
 
 std::filesystem::path contentDir() { return std::filesystem::path(VOSTREL_SOURCE_DIR) / "content"; }

@@ -27,14 +27,19 @@ using Clock = std::chrono::steady_clock;
 // From the consent through every room and back to the menu, with a reset and
 // a second launch: the playtest the game's own suite runs.
 std::filesystem::path walkScript() { return std::filesystem::path(VOSTREL_SOURCE_DIR) / "tests/playtests/slice.play"; }
+// The whole game played from the consent to the ending.
+std::filesystem::path walkthroughScript() {
+    return std::filesystem::path(VOSTREL_SOURCE_DIR) / "tests/playtests/walkthrough.play";
+}
 
 struct Game {
     std::shared_ptr<Content> content;
     ScriptRegistry registry;
-    Game() {
+    std::filesystem::path dir;
+    explicit Game(std::filesystem::path from = bench::contentDir()) : dir(std::move(from)) {
         registerGameScripts(registry);
         std::vector<std::string> faults;
-        content = Content::read(bench::contentDir(), faults);
+        if (!dir.empty()) content = Content::read(dir, faults);
     }
 };
 
@@ -49,9 +54,10 @@ public:
         const auto start = Clock::now();
         inner_.frame(engine, dt, input);
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-        if (engine.activeSceneName() != before)
+        if (engine.activeSceneName() != before) {
             builds[engine.activeSceneName()] = std::max(builds[engine.activeSceneName()], us);
-        else
+            objects[engine.activeSceneName()] = bench::objectCount(engine);
+        } else
             frames.push_back(us);
     }
     void stopEngine(Engine& engine) override { inner_.stopEngine(engine); }
@@ -59,16 +65,22 @@ public:
 
     std::vector<double> frames;
     std::map<std::string, double> builds;
+    std::map<std::string, int> objects;  // in the scene, as it was built
 
 private:
     GameDriver& inner_;
 };
 
 bool runWalk(Game& game, SdlBackend* backend, TimingDriver*& timing, benchmark::State& state,
-             std::vector<double>& frames, std::map<std::string, double>& builds) {
+             std::vector<double>& frames, std::map<std::string, double>& builds,
+             const std::filesystem::path& script = walkScript(), std::map<std::string, int>* objects = nullptr) {
+    if (!game.content) {
+        state.SkipWithError("no content to play");
+        return false;
+    }
     Playtest test;
     std::vector<std::string> errors;
-    if (!readPlaytest(walkScript().string(), test, errors)) {
+    if (!readPlaytest(script.string(), test, errors)) {
         state.SkipWithError("the walk's playtest cannot be read");
         return false;
     }
@@ -88,22 +100,41 @@ bool runWalk(Game& game, SdlBackend* backend, TimingDriver*& timing, benchmark::
     }
     frames.insert(frames.end(), timed.frames.begin(), timed.frames.end());
     for (const auto& [scene, us] : timed.builds) builds[scene] = std::max(builds[scene], us);
+    if (objects) *objects = timed.objects;
     return true;
 }
 
-// Frame logic and saving only: no window, pictures checked but not decoded.
-void BM_WalkThroughTheRooms(benchmark::State& state) {
-    Game game;
+// Frame logic and saving only (the store a SQLite file, each frame's
+// commit included): no window, pictures checked but not decoded.
+void walkFrames(benchmark::State& state, Game& game, const std::filesystem::path& script, const std::string& key) {
     std::vector<double> frames;
     std::map<std::string, double> builds;
     TimingDriver* timing = nullptr;
     for (auto _ : state)
-        if (!runWalk(game, nullptr, timing, state, frames, builds)) return;
+        if (!runWalk(game, nullptr, timing, state, frames, builds, script)) return;
     if (frames.empty()) return;
     std::sort(frames.begin(), frames.end());
-    bench::setFigure("walk:median us", frames[frames.size() / 2]);
-    bench::setFigure("walk:max us", frames.back());
+    bench::setFigure(key + ":median us", frames[frames.size() / 2]);
+    bench::setFigure(key + ":max us", frames.back());
     state.counters["frames"] = double(frames.size()) / double(state.iterations());
+    state.counters["median us"] = frames[frames.size() / 2];
+    state.counters["max us"] = frames.back();
+}
+
+void BM_WalkThroughTheRooms(benchmark::State& state) {
+    Game game;
+    walkFrames(state, game, walkScript(), "walk");
+}
+// The whole walkthrough: its largest frame is the figure.
+void BM_Walkthrough(benchmark::State& state) {
+    Game game;
+    walkFrames(state, game, walkthroughScript(), "walkthrough");
+}
+// The walk through the first rooms in the large world (bench/make_world.py):
+// the world's other rooms are there, and cost what they cost.
+void BM_WalkThroughTheLargeWorld(benchmark::State& state) {
+    Game game(bench::largeWorld());
+    walkFrames(state, game, walkScript(), "world walk");
 }
 
 SdlBackend* offscreenWindow() {
@@ -118,22 +149,35 @@ SdlBackend* offscreenWindow() {
 }
 
 // The same walk in the off-screen window: the frame that builds the game
-// scene, pictures decoded and drawn.
-void BM_GameSceneBuild(benchmark::State& state) {
+// scene, pictures decoded and drawn. The first run in the process is what a
+// player meets (nothing decoded yet); the median of the runs is kept beside it.
+void sceneBuild(benchmark::State& state, Game& game, const std::string& key) {
     SdlBackend* backend = offscreenWindow();
     if (!backend) return state.SkipWithError("no off-screen window");
-    Game game;
     std::vector<double> frames, gameBuilds;
+    std::map<std::string, int> objects;
     TimingDriver* timing = nullptr;
     for (auto _ : state) {
         std::map<std::string, double> builds;
-        if (!runWalk(game, backend, timing, state, frames, builds)) return;
+        if (!runWalk(game, backend, timing, state, frames, builds, walkScript(), &objects)) return;
         if (builds.count("Game")) gameBuilds.push_back(builds["Game"]);
     }
-    // The median run: one run slowed by the machine must not decide.
     if (gameBuilds.empty()) return;
+    bench::setFigure(key + " first ms", gameBuilds.front() / 1e3);
+    bench::setFigure(key + " objects", objects["Game"]);
+    state.counters["first ms"] = gameBuilds.front() / 1e3;
+    state.counters["objects"] = objects["Game"];
     std::sort(gameBuilds.begin(), gameBuilds.end());
-    bench::setFigure("build:Game ms", gameBuilds[gameBuilds.size() / 2] / 1e3);
+    bench::setFigure(key + " ms", gameBuilds[gameBuilds.size() / 2] / 1e3);
+}
+
+void BM_GameSceneBuild(benchmark::State& state) {
+    Game game;
+    sceneBuild(state, game, "build:Game");
+}
+void BM_GameSceneBuildLargeWorld(benchmark::State& state) {
+    Game game(bench::largeWorld());
+    sceneBuild(state, game, "build:world");
 }
 
 // One frame of the hall, drawn and presented in the off-screen window.
@@ -161,7 +205,10 @@ void BM_DrawRoom(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WalkThroughTheRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Walkthrough)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WalkThroughTheLargeWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GameSceneBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GameSceneBuildLargeWorld)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DrawRoom)->Unit(benchmark::kMillisecond);
 
 }  // namespace

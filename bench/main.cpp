@@ -1,12 +1,15 @@
 // Runs every benchmark, then prints the table of figures against their goals.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "bench/bench_support.h"
+#include "bench/window_probe.h"
 
 namespace vostrel::bench {
 namespace {
@@ -37,6 +40,72 @@ std::string format(const char* pattern, double a, double b = 0, double c = 0, do
     char text[160];
     std::snprintf(text, sizeof text, pattern, a, b, c, d, e);
     return text;
+}
+
+// What a player meets: the window, the memory, and a world of 214 rooms.
+void playerTable() {
+    std::printf("\n| %-44s | %-44s | %-36s |\n", "as a player meets it", "measured", "goal");
+    {
+        std::string measured;
+        bool within = true, any = false;
+        const std::pair<const char*, const char*> screens[] = {{"menu", "menu"}, {"Start", "bedroom"}, {"Kitchen", "kitchen"}};
+        for (const auto& [screen, said] : screens) {
+            const double cores = figure(std::string("window:") + screen + ":cores");
+            if (!known(cores)) continue;
+            measured += std::string(measured.empty() ? "" : ", ") + said + format(" %.1f%%", cores * 100);
+            within = within && cores <= 0.15;
+            any = true;
+        }
+        if (any) row("window CPU, Xvfb 1280x720, menu and rooms", measured, within, "<= 15% of one core");
+    }
+    if (const double cores = figure("window:consent:cores"); known(cores))
+        row("window CPU, nothing moving (consent)", format("%.1f%% of one core", cores * 100), cores <= 0.02,
+            "<= 2% of one core");
+    {
+        double worst = 0;
+        bool any = false;
+        for (const char* screen : {"menu", "Start", "Kitchen"})
+            if (const double ms = figure(std::string("window:") + screen + ":cpu_per_drawn_ms"); known(ms))
+                worst = std::max(worst, ms), any = true;
+        if (any) row("CPU per drawn frame in the window, worst", format("%.2f ms", worst), worst <= 2.5, "<= 2.5 ms");
+    }
+    const double one100k = figure("BM_SaveAfterOneChange/100000"), one10k = figure("BM_SaveAfterOneChange/10000");
+    if (known(one100k) && known(one10k))
+        row("save after one change, 100k, SQLite commit",
+            format("%.0f us (%.0f at 10k; 100k/10k = %.1fx)", one100k * 1e6, one10k * 1e6, one100k / one10k),
+            one100k <= 250e-6 && one100k / one10k <= 11, "<= 250 us, 100k/10k <= 11x");
+    if (const double max = figure("walkthrough:max us"); known(max))
+        row("largest frame over the walkthrough", format("%.2f ms (median %.1f us)", max / 1e3,
+                                                         figure("walkthrough:median us")),
+            max <= 2000, "<= 2 ms (logic, save, commit)");
+    if (const double start = figure("BM_ColdStartToTheGame"); known(start)) {
+        const double world = figure("BM_ColdStartToTheGameLargeWorld");
+        row("cold start to the Game scene, process", format("%.0f ms (214 rooms: %.0f ms)", start * 1e3, world * 1e3),
+            start <= 0.150 && (!known(world) || world <= 0.150), "<= 150 ms, both");
+    }
+    if (const double first = figure("build:Game first ms"); known(first))
+        row("Game scene build, first run", format("%.1f ms (median %.1f)", first, figure("build:Game ms")),
+            first <= 30, "<= 30 ms");
+    if (const double first = figure("build:world first ms"); known(first)) {
+        const double objects = figure("build:world objects");
+        const double perObject = first * 1e3 / objects;
+        row("Game scene build, 214 rooms, first run", format("%.1f ms, %.0f objects, %.2f us each", first, objects, perObject),
+            first <= 40 && perObject <= 2, "<= 40 ms and 2 us per object");
+    }
+    if (const double median = figure("world walk:median us"); known(median))
+        row("frame logic median, 214 rooms", format("%.1f us (max %.2f ms)", median, figure("world walk:max us") / 1e3),
+            median <= 25, "<= 25 us");
+    if (const double island = figure("rooms:island:worst ms"); known(island)) {
+        const double world = figure("rooms:world:worst ms");
+        row("drawing a room in the window, worst room", format("%.2f ms (214 rooms: %.2f ms)", island, world),
+            island <= 1.5 && (!known(world) || world <= 1.5), "<= 1.5 ms, any world size");
+    }
+    if (const double peak = figure("walk:peak mb"); known(peak))
+        row("memory, walkthrough in the window", format("%.0f MB at most", peak), peak <= 150, "<= 150 MB");
+    if (const double first = figure("window:Start:rss_mb"); known(first))
+        row("memory, first room in the window", format("%.0f MB", first), first <= 110, "<= 110 MB");
+    if (const double kept = figure("continue:kept mb"); known(kept))
+        row("memory kept per quit-and-continue", format("%.2f MB", kept), kept <= 2, "<= 2 MB");
 }
 
 void printTable() {
@@ -113,12 +182,15 @@ void printTable() {
     if (const double cpu = figure("idle:menu"); known(cpu))
         row("CPU on the menu (its button pulses), Xvfb", format("%.1f%% of one core", cpu * 100), true,
             "measured; drawn every frame");
+    playerTable();
 }
 
 }  // namespace
 }  // namespace vostrel::bench
 
 int main(int argc, char** argv) {
+    // The benchmark's own child in a window (bench/window_probe.h).
+    if (argc > 1 && std::string(argv[1]) == "--window-probe") return vostrel::bench::windowProbe(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     vostrel::bench::TableReporter reporter;

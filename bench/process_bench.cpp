@@ -18,52 +18,27 @@
 #include "bench/bench_support.h"
 #include "platform/sqlite/sqlite_store.h"
 
-extern char** environ;
-
 namespace vostrel {
 namespace {
 
+using bench::finish;
+using bench::start;
 using Clock = std::chrono::steady_clock;
-
-// Starts a program with extra environment entries; -1 when it cannot start.
-pid_t start(const std::vector<std::string>& command, const std::vector<std::string>& extraEnvironment = {}) {
-    std::vector<char*> argv;
-    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> environment(extraEnvironment);
-    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-    std::vector<char*> envp;
-    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // What the game prints is not the benchmark's.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return failed ? -1 : pid;
-}
-
-int finish(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 void writeFile(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
 
 // A replay from the process's start to its exit, a fresh data folder each run.
-void replayProcess(benchmark::State& state, const std::string& script) {
+void replayProcess(benchmark::State& state, const std::string& script,
+                   const std::filesystem::path& content = bench::contentDir()) {
+    if (content.empty()) return state.SkipWithError("the large world could not be made");
     bench::ScratchDir dir;
     const auto play = dir.path() / "start.play";
     writeFile(play, script);
     int run = 0;
     for (auto _ : state) {
         const auto data = dir.path() / ("data" + std::to_string(run++));
-        pid_t pid = start({bench::gameBinary().string(), "replay", play.string(), "--content", bench::contentDir().string(),
-                           "--data-dir", data.string()});
+        pid_t pid = start({bench::gameBinary().string(), "replay", play.string(), "--content", content.string(), "--data-dir",
+                           data.string()});
         if (pid < 0 || finish(pid) != 0) return state.SkipWithError("the replay did not pass");
     }
 }
@@ -71,6 +46,14 @@ void replayProcess(benchmark::State& state, const std::string& script) {
 // Cold start to the first tap: the consent dialog up and accepted.
 void BM_ColdStartToFirstTap(benchmark::State& state) {
     replayProcess(state, "frames 2\ntap ConsentDialog/AcceptButton\n");
+}
+// Cold start to the game scene's first frame: the consent accepted, the
+// game begun from the menu, and the first frame of the game scene drawn.
+constexpr const char* kToTheGame =
+    "frames 2\ntap ConsentDialog/AcceptButton\nframes 1\ntap Ui/Buttons/StartBtn\nwait 0.6\nexpect scene Game\n";
+void BM_ColdStartToTheGame(benchmark::State& state) { replayProcess(state, kToTheGame); }
+void BM_ColdStartToTheGameLargeWorld(benchmark::State& state) {
+    replayProcess(state, kToTheGame, bench::largeWorld());
 }
 // The same process with nothing to play: what the process costs by itself.
 void BM_ColdStartEmptyReplay(benchmark::State& state) { replayProcess(state, "# nothing\n"); }
@@ -137,6 +120,8 @@ void BM_IdleOnTheConsentDialog(benchmark::State& state) { idleOn(state, "consent
 void BM_IdleOnTheMenu(benchmark::State& state) { idleOn(state, "menu", true); }
 
 BENCHMARK(BM_ColdStartToFirstTap)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_ColdStartToTheGame)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_ColdStartToTheGameLargeWorld)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_ColdStartEmptyReplay)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_IdleOnTheConsentDialog)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_IdleOnTheMenu)->Unit(benchmark::kSecond)->Iterations(1);

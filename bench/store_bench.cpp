@@ -5,10 +5,12 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "core/state_saver.h"
 #include "platform/engine.h"
+#include "platform/scene_object.h"
 #include "platform/sqlite/sqlite_store.h"
 
 namespace vostrel {
@@ -87,6 +89,31 @@ void BM_RestoreFromSqlite(benchmark::State& state) {
     state.counters["open ms"] = openSeconds * 1e3 / double(state.iterations());
 }
 
+// A frame that saves after one thing changed, into the SQLite file, with the
+// frame's end that commits it: what every tap in a large game costs. The
+// thing changed is a different one each frame, so no two frames are alike.
+void BM_SaveAfterOneChange(benchmark::State& state) {
+    bench::ScratchDir dir;
+    auto engine = bench::generatedGame(int(state.range(0)), openStore(dir.path()));
+    engine->step(1.0 / 60, InputState{});
+    StateSaver::ForceSave(*engine);
+    engine->step(1.0 / 60, InputState{});
+    const int objects = bench::objectCount(*engine);
+    SceneObject* rooms = engine->scene()->findByPath("Rooms");
+    std::vector<SceneObject*> opens;
+    for (const auto& room : rooms->children())
+        for (const auto& thing : room->children()) opens.push_back(thing->children()[1].get());
+    size_t next = 0;
+    for (auto _ : state) {
+        SceneObject* open = opens[next++ % opens.size()];
+        open->setActive(!open->activeSelf());
+        StateSaver::ForceSave(*engine);
+        engine->step(1.0 / 60, InputState{});
+    }
+    state.counters["objects"] = objects;
+}
+
+BENCHMARK(BM_SaveAfterOneChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstSaveIntoSqlite)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CommitOfFirstSave)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RestoreFromSqlite)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -22,7 +22,20 @@ TextLabel* labelOf(const ObjectScript& script, const char* kind) {
     return label;
 }
 
+void checkOwnLabel(const ObjectScript& script, const char* text, ContentCheck& check) {
+    check.shownText("", script.object().textLabel(),
+                    [text](const ContentCheck::TextLookup& lookup) { return lookup(text); });
+}
+
 }  // namespace
+
+void StartBtn::checkContent(const StartBtn& button, ContentCheck& check) {
+    checkOwnLabel(button, kContinueText, check);
+}
+
+void ResetBtn::checkContent(const ResetBtn& button, ContentCheck& check) {
+    checkOwnLabel(button, kConfirmText, check);
+}
 
 void StartBtn::firstFrame() {
     Engine& e = engine();
@@ -31,7 +44,7 @@ void StartBtn::firstFrame() {
         .setEase(Ease::OutQuad)
         .setLoops(-1, LoopType::Yoyo);
     if (StateSaver::StateAvailable(e))
-        if (TextLabel* label = labelOf(*this, "StartBtn")) label->text = kContinueText;
+        if (TextLabel* label = labelOf(*this, "StartBtn")) e.texts().show(*label, kContinueText);
 }
 
 void StartBtn::clicked() {
@@ -63,7 +76,7 @@ void ResetBtn::clicked() {
         return;
     }
     waitingForSecondClick_ = true;
-    if (TextLabel* label = labelOf(*this, "ResetBtn")) label->text = kConfirmText;
+    if (TextLabel* label = labelOf(*this, "ResetBtn")) e.texts().show(*label, kConfirmText);
     if (ClickArea* area = object().clickArea())
         area->size = {kConfirmWidth, kConfirmHeight};
     else

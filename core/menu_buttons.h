@@ -4,6 +4,7 @@
 #include "platform/parts.h"
 #include "platform/ref.h"
 #include "platform/scene_data/script_registry.h"
+#include "platform/texts.h"
 
 namespace vostrel {
 
@@ -12,7 +13,7 @@ namespace vostrel {
 // carries a text label, which reads "Continue" while a saved game exists.
 class StartBtn : public ObjectScript {
 public:
-    static constexpr const char* kContinueText = "Continue";
+    static inline const char* const kContinueText = builtInText("menu.continue", "Continue");
     static constexpr float kPulseScale = 1.1f;
     static constexpr float kPulseSeconds = 0.5f;
     static constexpr float kFadeSeconds = 0.5f;
@@ -24,6 +25,8 @@ public:
         d.add("black", &StartBtn::black, Need::Required, "a black sprite over the view, faded in before the game loads");
         d.add("music", &StartBtn::music, Need::Required, "the menu music, faded out with it");
     }
+    // "Continue" fits the button's label in every language.
+    static void checkContent(const StartBtn& button, ContentCheck& check);
     void firstFrame() override;
     // Every click sends its event and starts its own fade.
     void clicked() override;
@@ -34,13 +37,15 @@ public:
 // any press can reach it.
 class ResetBtn : public ObjectScript {
 public:
-    static constexpr const char* kConfirmText = "Reset? Are you sure?";
+    static inline const char* const kConfirmText = builtInText("menu.resetConfirm", "Reset? Are you sure?");
     // The confirmation text is wider than the button's own; the click area
     // grows with it (in the object's own units).
     static constexpr float kConfirmWidth = 130;
     static constexpr float kConfirmHeight = 9;
 
     static void declareSettings(SettingsDecl<ResetBtn>&) {}
+    // The confirmation fits the button's label in every language.
+    static void checkContent(const ResetBtn& button, ContentCheck& check);
     void created() override;
     // The confirmation waits as long as the player stays in the menu.
     void clicked() override;

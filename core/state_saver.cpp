@@ -88,6 +88,11 @@ struct SaveKeys {
         const KeyNode* node;
     };
     std::vector<Saved> objects;
+    // Where each object of `objects` stands in it, made the first time a save
+    // follows the engine's log of changed flags after a walk (so a tree that
+    // changes at every save never pays for it).
+    std::unordered_map<const SceneObject*, uint32_t> indexOf;
+    bool indexed = false;
     const Scene* objectsScene = nullptr;
     uint64_t objectsVersion = 0;
     // The engine's count of own-flag changes when the last save had written
@@ -313,6 +318,30 @@ void StateSaver::DoSave(Engine& engine, const Scene& scene) {
         // The same objects under the same names as at the last save; when no
         // own flag changed either, every one of them is as written.
         if (keys.flagsVersion == engine.activeFlagsVersion() && !keys.sharedSlots) return;
+        if (!keys.sharedSlots && engine.flagLogComplete()) {
+            // Only the objects whose flags changed since the last save can
+            // differ from what was written: the save costs what changed.
+            if (!keys.indexed) {
+                keys.indexOf.clear();
+                keys.indexOf.reserve(keys.objects.size());
+                for (uint32_t i = 0; i < keys.objects.size(); ++i) keys.indexOf.emplace(keys.objects[i].object, i);
+                keys.indexed = true;
+            }
+            for (const SceneObject* changed : engine.flagLog()) {
+                auto at = keys.indexOf.find(changed);
+                if (at == keys.indexOf.end()) continue;  // not saved (outside the walk)
+                const SaveKeys::Saved& saved = keys.objects[at->second];
+                const int8_t flag = saved.object->activeSelf() ? 1 : 0;
+                int8_t& cached = keys.written[saved.slot];
+                if (cached != flag) {
+                    store.setInt(saved.node->key, flag);
+                    cached = flag;
+                }
+            }
+            engine.clearFlagLog();
+            keys.flagsVersion = engine.activeFlagsVersion();
+            return;
+        }
         for (const SaveKeys::Saved& saved : keys.objects) {
             const int8_t flag = saved.object->activeSelf() ? 1 : 0;
             int8_t& cached = keys.written[saved.slot];
@@ -321,16 +350,19 @@ void StateSaver::DoSave(Engine& engine, const Scene& scene) {
                 cached = flag;
             }
         }
+        engine.clearFlagLog();
         keys.flagsVersion = engine.activeFlagsVersion();
         return;
     }
     keys.objects.clear();
+    keys.indexed = false;
     keys.sharedSlots = false;
     ++keys.walkNumber;
     SaveWalk walk(keys, store);
     for (size_t i = 0; i < scene.roots().size(); ++i)
         if (const SceneObject* root = scene.roots()[i].get()) walk.visit(keys.root, *root);
     walk.finish();
+    engine.clearFlagLog();
     keys.objectsScene = &scene;
     keys.objectsVersion = engine.treeVersion();
     keys.flagsVersion = engine.activeFlagsVersion();

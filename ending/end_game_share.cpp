@@ -58,7 +58,7 @@ int EndGameShare::readCount(std::string_view body) {
 std::string EndGameShare::shareText() const {
     const std::string landing = share::settingFor(engine(), "ShareLandingPageAddress",
                                                   "EndGameShare on object '" + object().name() + "'");
-    return std::string(kText) + " " + landing + "#" + _endGameShareId;
+    return engine().texts().get(kText + 1) + " " + landing + "#" + _endGameShareId;
 }
 
 void EndGameShare::firstFrame() {

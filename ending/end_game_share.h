@@ -13,6 +13,7 @@
 #include "platform/routine.h"
 #include "platform/scene_data/script_registry.h"
 #include "platform/scene_object.h"
+#include "presentation/dialog_texts.h"
 
 namespace vostrel {
 
@@ -26,9 +27,7 @@ public:
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static constexpr int kShareIdLength = 10;
     static constexpr double kPollInterval = 5;
-    static constexpr const char* kText =
-        "Help! I finished the game Vostrel and I need your help to unlock a secret. "
-        "Check out Vostrel! A Dodudiz Point & Click Adventure Game";
+    static inline const char* const kText = dialog_text::kShareHelp;
 
     std::vector<Ref<SceneObject>> _0sharesEnable;
     std::vector<Ref<SceneObject>> _1sharesEnable;

@@ -16,6 +16,7 @@ void registerEndingScripts(ScriptRegistry& registry) {
     registry.add<End>("End", "the ending: fades the caption in, switches the music, raises and starts the score board");
     registry.add<ScoreBoard>("ScoreBoard", "counts the coins found and spent into a score, slot by slot");
     registry.add<Consts>("Consts", "the game's prize and score constants; nothing to set");
+
     registry.add<ShareBtn>("ShareBtn", "shares a prepared picture with a line about the game and its page");
     registry.add<ShareScoreButton>("ShareScoreButton",
                                    "shares a capture of the screen, taken with the logo and the cover shown");

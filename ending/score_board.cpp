@@ -39,6 +39,22 @@ void ScoreBoard::checkContent(const ScoreBoard& board, ContentCheck& check) {
     if (total && int(board.coins.size()) < *total)
         check.fault("coins", "the board has " + std::to_string(board.coins.size()) + " coin slots for the " +
                                  std::to_string(*total) + " coins of the game; it needs one for each");
+    const int most = total.value_or(int(board.coins.size())) * board._scoreForCoinFound;
+    check.shownText("scoreTxt", board.scoreTxt.get(), [&board, most](const ContentCheck::TextLookup& lookup) {
+        return ScoreText(lookup, most, most);
+    });
+}
+
+std::string ScoreBoard::ScoreText(const ContentCheck::TextLookup& lookup, int score, int maxScore) {
+    return Texts::format(lookup(kScoreText), {std::to_string(score), std::to_string(maxScore)});
+}
+
+void ScoreBoard::everyFrame() {
+    if (!shownScore_ || shownLanguage_ == engine().texts().revision()) return;
+    Count c;
+    c.score = shownScore_->first;
+    c.maxScore = shownScore_->second;
+    showScore(c);
 }
 
 void ScoreBoard::Go() {
@@ -80,8 +96,11 @@ void ScoreBoard::setSlot(int index, const Picture& picture) {
 }
 
 void ScoreBoard::showScore(const Count& c) {
+    const Texts& texts = engine().texts();
+    shownScore_ = std::pair{c.score, c.maxScore};
+    shownLanguage_ = texts.revision();
     if (TextLabel* label = scoreTxt.get())
-        label->text = "Score: " + std::to_string(c.score) + "/" + std::to_string(c.maxScore);
+        texts.show(*label, ScoreText([&texts](std::string_view t) { return texts.resolve(t); }, c.score, c.maxScore));
 }
 
 void ScoreBoard::foundCoin(Count& c) {

@@ -6,6 +6,8 @@
 // finished game simply shows its result.
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/media.h"
@@ -14,6 +16,7 @@
 #include "platform/ref.h"
 #include "platform/scene_data/script_registry.h"
 #include "platform/scene_object.h"
+#include "platform/texts.h"
 
 namespace vostrel {
 
@@ -44,7 +47,13 @@ public:
 
     static void declareSettings(SettingsDecl<ScoreBoard>& d);
     // A board needs a slot for every coin of the game.
+    // The score at its largest fits its label in every language.
     static void checkContent(const ScoreBoard& board, ContentCheck& check);
+    static inline const char* const kScoreText = builtInText("ending.score", "Score: {0}/{1}");
+    // The score's text in the language shown now.
+    static std::string ScoreText(const ContentCheck::TextLookup& lookup, int score, int maxScore);
+    // A score on show is written again in a new language.
+    void everyFrame() override;
 
     // Starts the count: a yellow slot and points for each coin found, a
     // pause, then a slot turned back to red and points taken for each coin
@@ -63,6 +72,9 @@ private:
     void spentCoin(Count& c);
     void showScore(const Count& c);
     void setSlot(int index, const Picture& picture);
+    // The score last shown, and in which language.
+    std::optional<std::pair<int, int>> shownScore_;
+    uint64_t shownLanguage_ = 0;
 };
 
 class End : public ObjectScript {

@@ -93,7 +93,7 @@ void ShareBtn::clicked() {
     Engine& e = engine();
     share::sendShareEvent(e);
     const std::string address = share::settingFor(e, "GamePageAddress", describe(*this, "ShareBtn"));
-    ShareScreenshotWithText(std::string(kText) + " " + address);
+    ShareScreenshotWithText(engine().texts().get(kText + 1) + " " + address);
 }
 
 void ShareBtn::ShareScreenshotWithText(const std::string& text) {
@@ -117,7 +117,7 @@ void ShareScoreButton::declareSettings(SettingsDecl<ShareScoreButton>& d) {
 void ShareScoreButton::clicked() {
     const std::string address =
         share::settingFor(engine(), "GamePageAddress", describe(*this, "ShareScoreButton"));
-    ShareScreenshotWithText(std::string(kText) + " " + address);
+    ShareScreenshotWithText(engine().texts().get(kText + 1) + " " + address);
 }
 
 namespace {

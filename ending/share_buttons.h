@@ -16,6 +16,7 @@
 #include "platform/routine.h"
 #include "platform/scene_data/script_registry.h"
 #include "platform/scene_object.h"
+#include "presentation/dialog_texts.h"
 
 namespace vostrel {
 
@@ -55,7 +56,7 @@ void checkClickable(const SceneObject& button, ContentCheck& check);
 
 class ShareBtn : public ObjectScript {
 public:
-    static constexpr const char* kText = "Check out Vostrel! A Dodudiz Point & Click Escape Game";
+    static inline const char* const kText = dialog_text::kShareGame;
 
     Picture SpriteToShare;
     std::string ScreenshotName = share::kDefaultFileName;
@@ -71,7 +72,7 @@ public:
 
 class ShareScoreButton : public ObjectScript {
 public:
-    static constexpr const char* kText = "I managed to escape! What about you? Try Vostrel:";
+    static inline const char* const kText = dialog_text::kShareScore;
     // A capture that has not shown up by then is given up, and the scene is
     // put back as it was.
     static constexpr double kCaptureLimit = 10;

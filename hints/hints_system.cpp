@@ -21,11 +21,22 @@ namespace vostrel {
 
 namespace {
 constexpr const char* kDefaultReturnTo = "Start";
-constexpr const char* kUnlockCaption = "Unlock New Hint?";
-constexpr const char* kNoMoreCaption = "No More Hints...";
+const char* const kUnlockCaption = builtInText("hints.unlock", "Unlock New Hint?");
+const char* const kNoMoreCaption = builtInText("hints.noMore", "No More Hints...");
+const char* const kHintNumber = builtInText("hints.number", "Hint {0}:");
+const char* const kCoinsFound =
+    builtInText("hints.coinsFound", "Total Coins Found: <color=yellow>{0}</color>/<color=yellow>{1}</color>");
+
+// The coins found against the coins in the game, as the hint room shows them.
+std::string coinsFoundText(const std::function<std::string(std::string_view)>& lookup, int found, int total) {
+    return Texts::format(lookup(kCoinsFound), {std::to_string(found), std::to_string(total)});
+}
 
 void setText(const Ref<TextLabel>& label, const std::string& text) {
-    if (TextLabel* l = label.get(); l && l->text != text) l->text = text;
+    if (TextLabel* l = label.get(); l && l->text != text) {
+        l->textId.clear();
+        l->text = text;
+    }
 }
 
 bool holdsObjectNamed(const SceneObject& object, const std::string& name) {
@@ -51,13 +62,20 @@ std::string HintsSystem::StageCountKey(const std::string& stageName) {
 }
 
 std::string hintRoomText(const std::vector<std::string>& hints, int revealed) {
+    const Texts english;
+    return hintRoomText(hints, revealed, [&english](std::string_view textOrId) { return english.resolve(textOrId); });
+}
+
+std::string hintRoomText(const std::vector<std::string>& hints, int revealed,
+                         const std::function<std::string(std::string_view)>& lookup) {
     std::string text;
     const size_t shown = revealed > 0 ? std::min(static_cast<size_t>(revealed), hints.size()) : 0;
+    const std::string number = lookup(kHintNumber);
     for (size_t i = 0; i < shown; ++i) {
-        text += "<color=navy>Hint ";
-        text += std::to_string(i + 1);
-        text += ":</color> ";
-        const std::string& hint = hints[i];
+        text += "<color=navy>";
+        text += Texts::format(number, {std::to_string(i + 1)});
+        text += "</color> ";
+        const std::string hint = lookup(hints[i]);
         for (size_t c = 0; c < hint.size(); ++c) {
             if (hint[c] == '\\' && c + 1 < hint.size() && hint[c + 1] == 'n') {
                 text += '\n';
@@ -106,6 +124,20 @@ void HintsSystem::checkContent(const HintsSystem& system, ContentCheck& check) {
     if (!check.hasTemplate(CoinPrize::TemplateName))
         check.fault("", std::string("there is no template \"") + CoinPrize::TemplateName +
                             "\" in resources/ to show the coins found");
+    // Every stage's hints all unlocked, the longest the hint room shows.
+    for (size_t i = 0; i < system.hintStages.size(); ++i) {
+        const HintStage& stage = system.hintStages[i];
+        check.shownText("hintStages/" + std::to_string(i) + "/Hints", system.hintsTxt.get(),
+                        [&stage](const ContentCheck::TextLookup& lookup) {
+                            return hintRoomText(stage.Hints, int(stage.Hints.size()), lookup);
+                        });
+    }
+    for (const char* caption : {kUnlockCaption, kNoMoreCaption})
+        check.shownText("buyHintTxt", system.buyHintTxt.get(),
+                        [caption](const ContentCheck::TextLookup& lookup) { return lookup(caption); });
+    check.shownText("foundCoinsTxt", system.foundCoinsTxt.get(), [&system](const ContentCheck::TextLookup& lookup) {
+        return coinsFoundText(lookup, system.totalCoinsInGame, system.totalCoinsInGame);
+    });
 }
 
 const HintStage* HintsSystem::CurrentStage() const {
@@ -163,13 +195,14 @@ void HintsSystem::updateTexts() {
     const HintStage* stage = CurrentStage();
     // Past the last stage the hint room still shows what the last stage had.
     const HintStage* shown = stage ? stage : (hintStages.empty() ? nullptr : &hintStages.back());
-    setText(hintsTxt, shown ? hintRoomText(shown->Hints, currentRevealedHints) : std::string());
-    setText(availableCoinsTxt, std::to_string(AvailableCoins));
-    setText(foundCoinsTxt, "Total Coins Found: <color=yellow>" + std::to_string(CoinsFound) +
-                               "</color>/<color=yellow>" + std::to_string(totalCoinsInGame) + "</color>");
     const bool hintLeft = stage && currentRevealedHints < static_cast<int>(stage->Hints.size());
-    setText(buyHintTxt, hintLeft ? kUnlockCaption : kNoMoreCaption);
     if (SceneObject* button = buyHintBtn.get()) button->setActive(hintLeft);
+    const Texts& texts = engine().texts();
+    const auto lookup = [&texts](std::string_view textOrId) { return texts.resolve(textOrId); };
+    setText(hintsTxt, shown ? hintRoomText(shown->Hints, currentRevealedHints, lookup) : std::string());
+    setText(availableCoinsTxt, std::to_string(AvailableCoins));
+    setText(foundCoinsTxt, coinsFoundText(lookup, CoinsFound, totalCoinsInGame));
+    setText(buyHintTxt, texts.resolve(hintLeft ? kUnlockCaption : kNoMoreCaption));
 }
 
 void HintsSystem::CoinCollected() {

@@ -17,7 +17,10 @@
 // passed the last stage (the content completed it anyway), the hint room
 // keeps showing the last stage's unlocked hints with "No More Hints...", the
 // unlock button stays hidden and no stage count is written.
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/singleton.h"
@@ -54,6 +57,8 @@ public:
     // At least one stage, each with a condition object, an unlock button
     // that carries its BuyHintBtn, and a room named "Start" for Return to
     // fall back on.
+    // Each stage's hints, all unlocked, fit the hint text's box, and the
+    // captions theirs, in every language.
     static void checkContent(const HintsSystem& system, ContentCheck& check);
 
     // --- run-time values ----------------------------------------------------
@@ -112,5 +117,9 @@ private:
 // of the first `revealed` hints, each hint's "\n" pairs turned into line
 // breaks, two line breaks after each.
 std::string hintRoomText(const std::vector<std::string>& hints, int revealed);
+// The same in a language: `lookup` gives each hint (a text or "@id") and the
+// "Hint {0}:" caption (id "hints.number") as that language shows them.
+std::string hintRoomText(const std::vector<std::string>& hints, int revealed,
+                         const std::function<std::string(std::string_view)>& lookup);
 
 }  // namespace vostrel

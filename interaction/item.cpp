@@ -18,6 +18,9 @@ void Item::declareSettings(SettingsDecl<Item>& d) {
     d.add("enableSound", &Item::enableSound, "played when the item joins the bar");
     d.add("disableSound", &Item::disableSound, "played when the item leaves the bar");
     d.add("obtainedFrom", &Item::obtainedFrom, "the scene object picked up for this item; its picture flies into the bar");
+    d.add("caption", &Item::caption,
+          "the caption shown while the item is selected: a text, or \"@id\" of the string tables; "
+          "empty: the object's name without its last four letters (\"KeyItem\" shows \"Key\")");
 }
 
 void Item::clicked() {

@@ -31,6 +31,8 @@ public:
     SoundClip disableSound;
     // The scene object picked up to get this item; its picture flies in.
     Ref<SceneObject> obtainedFrom;
+    // The caption while selected: a text or "@id"; empty: from the name.
+    std::string caption;
 
     static void declareSettings(SettingsDecl<Item>& d);
 

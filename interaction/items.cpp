@@ -22,6 +22,21 @@ void Items::declareSettings(SettingsDecl<Items>& d) {
           "the picture that flies from the pick-up spot into the bar; inactive otherwise");
 }
 
+void Items::checkContent(const Items& bar, ContentCheck& check) {
+    for (const auto& child : bar.object().children())
+        if (child->getScript<Item>())
+            check.shownText("selectedItemText", bar.selectedItemText.get(),
+                            [item = child.get()](const ContentCheck::TextLookup& lookup) {
+                                return CaptionOf(*item, lookup);
+                            });
+}
+
+std::string Items::CaptionOf(const SceneObject& item, const ContentCheck::TextLookup& lookup) {
+    const Item* script = item.getScript<Item>();
+    if (script && !script->caption.empty()) return lookup(script->caption);
+    return CaptionFor(item.name());
+}
+
 void Items::AfterAwake() {
     Engine& e = engine();
     itemSelection(e).Selected = [&e] {
@@ -118,7 +133,10 @@ void Items::firstFrame() {
 void Items::everyFrame() {
     if (TextLabel* caption = selectedItemText.get()) {
         const SceneObject* selected = Selected.get();
-        caption->text = selected ? CaptionFor(selected->name()) : std::string();
+        const Texts& texts = engine().texts();
+        caption->textId.clear();
+        caption->text = selected ? CaptionOf(*selected, [&texts](std::string_view t) { return texts.resolve(t); })
+                                 : std::string();
     }
     OrderChildren();
 }

@@ -37,6 +37,10 @@ public:
     Ref<SceneObject> FlyingItem;
 
     static void declareSettings(SettingsDecl<Items>& d);
+    // Every item's caption fits the caption's label in every language.
+    static void checkContent(const Items& bar, ContentCheck& check);
+    // What the caption shows while `item` is selected, as `lookup` shows texts.
+    static std::string CaptionOf(const SceneObject& item, const ContentCheck::TextLookup& lookup);
 
     // --- run-time values ----------------------------------------------------
     // True while the selection cooldown runs: the press that selected an item

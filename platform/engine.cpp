@@ -14,7 +14,19 @@ Engine::Engine(EngineConfig config, std::unique_ptr<PreferenceStore> store)
       config_(std::move(config)),
       random_(config_.seed),
       tweens_(std::make_unique<TweenManager>(random_)),
-      store_(store ? std::move(store) : std::make_unique<PreferenceStore>()) {}
+      store_(store ? std::move(store) : std::make_unique<PreferenceStore>()) {
+    // The open scene's labels follow a change of language before any other
+    // listener (a script composing a text of its own) is told.
+    texts_.subscribe([this] {
+        if (Scene* s = scene())
+            for (const auto& root : s->roots()) rereadTexts(*root);
+    });
+}
+
+void Engine::rereadTexts(SceneObject& root) {
+    if (TextLabel* label = root.textLabel(); label && !label->textId.empty()) label->text = texts_.get(label->textId);
+    for (const auto& child : root.children()) rereadTexts(*child);
+}
 
 Engine::~Engine() {
     impl_->inStep = false;
@@ -43,6 +55,7 @@ void Engine::step(double dt, const InputState& input) {
         impl_->reportContacts();
         impl_->refreshCache();
         keys_.apply(*this, input_);
+        hotspots_.apply(*this, input_);
         impl_->dispatchClick();
     }
 
@@ -87,6 +100,7 @@ void Engine::step(double dt, const InputState& input) {
         impl_->refreshCache();
         impl_->placeUiLayers();
         keys_.follow(*this);
+        hotspots_.follow(*this);
     }
     if (impl_->capture) {
         const std::filesystem::path file = std::move(*impl_->capture);

@@ -9,7 +9,8 @@
 //     restorer, then the rest in tree order);
 //  2. UI layers are placed on the camera; contact areas that began to overlap
 //     report it; keys move the highlight and, while it shows, stand in for
-//     the pointer (key_navigation.h); then a pointer press goes to the
+//     the pointer (key_navigation.h); the keys and touches that hold up the
+//     marks of what can be tapped are read (hotspot_marks.h); then a pointer press goes to the
 //     topmost enabled click area
 //     under the pointer on an effectively active object (topmost = drawn on
 //     top: UI over world, then drawing layer, then order, then tree order);
@@ -19,7 +20,7 @@
 //  5. every enabled script's after-every-frame call;
 //  6. end of frame: end-of-frame routines resume, UI layers are placed on the
 //     camera again (it may have moved this frame), the highlight follows its
-//     target, a requested screen capture
+//     target, the marks of what can be tapped are taken, a requested screen capture
 //     is taken, objects marked for destruction go away, the store flushes.
 // Script order inside a step is tree order (roots in order, depth first).
 #include <cstdint>
@@ -32,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/hotspot_marks.h"
 #include "platform/input.h"
 #include "platform/key_navigation.h"
 #include "platform/math.h"
@@ -42,6 +44,7 @@
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/tap_targets.h"
+#include "platform/texts.h"
 #include "platform/tween.h"
 
 namespace vostrel {
@@ -153,6 +156,9 @@ public:
     // Keyboard and pad play: the highlight and the pointer it stands in for.
     KeyNavigation& keys() { return keys_; }
     const KeyNavigation& keys() const { return keys_; }
+    // Marks of what can be tapped while the player holds them up (hotspot_marks.h).
+    HotspotMarks& hotspots() { return hotspots_; }
+    const HotspotMarks& hotspots() const { return hotspots_; }
     double time() const { return time_; }        // game time in seconds
     double deltaTime() const { return dt_; }
     uint64_t frameCount() const { return frame_; }
@@ -163,6 +169,14 @@ public:
     PreferenceStore& store() { return *store_; }
     TypedSet& services() { return services_; }
     TypedSet& runState() { return runState_; }
+    // The game's texts in every language (content/texts/). Labels that show a
+    // text id are given their text as their scene or template copy is built
+    // and again, in the open scene, at every change of language.
+    Texts& texts() { return texts_; }
+    const Texts& texts() const { return texts_; }
+    // Gives every label under `root` (its subtree, itself included) that shows
+    // a text id the text of the current language.
+    void rereadTexts(SceneObject& root);
     const EngineConfig& config() const { return config_; }
     // A setting of the build (content/settings.json); "" when missing.
     std::string setting(std::string_view name) const;
@@ -221,10 +235,28 @@ public:
     // Moves on whenever an object is created, renamed, moved, reordered or
     // removed, or the scene changes: equal versions mean the same tree.
     uint64_t treeVersion() const { return treeVersion_; }
-    void activeFlagChanged() { ++activeFlagsVersion_; }
+    void activeFlagChanged(const SceneObject* object) {
+        ++activeFlagsVersion_;
+        if (flagLog_.size() < kFlagLogSize) flagLog_.push_back(object);
+        else flagLogOverflowed_ = true;
+    }
     // Moves on whenever any object's own active flag changes: equal versions
     // (with equal tree versions) mean every own flag is as it was.
     uint64_t activeFlagsVersion() const { return activeFlagsVersion_; }
+    // The objects whose own active flag changed since the log was last
+    // cleared, in order (one may come more than once); `flagLogComplete()`
+    // false when more changed than the log holds. The pointers are good only
+    // while the tree version is the one at the clearing: an object removed
+    // since moves the tree on. For the saver, which reads and clears it.
+    const std::vector<const SceneObject*>& flagLog() const { return flagLog_; }
+    bool flagLogComplete() const { return !flagLogOverflowed_; }
+    void clearFlagLog() {
+        flagLog_.clear();
+        flagLogOverflowed_ = false;
+    }
+    static constexpr size_t kFlagLogSize = 4096;
+    // An object fell asleep or woke: the lists of every-frame calls are made again.
+    void sleepChanged() { ++sleepVersion_; }
 
 private:
     float unitsPerReferencePixel(const UiLayer& layer, float cameraHalfHeight) const;
@@ -236,13 +268,18 @@ private:
     std::unique_ptr<PreferenceStore> store_;
     TypedSet services_;
     TypedSet runState_;
+    Texts texts_;
     InputState input_;
     KeyNavigation keys_;
+    HotspotMarks hotspots_;
     double time_ = 0;
     double dt_ = 0;
     uint64_t frame_ = 0;
     uint64_t treeVersion_ = 0;
     uint64_t activeFlagsVersion_ = 0;
+    std::vector<const SceneObject*> flagLog_;
+    bool flagLogOverflowed_ = false;
+    uint64_t sleepVersion_ = 0;
     int targetFrameRate_ = 60;
     bool keepAwake_ = false;
     bool quitRequested_ = false;

@@ -1,6 +1,7 @@
 // Input dispatch: contacts between areas, found once a frame, and the click
 // on the topmost area.
 #include "platform/engine_internal.h"
+#include "platform/contact_pairs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,8 +84,8 @@ void Engine::Impl::reportContacts() {
         area.lastCentre_ = {box.cx, box.cy};
         area.hasLast_ = true;
     }
-    for (size_t i = 0; i < live.size(); ++i) {
-        for (size_t j = i + 1; j < live.size(); ++j) {
+    for (const auto& [i, j] : contactCandidates(live)) {
+        {
             const bool overlapNow = overlaps(live[i].box, live[j].box);
             if (!overlapNow && !sweptOverlap(live[i], live[j])) continue;
             Part* a = live[i].object->contact_.get();

@@ -83,6 +83,7 @@ struct Engine::Impl {
     // Tree-order lists, rebuilt when the tree changes. The pointers stay valid
     // until the end of the frame: nothing is freed before then.
     uint64_t cacheVersion = UINT64_MAX;
+    uint64_t cacheSleepVersion = UINT64_MAX;
     struct Placed {
         SceneObject* object;
         size_t treeIndex;

@@ -65,6 +65,7 @@ void Engine::Impl::loadPending() {
         engine.treeChanged();
         return;
     }
+    for (const auto& root : scene->roots()) engine.rereadTexts(*root);
     startScene();
 }
 void Engine::registerScene(std::string name, SceneBuilder builder) {
@@ -116,6 +117,7 @@ SceneObject* Engine::instantiate(std::string_view templateName, Vec3 worldPositi
     }
     --impl_->building;
     if (!root) return nullptr;
+    rereadTexts(*root);
     root->setPosition(worldPosition);
     if (impl_->dispatching(*root) && root->activeInHierarchy()) impl_->activate(*root);
     return root;

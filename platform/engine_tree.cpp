@@ -13,8 +13,9 @@ std::string Engine::Impl::describe(const ObjectScript& script) {
 }
 
 void Engine::Impl::refreshCache() {
-    if (cacheVersion == engine.treeVersion_) return;
+    if (cacheVersion == engine.treeVersion_ && cacheSleepVersion == engine.sleepVersion_) return;
     cacheVersion = engine.treeVersion_;
+    cacheSleepVersion = engine.sleepVersion_;
     scripts.clear();
     everyFrame.clear();
     afterEveryFrame.clear();
@@ -25,12 +26,13 @@ void Engine::Impl::refreshCache() {
     audioObjects.clear();
     if (!scene) return;
     size_t index = 0;
-    std::function<void(const std::vector<std::shared_ptr<SceneObject>>&)> walk =
-        [&](const std::vector<std::shared_ptr<SceneObject>>& list) {
+    std::function<void(const std::vector<std::shared_ptr<SceneObject>>&, bool)> walk =
+        [&](const std::vector<std::shared_ptr<SceneObject>>& list, bool asleepAbove) {
             for (const auto& o : list) {
+                const bool asleep = asleepAbove || o->asleep_;
                 for (const auto& s : o->scripts_) {
                     scripts.push_back(s.get());
-                    if (s->removed_) continue;
+                    if (s->removed_ || (asleep && s->restsWhileAsleep())) continue;
                     if (!(s->firstFrameDone_ && s->noEveryFrame_)) everyFrame.push_back(s.get());
                     if (!(s->firstFrameDone_ && s->noAfterEveryFrame_)) afterEveryFrame.push_back(s.get());
                 }
@@ -40,14 +42,15 @@ void Engine::Impl::refreshCache() {
                 if (o->camera_) cameras.push_back(o.get());
                 if (o->audio_) audioObjects.push_back(o.get());
                 ++index;
-                walk(o->children_);
+                walk(o->children_, asleep);
             }
         };
-    walk(scene->roots_);
+    walk(scene->roots_, false);
 }
 
 void Engine::Impl::prune(std::vector<ObjectScript*>& list, bool ObjectScript::*without) {
-    if (cacheVersion != engine.treeVersion_) return;  // rebuilt on next use anyway
+    // Rebuilt on next use anyway.
+    if (cacheVersion != engine.treeVersion_ || cacheSleepVersion != engine.sleepVersion_) return;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](ObjectScript* s) { return s->firstFrameDone_ && s->*without; }),
                list.end());

@@ -14,6 +14,9 @@ struct InputState {
     bool pointerReleased = false;  // the pointer went up this frame
     bool pointerHeld = false;      // the pointer is down now
     Vec2 pointerPosition;          // screen pixels, origin at the top left
+    // Fingers on a touch screen now (the pointer is the first of them); 0
+    // with a mouse.
+    int touches = 0;
     // Keys that went down this frame, by name: "Escape" (also the phone's back
     // button), "A".."Z", "0".."9", "Space", "Return", "F11", ...
     std::vector<std::string> keysDown;

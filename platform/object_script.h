@@ -47,6 +47,10 @@ public:
     virtual void contactBegan(SceneObject& other) { (void)other; }
 
     virtual ScriptPriority priority() const { return ScriptPriority::Normal; }
+    // Whether the script's every-frame steps may stop while its object is
+    // asleep (SceneObject::setAsleep): true only for scripts whose steps
+    // only move or colour what is seen, and nothing else waits on them.
+    virtual bool restsWhileAsleep() const { return false; }
 
     SceneObject& object() const { return *object_; }
     Engine& engine() const;

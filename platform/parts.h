@@ -46,12 +46,21 @@ public:
 class TextLabel : public Part {
 public:
     std::string text;   // may carry "<color=NAME>...</color>" mark-up and line breaks
+    // The text's id in the string tables (content/texts/), without its "@";
+    // empty for a literal text. The engine sets `text` from it when the
+    // label's scene or template copy is built and at every change of
+    // language; a script that writes a literal text clears it.
+    std::string textId;
     Color color;
     DrawOrder draw;
     float fontSize = 4;  // height of a line in world units at scale 1
     float wrapWidth = 0; // world units; 0 means no wrapping
     enum class Align { Left, Center, Right } align = Align::Center;
     bool visible = true;
+    // The box the text must fit in, in world units at the label's scale,
+    // centred on the object; zero: no box (`check` measures nothing). Only
+    // `check` reads it.
+    Vec2 box;
 };
 
 // A box, centred on the object's world position plus offset, sized in the

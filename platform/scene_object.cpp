@@ -108,11 +108,17 @@ bool SceneObject::activeInHierarchy() const {
     return true;
 }
 
+void SceneObject::setAsleep(bool asleep) {
+    if (asleep_ == asleep) return;
+    asleep_ = asleep;
+    engine().sleepChanged();
+}
+
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
-    engine().activeFlagChanged();
+    engine().activeFlagChanged(this);
     const bool nowActive = activeInHierarchy();
     if (!wasActive && nowActive) engine().objectActivated(*this);
     if (wasActive && !nowActive) engine().objectDeactivated(*this);

@@ -79,6 +79,23 @@ public:
     bool pointerFeedback() const { return pointerFeedback_; }
     void setPointerFeedback(bool feedback) { pointerFeedback_ = feedback; }
 
+    // An object asleep, with everything below it: the every-frame and
+    // after-every-frame calls of its scripts that rest while asleep
+    // (ObjectScript::restsWhileAsleep: motion that only shows) are not made,
+    // and its objects' and parts' endless tweens without a completion stand
+    // still, until it wakes, when all go on from where they stood. Every
+    // other script and tween, active flags, clicks, routines and drawing
+    // are untouched. The camera's rig puts the rooms it is far from to sleep
+    // (see CameraManager::SleepFarRooms).
+    void setAsleep(bool asleep);
+    bool asleep() const { return asleep_; }
+    // It or an ancestor is asleep.
+    bool asleepInHierarchy() const {
+        for (const SceneObject* o = this; o; o = o->parent_)
+            if (o->asleep_) return true;
+        return false;
+    }
+
     // --- transform ---------------------------------------------------------
     // world position = parent's world position + parent's world scale * local position
     Vec3 localPosition() const { return localPosition_; }
@@ -155,6 +172,7 @@ private:
     std::vector<std::shared_ptr<SceneObject>> children_;
     bool activeSelf_ = true;
     bool destroyQueued_ = false;
+    bool asleep_ = false;
     bool destroyCompleted_ = false;
     bool pointerFeedback_ = false;
     Vec3 localPosition_;

@@ -269,6 +269,17 @@ void TweenManager::killAll() {
     if (!impl_->advancing) impl_->running.clear();
 }
 
+// An endless tween of an object (or part) asleep, that nothing waits on,
+// stands where it is until it wakes: motion that only shows.
+static bool standsAsleep(const State& state) {
+    if (state.loops != -1 || state.onComplete) return false;
+    const TweenTarget& target = state.target;
+    if (!target.object && !target.part) return false;
+    if (target.alive.expired()) return false;  // ends on its own
+    const SceneObject* object = target.object ? target.object : &target.part->object();
+    return object->asleepInHierarchy();
+}
+
 void TweenManager::advance(double dt) {
     if (impl_->advancing) {
         logError("tweens: advance was called from inside a tween callback; ignored");
@@ -283,7 +294,7 @@ void TweenManager::advance(double dt) {
     // it before the pass ends, so each tween outlives its own advance.
     for (size_t i = 0; i < count; ++i) {
         Tween* t = impl_->running[i].get();
-        if (!impl_->counts(*t)) continue;
+        if (!impl_->counts(*t) || standsAsleep(stateOf(*t))) continue;
         t->advance(dt);
     }
     impl_->advancing = false;

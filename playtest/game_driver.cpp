@@ -2,6 +2,7 @@
 
 #include "core/state_saver.h"
 #include "platform/engine.h"
+#include "platform/texts.h"
 #include "platform/log.h"
 #include "platform/scene_data/content.h"
 #include "platform/sdl/sdl_backend.h"
@@ -38,6 +39,8 @@ std::unique_ptr<Engine> GameDriver::startEngine() {
     std::unique_ptr<PreferenceStore> store = SqlitePreferenceStore::openInDataDir(options_.dataDir, report);
     auto engine = std::make_unique<Engine>(config, std::move(store));
     content_->registerWith(*engine, registry_, backend_ ? backend_->media() : plainMedia_);
+    if (!options_.preferredLocales.empty())
+        engine->texts().set(pickLanguage(engine->texts(), options_.preferredLocales));
     installDesktopAnalytics(*engine, options_.dataDir, log_);
     installDesktopServices(*engine);
     // The consent dialog and the push prompt are drawn by the game itself.

@@ -32,6 +32,10 @@ struct RunOptions {
     // panel (shares are written to shares.jsonl and the events) and make no
     // web requests.
     bool openBrowser = true;
+    // The system's preferred locales, best first: the game starts in the
+    // first whose language it has. Empty (a playtest): English, whatever
+    // the system says, so a run is the same everywhere.
+    std::vector<std::string> preferredLocales;
 };
 
 class GameDriver : public PlaytestDriver {

@@ -102,7 +102,7 @@ namespace {
 
 const char* const kExpectations =
     "active, effective, exists, visible, clickable, untappable, highlight, pref, pref-kind, no-pref, text, event, events, "
-    "no-event, sound, no-sound, volume, scene, position, scale, camera-size, color, picture, light, log, opened, "
+    "no-event, sound, no-sound, volume, scene, room, position, scale, camera-size, color, picture, light, log, opened, "
     "quit";
 
 // What a step needs; "" when it is well formed.
@@ -140,7 +140,7 @@ std::string checkStep(const PlayStep& step) {
     if (v == "start") return count(1, 1, "start SCENE");
     if (v == "tap") return count(1, 1, "tap PATH or tap #ID");
     if (v == "tap-at" || v == "press" || v == "move") return countAndNumbers(2, 2, 0, v + " X Y");
-    if (v == "release" || v == "restart") return count(0, 0, v);
+    if (v == "release" || v == "restart" || v == "continue") return count(0, 0, v);
     if (v == "key") {
         // "key NAME" presses and lets go; "key down NAME" holds it until "key up NAME".
         if (auto e = count(1, 2, "key NAME, key down NAME or key up NAME"); !e.empty()) return e;
@@ -154,6 +154,7 @@ std::string checkStep(const PlayStep& step) {
         return "";
     }
     if (v == "screenshot") return count(1, 1, "screenshot FILE");
+    if (v == "language") return count(1, 1, "language LANG");
     if (v == "wait") {
         if (auto e = count(1, 1, "wait SECONDS"); !e.empty()) return e;
         double d;
@@ -217,6 +218,7 @@ std::string checkStep(const PlayStep& step) {
         if (k == "no-sound") return count(2, 2, "expect no-sound FILE");
         if (k == "volume") return withTolerance(3, 4, 2, 3, "expect volume PATH VOLUME [TOLERANCE]");
         if (k == "scene") return count(2, 2, "expect scene NAME");
+        if (k == "room") return count(2, 2, "expect room NAME");
         if (k == "position") return withTolerance(4, 5, 2, 4, "expect position PATH X Y [TOLERANCE]");
         if (k == "scale") return withTolerance(4, 5, 2, 4, "expect scale PATH X Y [TOLERANCE]");
         if (k == "camera-size") return withTolerance(2, 3, 1, 2, "expect camera-size SIZE [TOLERANCE]");
@@ -229,7 +231,8 @@ std::string checkStep(const PlayStep& step) {
         return "unknown expectation \"" + k + "\" (" + kExpectations + ")";
     }
     return "unknown command \"" + v +
-           "\" (start, tap, tap-at, press, move, release, key, wait, frames, restart, store, screenshot, expect)";
+           "\" (start, tap, tap-at, press, move, release, key, wait, frames, restart, continue, store, screenshot, "
+           "language, expect)";
 }
 
 // A header line ("# screen: WxH", "# mobile") among the comments before the

@@ -10,6 +10,7 @@
 #include "platform/services/jsonl_analytics.h"
 #include "platform/services/recorders.h"
 #include "playtest/playtest_run.h"
+#include "rooms/camera_manager.h"
 
 namespace vostrel::playtest_run {
 
@@ -78,6 +79,19 @@ bool Run::expect(const PlayStep& step) {
         if (saw != a[1]) return fail("expected scene " + a[1] + ", saw " + (saw.empty() ? "none" : saw));
         return true;
     }
+    if (k == "room") {
+        // The room the camera rests in: where the camera manager last
+        // arrived, with the rig standing there (not on its way elsewhere).
+        CameraManager* camera = CameraManager::Instance(*engine_);
+        if (!camera) return fail("expected room " + a[1] + ", saw no camera manager in scene " + engine_->activeSceneName());
+        const std::string saw = camera->CurrentRoomName();
+        std::vector<const void*> moving;
+        engine_->tweens().finiteTargets(moving);
+        if (std::find(moving.begin(), moving.end(), &camera->object()) != moving.end())
+            return fail("expected room " + a[1] + ", saw the camera on its way (last in " + saw + ")");
+        if (saw != a[1]) return fail("expected room " + a[1] + ", saw " + saw);
+        return true;
+    }
     if (k == "camera-size") {
         Camera* camera = engine_->mainCamera();
         if (!camera) return fail("expected a camera of size " + a[1] + ", saw no camera");
@@ -123,7 +137,6 @@ bool Run::expectHeard(const PlayStep& step) {
         if (want >= 0 && times != want)
             return fail("expected sound " + a[1] + " " + std::to_string(want) + " times, heard it " +
                         std::to_string(times) + " times (" + heard + ")");
-        sounds_.clear();  // the next sound expectation looks from here on
         return true;
     }
     if (k == "log") {

@@ -11,7 +11,10 @@
 #include "platform/media.h"
 #include "platform/services/jsonl_analytics.h"
 #include "platform/services/recorders.h"
+#include "core/menu_buttons.h"
 #include "playtest/playtest_run.h"
+#include "presentation/awaking.h"
+#include "rooms/camera_manager.h"
 
 namespace vostrel {
 
@@ -102,6 +105,11 @@ PlaytestResult Run::go(const std::function<void(Engine&)>& finished) {
             fail("the game could not start");
             break;
         }
+        // An expectation of sounds looks at what the steps since the last
+        // expectation played: every expectation of one run of them sees the
+        // same sounds, and the next other step starts a new stretch.
+        if (step.verb != "expect" && afterExpect_) sounds_.clear();
+        afterExpect_ = step.verb == "expect";
         const bool performed = perform(step);
         if (interrupted_) {
             result_.passed = false;
@@ -375,14 +383,83 @@ bool Run::perform(const PlayStep& step) {
         engine_.reset();
         startEngine();
         if (!engine_) return fail("the game could not start again");
+        // The language is the player's choice, kept apart from the saved
+        // game: it outlives the run.
+        if (!language_.empty()) engine_->texts().set(language_);
         return true;
     }
+    if (v == "language") {
+        if (!engine_->texts().set(a[0])) {
+            std::string known;
+            for (const TextTable* t : engine_->texts().available()) known += (known.empty() ? "" : ", ") + t->language;
+            return fail("no language \"" + a[0] + "\" in the content (texts/ has: " +
+                        (known.empty() ? std::string("none") : known) + ")");
+        }
+        language_ = a[0];
+        return true;
+    }
+    if (v == "continue") return continueGame();
     if (v == "screenshot") {
         if (std::string why = driver_.screenshot(*engine_, a[0]); !why.empty())
             return fail("screenshot " + a[0] + ": " + why);
         return true;
     }
     return expect(step);
+}
+
+// The way back into the game after `restart`: from the menu's start button
+// (if the first scene is a menu) to the game scene, ready to be played.
+bool Run::continueGame() {
+    const long long limit = playtestWaitFrames(kContinueSeconds);
+    auto runUntil = [&](const std::function<bool()>& done) {
+        for (long long n = 0; n < limit && !ended_; ++n) {
+            if (done()) return true;
+            idleFrames(1);
+        }
+        return done();
+    };
+    auto startButton = [&]() -> SceneObject* {
+        SceneObject* found = nullptr;
+        if (Scene* scene = engine_->scene())
+            scene->forEach([&](SceneObject& o) {
+                if (!found && o.getScript<StartBtn>() && o.activeInHierarchy() && o.clickArea() && o.clickArea()->enabled)
+                    found = &o;
+            });
+        return found;
+    };
+    // The menu, or the game itself when the content starts with it.
+    runUntil([&] { return startButton() || CameraManager::Instance(*engine_); });
+    if (ended_) return fail("continue: the game ended before its menu or game showed");
+    if (!CameraManager::Instance(*engine_)) {
+        SceneObject* button = startButton();
+        if (!button)
+            return fail("continue: no start button (StartBtn) to tap and no game (CameraManager) in scene " +
+                        engine_->activeSceneName());
+        if (!tap(button->path())) return false;
+    }
+    // Playable: the game's camera free, and the wake-up intro's eyes open.
+    auto playable = [&] {
+        CameraManager* camera = CameraManager::Instance(*engine_);
+        if (!camera || !camera->IsMovementEnabled()) return false;
+        bool open = true;
+        engine_->scene()->forEach([&](SceneObject& o) {
+            if (Awaking* eyes = o.getScript<Awaking>(); eyes && o.activeInHierarchy())
+                for (const SceneObject* lid : {eyes->top.get(), eyes->bottom.get()})
+                    if (lid && std::abs(lid->localScale().y) > 1e-4f) open = false;
+        });
+        return open;
+    };
+    if (!runUntil(playable))
+        return fail(ended_ ? std::string("continue: the game ended before it could be played")
+                           : "continue: after " + formatNumber(kContinueSeconds) + " s, " +
+                                 (CameraManager::Instance(*engine_)
+                                      ? "the game (scene " + engine_->activeSceneName() +
+                                            ") still cannot be played (camera held or eyes not open)"
+                                      : "no game scene has started (scene " +
+                                            (engine_->activeSceneName().empty() ? std::string("none")
+                                                                                : engine_->activeSceneName()) +
+                                            ")"));
+    return true;
 }
 
 void Run::collectOpened() {

@@ -63,6 +63,9 @@ private:
     bool worldArgs(const PlayStep& step, Vec2& pixel);
     bool storeSet(const PlayStep& step);
     bool perform(const PlayStep& step);
+    // `continue`: from the menu back into the game, ready to be played.
+    static constexpr double kContinueSeconds = 10;
+    bool continueGame();
 
     // The addresses the game asked to open that no `expect opened` has seen yet.
     void collectOpened();
@@ -78,13 +81,15 @@ private:
     const PlayStep* step_ = nullptr;
     PlaytestResult result_;
     std::vector<std::string> events_;   // since the last event expectation
-    std::vector<std::string> sounds_;   // one-shots since the last sound expectation
+    std::vector<std::string> sounds_;   // one-shots since the steps after the last expectation began
     std::vector<std::string> logged_;   // warnings and errors since the last `expect log`
     std::vector<std::string> opened_;   // addresses since the last `expect opened`
     size_t openedSeen_ = 0;             // of this engine's browser recorder
+    std::string language_;              // chosen by a "language" step; kept across restarts
     LogSink previousSink_;
     int listener_ = 0;
     bool fresh_ = true;    // no frame has run on this engine yet
+    bool afterExpect_ = false;  // the step before was an expectation
     bool ended_ = false;   // the game asked to quit
     bool interrupted_ = false;  // the caller's stop said so; no more frames run
     bool stopped_ = false; // this engine's run has been ended

@@ -3,15 +3,11 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_object.h"
+#include "presentation/dialog_texts.h"
 #include "presentation/notice.h"
 
 namespace vostrel {
 
-namespace {
-constexpr const char* kTermsText =
-    "Welcome to Vostrel!\n\nBefore you play, please read our Terms of Service and our "
-    "Privacy Policy. By tapping Accept you agree to both.";
-}  // namespace
 
 GameConsentDialog::GameConsentDialog(Engine& engine, DialogLook look)
     : engine_(engine),
@@ -27,12 +23,12 @@ void GameConsentDialog::show(const std::string& privacyPolicyAddress,
     if (root_.alive()) return;
 
     DialogBuilder dialog(engine_, look_, kRootName, {760, 440});
-    dialog.text("Text", kTermsText, {0, 80}, 30, 660);
-    dialog.link("PrivacyPolicyLink", "Privacy Policy", {-170, -40}, {260, 56},
+    dialog.text("Text", dialog_text::kTerms, {0, 80}, 30, 660);
+    dialog.link("PrivacyPolicyLink", dialog_text::kPrivacyLink, {-170, -40}, {260, 56},
                 [this, privacyPolicyAddress] { open(privacyPolicyAddress); });
-    dialog.link("TermsLink", "Terms of Service", {170, -40}, {260, 56},
+    dialog.link("TermsLink", dialog_text::kTermsLink, {170, -40}, {260, 56},
                 [this, termsOfServiceAddress] { open(termsOfServiceAddress); });
-    dialog.button("AcceptButton", "Accept", {0, -150}, {260, 76}, [this] { accept(); });
+    dialog.button("AcceptButton", dialog_text::kAccept, {0, -150}, {260, 76}, [this] { accept(); });
     // A dialog that goes with its scene before the player accepted takes
     // its callbacks along: accepting a later dialog must not run them.
     if (DialogHolder* holder = dialog.holder())

@@ -78,7 +78,7 @@ SceneObject* DialogBuilder::text(const std::string& name, const std::string& cap
     SceneObject* object = child(name, at);
     if (!object) return nullptr;
     TextLabel& label = object->addTextLabel();
-    label.text = caption;
+    engine_.texts().show(label, caption);
     label.color = kTextColor;
     label.fontSize = fontSize;
     label.wrapWidth = wrapWidth;

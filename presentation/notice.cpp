@@ -70,7 +70,7 @@ void showNotice(Engine& engine, const std::string& text) {
     back.size = kNoticeBox;
     back.draw = {layer, DialogBuilder::kOrderBase + 10};
     TextLabel& label = line.addTextLabel();
-    label.text = text;
+    engine.texts().show(label, text);
     label.color = kNoticeTextColor;
     label.fontSize = kNoticeFontSize;
     label.draw = {layer, DialogBuilder::kOrderBase + 11};

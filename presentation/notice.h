@@ -4,17 +4,20 @@
 // a few seconds. They draw over the dialogs and take no taps.
 #include <string>
 
+#include "presentation/dialog_texts.h"
+
 namespace vostrel {
 
 class Engine;
 
 inline constexpr const char* kNoticeName = "Notice";
 inline constexpr double kNoticeSeconds = 2.5;
-inline constexpr const char* kNotOpenedNotice = "Could not open the page";
-inline constexpr const char* kCopiedNotice = "Text copied";
-inline constexpr const char* kNotCopiedNotice = "Could not copy the text";
+// Text ids (see dialog_texts.h).
+inline const char* const kNotOpenedNotice = dialog_text::kNotOpened;
+inline const char* const kCopiedNotice = dialog_text::kCopied;
+inline const char* const kNotCopiedNotice = dialog_text::kNotCopied;
 
-// Shows `text` in the active scene for kNoticeSeconds; a new line takes the
+// Shows `text` (a text or "@id") in the active scene for kNoticeSeconds; a new line takes the
 // place of one still shown. Without an active scene nothing is shown.
 void showNotice(Engine& engine, const std::string& text);
 

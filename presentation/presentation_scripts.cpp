@@ -1,6 +1,7 @@
 #include "core/game_scripts.h"
 #include "platform/scene_data/script_registry.h"
 #include "presentation/awaking.h"
+#include "presentation/dialog_texts.h"
 #include "presentation/pointer_scripts.h"
 #include "presentation/screen_anchor.h"
 #include "presentation/screen_fit.h"
@@ -17,6 +18,7 @@ void registerPresentationScripts(ScriptRegistry& registry) {
     registry.add<RoomLighter>("RoomLighter", "Fades a covering sprite away over 1.5 s when it first runs");
     registry.add<SortingLayerExposer>("SortingLayerExposer",
                                       "Puts its object's sprite or text into a drawing layer at an order");
+    dialog_text::registerTexts(registry);
     registry.add<Awaking>("Awaking", "The wake-up intro: eyelid covers open, then the listed click areas switch on");
 }
 }  // namespace vostrel

@@ -3,13 +3,10 @@
 #include "platform/engine.h"
 #include "platform/scene_object.h"
 #include "platform/tween.h"
+#include "presentation/dialog_texts.h"
 
 namespace vostrel {
 
-namespace {
-constexpr const char* kQuestion =
-    "Allow notifications?\n\nWe will let you know when new rooms and puzzles arrive.";
-}  // namespace
 
 GamePushClient::GamePushClient(Engine& engine, DialogLook look)
     : state_(std::make_shared<State>()) {
@@ -31,11 +28,11 @@ void GamePushClient::build(const std::shared_ptr<State>& state) {
     Engine& engine = *state->engine;
     std::weak_ptr<State> weak = state;
     DialogBuilder dialog(engine, state->look, kRootName, {700, 360});
-    dialog.text("Text", kQuestion, {0, 60}, 30, 620);
-    dialog.button("YesButton", "Allow", {-150, -110}, {240, 76}, [weak] {
+    dialog.text("Text", dialog_text::kPushQuestion, {0, 60}, 30, 620);
+    dialog.button("YesButton", dialog_text::kAllow, {-150, -110}, {240, 76}, [weak] {
         if (auto s = weak.lock()) answer(s, true);
     });
-    dialog.button("NoButton", "Not now", {150, -110}, {240, 76}, [weak] {
+    dialog.button("NoButton", dialog_text::kNotNow, {150, -110}, {240, 76}, [weak] {
         if (auto s = weak.lock()) answer(s, false);
     });
     if (DialogHolder* holder = dialog.holder()) {

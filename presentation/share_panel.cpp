@@ -4,6 +4,7 @@
 #include "platform/log.h"
 #include "platform/media.h"
 #include "platform/scene_object.h"
+#include "presentation/dialog_texts.h"
 #include "presentation/notice.h"
 
 namespace vostrel {
@@ -29,16 +30,16 @@ void GameSharePanel::share(const ShareRequest& request) {
     dialog.text("Text", request.text, {0, -40}, 26, 780);
     const std::string text = request.text;
     const std::string file = request.filePath;
-    dialog.button("CopyButton", "Copy text", {-270, -210}, {220, 64}, [this, text] {
+    dialog.button("CopyButton", dialog_text::kCopyText, {-270, -210}, {220, 64}, [this, text] {
         auto* clipboard = engine_.services().get<Clipboard>();
         if (!clipboard) logWarning("share panel: no clipboard on this system");
         showNotice(engine_, clipboard && clipboard->setText(text) ? kCopiedNotice : kNotCopiedNotice);
     });
-    dialog.button("OpenButton", "Open picture", {0, -210}, {220, 64}, [this, file] {
+    dialog.button("OpenButton", dialog_text::kOpenPicture, {0, -210}, {220, 64}, [this, file] {
         if (auto* viewer = engine_.services().get<FileViewer>()) viewer->open(file);
         else logWarning("share panel: no picture viewer on this system");
     });
-    dialog.button("CloseButton", "Close", {270, -210}, {220, 64}, [this] { close(); });
+    dialog.button("CloseButton", dialog_text::kClose, {270, -210}, {220, 64}, [this] { close(); });
     SceneObject* root = dialog.finish();
     root_ = refTo(root);
     if (!root) return;

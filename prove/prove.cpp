@@ -117,7 +117,10 @@ Probe probeState(const ProveGame& game, const StoreValues& values, bool wantActi
     Probe p;
     Session s(game, values);
     p.rest = s.settle(p.values);
-    if (p.rest == Session::Rest::AtRest && wantActions) p.actions = s.actions();
+    if (p.rest == Session::Rest::AtRest && wantActions) {
+        p.actions = s.actions();
+        p.census = s.census();
+    }
     p.reports = s.takeReports();
     return p;
 }
@@ -239,6 +242,7 @@ bool Search::startState() {
 
 void Search::noteRestored(int from, const Probe& probe) {
     hear(probe.reports);
+    noteProbe(from, probe);
     r_.states[from].expanded = true;
     if (probe.rest != Session::Rest::AtRest) {
         ProveFinding f;
@@ -376,7 +380,11 @@ void Search::run() {
     else searchReduced(jobs);
     progress(0, true);
     analyse();
-    if (options_.interrupts) interrupts();
+    modelChecks();
+    if (options_.interrupts) {
+        interrupts();
+        interruptTaps();
+    }
 }
 
 }  // namespace prove_search
@@ -398,7 +406,7 @@ std::filesystem::path scratchFolder() {
 bool ProveResult::passed() const {
     return setupErrors.empty() && complete && goalKnown && endingReachable && softLocks.empty() &&
            coinFaults.empty() && fidelityFaults.empty() && restFaults.empty() && stageFaults.empty() &&
-           interruptFaults.empty() && verdictDifferences.empty();
+           tapFaults.empty() && gestureFaults.empty() && interruptFaults.empty() && verdictDifferences.empty();
 }
 
 namespace {
@@ -410,8 +418,12 @@ ProveResult proveOnce(const ProveOptions& options, const std::shared_ptr<const C
     ProveGame game;
     game.content = content;
     game.registry = &registry;
+    game.screen = options.screen;
     game.facts = readGameFacts(*game.content, options.goal);
     result.identity = game.facts.identity;
+    for (const auto& stage : game.facts.stages)
+        if (!stage.hasHintText) result.stagesWithoutHints.push_back(stage.name);
+    result.screen = options.screen;
     result.setupErrors = game.facts.errors;
     result.goalKnown = !game.facts.goalPath.empty();
     result.goalDescription = result.goalKnown ? game.facts.goalPath + " effectively active" : "";
@@ -514,6 +526,15 @@ int runProve(const ProveOptions& options, const ScriptRegistry& registry) {
         wrote = writeFile(options.route, routePlaytest(result, result.goalRoute, options.contentDir,
                                                       readGameFacts(*content, options.goal).goalPath)) &&
                 wrote;
+    if (!options.routes.empty() && result.setupErrors.empty()) {
+        std::string error;
+        const auto files = writeRoutes(result, options.routes, options.contentDir, error);
+        if (!error.empty()) {
+            std::cerr << error << "\n";
+            wrote = false;
+        }
+        for (const auto& f : files) std::cout << "route: " << f.string() << "\n";
+    }
     if (!result.setupErrors.empty()) return 2;
     return result.passed() && wrote ? 0 : 1;
 }

@@ -27,6 +27,8 @@ struct ProveOptions {
     std::filesystem::path graph;   // the puzzle's dependency graph, as DOT (and SVG beside it)
     std::filesystem::path report;  // everything found, as JSON
     bool progress = true;          // the progress line on stderr
+    Screen screen;                 // the screen the game is played on (what can be tapped depends on it)
+    std::filesystem::path routes;  // a folder for a playtest of each soft-lock's route
     bool full = false;             // the unreduced search: every action from every state
     bool compare = false;          // both searches, their figures side by side and their verdicts compared
 };
@@ -82,9 +84,14 @@ struct ProveResult {
     std::vector<ProveFinding> fidelityFaults;
     std::vector<ProveFinding> restFaults;  // transitions that do not come to rest
     std::vector<ProveFinding> stageFaults;
+    std::vector<std::string> stagesWithoutHints;  // names of hint stages whose hints are all empty (or none)
+    std::vector<ProveFinding> tapFaults;      // click areas covered wherever they show
+    std::vector<ProveFinding> gestureFaults;  // gestures that never apply, or never change anything
     std::vector<ProveFinding> interruptFaults;
+    size_t liveSteps = 0;                     // actions played on without a restore
     size_t interruptsTried = 0;
     IdentityRule identity;                 // what made the states
+    Screen screen;                         // the screen it was played on
     std::vector<std::string> gameReports;  // what the game logged, once each
     std::vector<std::string> setupErrors;  // nothing could be searched
 
@@ -119,13 +126,29 @@ ProveResult prove(const ProveOptions& options, std::shared_ptr<const Content> co
 // files asked for. 0 only when every check holds and the search was complete.
 int runProve(const ProveOptions& options, const ScriptRegistry& registry);
 
+// Warnings for `vostrel check`: siblings of one name in a scene that a
+// saver keeps, whose flags are saved under one key, each as
+// "FILE:LINE:COLUMN: warning: ...".
+std::vector<std::string> sharedKeyWarnings(const Content& content, const std::filesystem::path& shownDir);
+
 // The route's actions as a playtest that `vostrel replay` runs from a new game.
+// `title` is its first line ("" for the route to the ending).
 std::string routePlaytest(const ProveResult& result, const std::vector<int>& route,
-                          const std::filesystem::path& contentDir, const std::string& goalPath);
+                          const std::filesystem::path& contentDir, const std::string& goalPath,
+                          const std::string& title = "");
+// Writes each soft-lock's route into `dir` (made when missing) as a playtest
+// that replays up to the state it names: soft-lock-1.play, ... The files
+// written, or "" and a message in `error`.
+std::vector<std::filesystem::path> writeRoutes(const ProveResult& result, const std::filesystem::path& dir,
+                                               const std::filesystem::path& contentDir, std::string& error);
 std::string summaryText(const ProveResult& result);
 std::string reportJson(const ProveResult& result);
 // The steps that never revert, grouped by room, with the coins beside them.
 std::string dependencyDot(const ProveResult& result);
+// The steps (flags that change one way and never back) that some route to
+// the ending never makes, each as "PATH on|off, ..." (empty when the search
+// is incomplete or the ending cannot be reached).
+std::vector<std::string> optionalSteps(const ProveResult& result);
 // How a route reads in messages: "tap A, then use B on C".
 std::string routeText(const ProveResult& result, const std::vector<int>& route);
 // Where two proofs of the same content disagree on a verdict (the ending,

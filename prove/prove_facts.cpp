@@ -134,6 +134,8 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
             if (!stage.is_object()) continue;
             HintStageCondition c;
             c.name = stage.value("Name", "");
+            if (const auto hints = stage.find("Hints"); hints != stage.end() && hints->is_array())
+                for (const auto& hint : *hints) c.hasHintText = c.hasHintText || (hint.is_string() && !hint.get<std::string>().empty());
             nlohmann::json cond = stage.value("CompleteConditions", nlohmann::json::object());
             if (cond.is_array() && !cond.empty()) cond = cond[0];
             if (cond.is_object()) {
@@ -158,14 +160,18 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
         std::ifstream play(f);
         Snippet snippet;
         snippet.name = f.stem().string();
+        snippet.file = f.string();
         std::string line, text;
+        int number = 0;
         while (std::getline(play, line)) {
+            ++number;
             if (!line.empty() && line.back() == '\r') line.pop_back();
             // Some editors start a UTF-8 file with a byte-order mark.
             if (text.empty() && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
             text += line + "\n";
             const auto at = line.find("# when:");
             if (at == 0) {
+                snippet.whenLine = number;
                 snippet.when = line.substr(7);
                 snippet.when.erase(0, snippet.when.find_first_not_of(" \t"));
                 while (!snippet.when.empty() && (snippet.when.back() == ' ' || snippet.when.back() == '\t'))

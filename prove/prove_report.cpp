@@ -36,6 +36,8 @@ std::string seconds(double s) {
     return text;
 }
 
+std::string quoteName(const std::string& name) { return "\"" + name + "\""; }
+
 std::string plural(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -151,7 +153,11 @@ std::string summaryText(const ProveResult& r) {
         else out << "points of no return: " << r.noReturn.size() << "\n";
         listFindings(out, r, r.noReturn);
     }
-    if (r.fidelityFaults.empty()) out << "fidelity: every state comes back from its store as itself\n";
+    if (r.fidelityFaults.empty())
+        out << "fidelity: every state comes back from its store as itself"
+            << (r.liveSteps ? ", and as it is when played on (" + plural(r.liveSteps, "step", "steps") + " without a restore)"
+                            : std::string())
+            << "\n";
     else out << "fidelity: " << plural(r.fidelityFaults.size(), "state changes", "states change") << " on restore\n";
     listFindings(out, r, r.fidelityFaults);
     if (r.restFaults.empty()) out << "rest: every transition comes to rest\n";
@@ -160,6 +166,21 @@ std::string summaryText(const ProveResult& r) {
     if (r.stageFaults.empty()) out << "hint stages: in order\n";
     else out << "hint stages: " << plural(r.stageFaults.size(), "fault", "faults") << "\n";
     listFindings(out, r, r.stageFaults);
+    for (const auto& stage : r.stagesWithoutHints) out << "  - stage " << quoteName(stage) << " has no hint text\n";
+    if (r.complete && r.endingReachable) {
+        const auto optional = optionalSteps(r);
+        out << "optional: " << (optional.empty() ? std::string("none, the ending needs every step")
+                                                 : plural(optional.size(), "step", "steps") + " the ending does not need")
+            << "\n";
+        for (const auto& step : optional) out << "  - " << step << "\n";
+    }
+    if (r.tapFaults.empty()) out << "taps: every click area that shows can be tapped\n";
+    else out << "taps: " << plural(r.tapFaults.size(), "click area", "click areas") << " can never be tapped\n";
+    listFindings(out, r, r.tapFaults);
+    if (!r.gestureFaults.empty()) {
+        out << "gestures: " << plural(r.gestureFaults.size(), "fault", "faults") << "\n";
+        listFindings(out, r, r.gestureFaults);
+    }
     if (r.interruptsTried) {
         out << "interrupts: " << r.interruptsTried << " tried, "
             << (r.interruptFaults.empty() ? std::string("every one safe") : plural(r.interruptFaults.size(), "fault", "faults"))
@@ -206,6 +227,12 @@ std::string reportJson(const ProveResult& r) {
     j["fidelity"] = findingsJson(r, r.fidelityFaults);
     j["rest"] = findingsJson(r, r.restFaults);
     j["hintStages"] = findingsJson(r, r.stageFaults);
+    j["hintStagesWithoutText"] = r.stagesWithoutHints;
+    j["optionalSteps"] = optionalSteps(r);
+    j["taps"] = findingsJson(r, r.tapFaults);
+    j["gestures"] = findingsJson(r, r.gestureFaults);
+    j["liveSteps"] = r.liveSteps;
+    j["screen"] = std::to_string(r.screen.width) + "x" + std::to_string(r.screen.height);
     j["interrupts"] = {{"tried", r.interruptsTried}, {"faults", findingsJson(r, r.interruptFaults)}};
     j["gameReports"] = r.gameReports;
     nlohmann::json states = nlohmann::json::array();
@@ -224,9 +251,27 @@ std::string reportJson(const ProveResult& r) {
     return j.dump(2) + "\n";
 }
 
-std::string dependencyDot(const ProveResult& r) {
-    // A step is an object's flag changing one way on some transition and
-    // never back on any.
+namespace {
+
+// A step is an object's flag changing one way on some transition and never
+// back on any. Steps always made together (a drawer closed off and its open
+// twin on) are one group.
+struct PuzzleSteps {
+    struct Step {
+        std::string key, value;
+    };
+    std::vector<Step> steps;
+    std::vector<std::vector<int>> makers;  // per step: the transitions that make it
+    std::vector<std::vector<int>> groups;  // step indices
+    std::vector<int> groupOfStep;
+    bool holds(const StoreValues& values, int step) const {
+        auto it = values.find(steps[step].key);
+        return it != values.end() && describeStoreValue(it->second) == steps[step].value;
+    }
+};
+
+PuzzleSteps puzzleSteps(const ProveResult& r) {
+    PuzzleSteps p;
     std::map<std::string, std::set<std::pair<std::string, std::string>>> changes;
     for (const auto& e : r.edges) {
         if (e.to < 0) continue;
@@ -240,44 +285,63 @@ std::string dependencyDot(const ProveResult& r) {
             if (before != after) changes[key].insert({before, after});
         }
     }
-    struct Step {
-        std::string key, value;
-    };
-    std::vector<Step> steps;
-    std::map<std::string, int> stepOfKey;
     for (const auto& [key, pairs] : changes) {
         std::set<std::string> to;
-        for (const auto& p : pairs) to.insert(p.second);
+        for (const auto& pair : pairs) to.insert(pair.second);
         bool reverts = to.size() != 1;
-        for (const auto& p : pairs) reverts = reverts || to.count(p.first);
+        for (const auto& pair : pairs) reverts = reverts || to.count(pair.first);
         if (reverts) continue;
-        stepOfKey[key] = int(steps.size());
-        steps.push_back(Step{key, *to.begin()});
+        p.steps.push_back({key, *to.begin()});
     }
-    auto holds = [&](const StoreValues& values, const Step& s) {
-        auto it = values.find(s.key);
-        return it != values.end() && describeStoreValue(it->second) == s.value;
-    };
-    // The transitions that make each step; steps always made together (a
-    // drawer closed off and its open twin on) are one node.
-    std::vector<std::vector<int>> makers(steps.size());
-    std::map<std::string, std::set<int>> coinSteps;
+    p.makers.resize(p.steps.size());
     for (size_t e = 0; e < r.edges.size(); ++e) {
         const ProveEdge& edge = r.edges[e];
         if (edge.to < 0) continue;
-        for (size_t i = 0; i < steps.size(); ++i)
-            if (!holds(r.states[edge.from].values, steps[i]) && holds(r.states[edge.to].values, steps[i]))
-                makers[i].push_back(int(e));
+        for (size_t i = 0; i < p.steps.size(); ++i)
+            if (!p.holds(r.states[edge.from].values, int(i)) && p.holds(r.states[edge.to].values, int(i)))
+                p.makers[i].push_back(int(e));
     }
     std::map<std::vector<int>, int> groupOf;
-    std::vector<std::vector<int>> groups;  // step indices
-    std::vector<int> groupOfStep(steps.size());
-    for (size_t i = 0; i < steps.size(); ++i) {
-        auto [it, fresh] = groupOf.emplace(makers[i], int(groups.size()));
-        if (fresh) groups.emplace_back();
-        groups[it->second].push_back(int(i));
-        groupOfStep[i] = it->second;
+    p.groupOfStep.resize(p.steps.size());
+    for (size_t i = 0; i < p.steps.size(); ++i) {
+        auto [it, fresh] = groupOf.emplace(p.makers[i], int(p.groups.size()));
+        if (fresh) p.groups.emplace_back();
+        p.groups[it->second].push_back(int(i));
+        p.groupOfStep[i] = it->second;
     }
+    return p;
+}
+
+}  // namespace
+
+std::vector<std::string> optionalSteps(const ProveResult& r) {
+    std::vector<std::string> out;
+    if (!r.complete || !r.endingReachable) return out;
+    const PuzzleSteps p = puzzleSteps(r);
+    for (const auto& group : p.groups) {
+        // Optional: some ending is reached without it (steps never revert, so
+        // an ending state without it was reached on a route that never made it).
+        bool skipped = false;
+        for (const auto& state : r.states) skipped = skipped || (state.goal && !p.holds(state.values, group.front()));
+        if (!skipped || p.makers[group.front()].empty()) continue;
+        std::string label;
+        for (int i : group)
+            label += (label.empty() ? "" : ", ") + objectOfKey(p.steps[i].key) + (p.steps[i].value == "1" ? " on" : " off");
+        bool coin = false;
+        for (int e : p.makers[group.front()]) coin = coin || !r.edges[e].coins.empty();
+        out.push_back(label + (coin ? " (reveals a coin)" : ""));
+    }
+    return out;
+}
+
+std::string dependencyDot(const ProveResult& r) {
+    const PuzzleSteps p = puzzleSteps(r);
+    const auto& steps = p.steps;
+    const auto& makers = p.makers;
+    const auto& groups = p.groups;
+    const auto& groupOfStep = p.groupOfStep;
+    auto holds = [&](const StoreValues& values, int step) { return p.holds(values, step); };
+    std::map<std::string, std::set<int>> coinSteps;
     for (size_t i = 0; i < steps.size(); ++i)
         for (int e : makers[i])
             for (const auto& c : r.edges[e].coins) coinSteps[c].insert(groupOfStep[i]);
@@ -290,7 +354,7 @@ std::string dependencyDot(const ProveResult& r) {
         for (size_t a = 0; a < n; ++a) {
             if (a == b) continue;
             bool all = true;
-            for (int e : made) all = all && holds(r.states[r.edges[e].from].values, steps[groups[a].front()]);
+            for (int e : made) all = all && holds(r.states[r.edges[e].from].values, groups[a].front());
             // The reduced search makes order-free steps in one order of its
             // choosing: only a step whose making touches the other's is drawn
             // as needing it.
@@ -378,10 +442,14 @@ std::string dependencyDot(const ProveResult& r) {
 }
 
 std::string routePlaytest(const ProveResult& r, const std::vector<int>& route, const std::filesystem::path& contentDir,
-                          const std::string& goalPath) {
+                          const std::string& goalPath, const std::string& title) {
     std::ostringstream out;
-    out << "# The shortest route from a new game to the ending, as vostrel prove found it.\n";
+    if (title.empty()) out << "# The shortest route from a new game to the ending, as vostrel prove found it.\n";
+    else out << "# " << title << "\n";
     out << "# content: " << contentDir.generic_string() << "\n";
+    // What can be tapped depends on the screen: a route found on another plays there.
+    if (r.screen.width != Screen{}.width || r.screen.height != Screen{}.height)
+        out << "# screen: " << r.screen.width << "x" << r.screen.height << "\n";
     out << "start Game\n";
     // As long as a new game took to come to rest: an intro may hold the taps back.
     out << "frames " << r.startFrames << "\n";

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -38,6 +39,7 @@ struct Probe {
     StoreValues values;
     std::string identity;
     std::vector<Action> actions;
+    Session::TapCensus census;
     std::vector<std::string> reports;
 };
 
@@ -131,6 +133,24 @@ private:
     std::vector<int> routeTo(int state) const;
     void analyse();
     void interrupts();
+    // What a player's model of play adds beside the graph: the areas that
+    // can never be tapped (prove_regions.cpp), the gestures (prove_gestures.cpp),
+    // the hint stages along every route (prove_hints.cpp) and a live play
+    // beside the restored one (prove_live.cpp).
+    void noteProbe(int state, const Probe& probe);
+    void modelChecks();
+    void tapFindings();
+    void gestureFindings();
+    void stageRoutes();
+    void livePlay();
+    void interruptTaps();  // prove_interrupt_taps.cpp
+    struct Covered {
+        int state = -1;  // the first state where it showed, covered
+        std::vector<std::string> by;
+    };
+    std::map<std::string, Covered> covered_;
+    std::set<std::string> tappable_;
+    std::set<std::string> offered_;  // the gestures that applied somewhere
 
     const ProveOptions& options_;
     ProveGame& game_;

@@ -18,6 +18,7 @@
 #include "platform/scene_data/content.h"
 #include "platform/services/recorders.h"
 #include "playtest/playtest.h"
+#include "prove/prove_regions.h"
 #include "rooms/camera_manager.h"
 
 namespace vostrel {
@@ -71,10 +72,22 @@ std::string stateIdentity(const StoreValues& values, const IdentityRule& rule) {
 // --- actions -----------------------------------------------------------------
 
 namespace {
+// A point of the world as routes write it: hundredths, no trailing zeros.
+std::string coordinate(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", double(v));
+    std::string out = text;
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out == "-0" ? "0" : out;
+}
+std::string atText(const Action& a) {
+    return a.at ? " at " + coordinate(a.point.x) + " " + coordinate(a.point.y) : "";
+}
 std::string plainLabel(const Action& a) {
     switch (a.kind) {
-        case Action::Kind::Tap: return "tap " + a.target;
-        case Action::Kind::Use: return "use " + a.item + " on " + a.target;
+        case Action::Kind::Tap: return "tap " + a.target + atText(a);
+        case Action::Kind::Use: return "use " + a.item + " on " + a.target + atText(a);
         case Action::Kind::Key: return "key " + a.target;
         case Action::Kind::Wait: return "wait";
         case Action::Kind::Drag: return "drag " + a.target;
@@ -89,8 +102,12 @@ std::string Action::label() const {
 
 std::vector<std::string> Action::playLines() const {
     switch (kind) {
-        case Kind::Tap: return {"tap " + playtestWord(target)};
-        case Kind::Use: return {"tap " + playtestWord(item), "tap " + playtestWord(target)};
+        case Kind::Tap:
+            if (at) return {"tap-at " + coordinate(point.x) + " " + coordinate(point.y)};
+            return {"tap " + playtestWord(target)};
+        case Kind::Use:
+            if (at) return {"tap " + playtestWord(item), "tap-at " + coordinate(point.x) + " " + coordinate(point.y)};
+            return {"tap " + playtestWord(item), "tap " + playtestWord(target)};
         case Kind::Key: return {"key " + target};
         case Kind::Wait: {
             std::ostringstream s;
@@ -170,6 +187,7 @@ Session::Session(const ProveGame& game, const StoreValues& seed) : game_(game) {
     game.content->configure(config);
     config.seed = 1;
     config.dataDir = game.dataDir;
+    config.screen = game.screen;
     engine_ = std::make_unique<Engine>(config);
     PreferenceStore& store = engine_->store();
     for (const auto& [key, value] : seed) {
@@ -332,47 +350,89 @@ bool Session::tapPoint(SceneObject& object, float& x, float& y) const {
 
 std::vector<Action> Session::actions() {
     std::vector<Action> out;
+    census_ = TapCensus{};
     if (!inGame()) return out;
-    std::vector<SceneObject*> targets, items;
+    // Every part of an area that shows is a place to tap: one target per part.
+    struct Target {
+        SceneObject* object;
+        TapRegion region;
+    };
+    std::vector<Target> targets, items;
     engine_->scene()->forEach([&](SceneObject& o) {
         if (o.isDestroyed() || !o.activeInHierarchy()) return;
         ClickArea* area = o.clickArea();
         if (!area || !area->enabled) return;
-        float x = 0, y = 0;
-        if (!tapPoint(o, x, y) || engine_->clickableAt(Vec2{x, y}) != &o) return;
-        targets.push_back(&o);
-        if (o.getScript<Item>()) items.push_back(&o);
+        VisibleParts parts = visibleParts(*engine_, o);
+        if (parts.regions.empty()) {
+            if (parts.onScreen) census_.covered.emplace_back(playPath(o), std::move(parts.coveredBy));
+            return;
+        }
+        census_.tappable.push_back(playPath(o));
+        const bool item = o.getScript<Item>() != nullptr;
+        for (const TapRegion& r : parts.regions) {
+            targets.push_back(Target{&o, r});
+            // An item is taken up by a tap on its middle, as a playtest's tap makes it.
+            if (item && r.middle) items.push_back(Target{&o, r});
+        }
     });
+    auto act = [](Action::Kind kind, std::string target, std::string item = {}) {
+        Action a;
+        a.kind = kind;
+        a.target = std::move(target);
+        a.item = std::move(item);
+        return a;
+    };
+    auto aimed = [](Action a, const TapRegion& r) {
+        if (!r.middle) {
+            a.at = true;
+            a.point = r.world;
+        }
+        return a;
+    };
     // An item tapped on its own is only selected, and the selection is not
     // progress (it is never saved): items count as the first half of a use.
-    for (SceneObject* t : targets)
-        if (std::find(items.begin(), items.end(), t) == items.end())
-            out.push_back(Action{Action::Kind::Tap, playPath(*t), "", 0, {}, ""});
-    for (SceneObject* i : items)
-        for (SceneObject* t : targets)
-            if (t != i) out.push_back(Action{Action::Kind::Use, playPath(*t), playPath(*i), 0, {}, ""});
-    out.push_back(Action{Action::Kind::Key, "Escape", "", 0, {}, ""});
+    for (const Target& t : targets)
+        if (!t.object->getScript<Item>()) out.push_back(aimed(act(Action::Kind::Tap, playPath(*t.object)), t.region));
+    for (const Target& i : items) {
+        for (const Target& t : targets)
+            if (t.object != i.object)
+                out.push_back(aimed(act(Action::Kind::Use, playPath(*t.object), playPath(*i.object)), t.region));
+    }
+    out.push_back(act(Action::Kind::Key, "Escape"));
     for (const Snippet& s : game_.facts.snippets) {
         SceneObject* when = find(s.when);
-        if (when && when->activeInHierarchy()) out.push_back(Action{Action::Kind::Drag, s.name, "", 0, s.lines, ""});
+        if (when && when->activeInHierarchy()) {
+            out.push_back(act(Action::Kind::Drag, s.name));
+            out.back().lines = s.lines;
+        }
     }
     if (const double wake = nextWake(); wake >= 0) {
         // Just past the wake, in whole frames, so the route waits as long.
         const double frames = std::ceil(wake / kPlaytestFrameTime - 1e-6) + 1;
-        out.push_back(Action{Action::Kind::Wait, "", "", frames * kPlaytestFrameTime, {}, ""});
+        out.push_back(act(Action::Kind::Wait, ""));
+        out.back().waitSeconds = frames * kPlaytestFrameTime;
     }
     return out;
 }
 
-bool Session::tap(const std::string& path, std::string& why) {
+bool Session::tap(const std::string& path, std::string& why, const Vec2* point) {
     SceneObject* object = find(path);
     if (!object || !object->activeInHierarchy()) {
         why = path + " is not there to tap";
         return false;
     }
     float x = 0, y = 0;
-    if (!object->clickArea() || !object->clickArea()->enabled || !tapPoint(*object, x, y) ||
-        engine_->clickableAt(Vec2{x, y}) != object) {
+    bool placed = false;
+    if (point && engine_->mainCamera()) {
+        const Vec2 pixel = engine_->worldToScreen(Vec3{point->x, point->y, 0});
+        const Screen screen = engine_->screen();
+        placed = pixel.x >= 0 && pixel.y >= 0 && pixel.x < float(screen.width) && pixel.y < float(screen.height);
+        x = pixel.x;
+        y = pixel.y;
+    } else if (!point) {
+        placed = tapPoint(*object, x, y);
+    }
+    if (!object->clickArea() || !object->clickArea()->enabled || !placed || engine_->clickableAt(Vec2{x, y}) != object) {
         why = path + " cannot be tapped";
         return false;
     }
@@ -451,8 +511,9 @@ bool Session::drag(const Action& action, std::string& why) {
 
 bool Session::perform(const Action& action, std::string& why) {
     switch (action.kind) {
-        case Action::Kind::Tap: return tap(action.target, why);
-        case Action::Kind::Use: return tap(action.item, why) && tap(action.target, why);
+        case Action::Kind::Tap: return tap(action.target, why, action.at ? &action.point : nullptr);
+        case Action::Kind::Use:
+            return tap(action.item, why) && tap(action.target, why, action.at ? &action.point : nullptr);
         case Action::Kind::Key:
             frame(false, false, px_, py_, action.target.c_str());
             return true;

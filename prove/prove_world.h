@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/input.h"
+#include "platform/math.h"
 #include "platform/media.h"
 #include "platform/preference_store.h"
 #include "platform/scene_data/content.h"
@@ -53,6 +55,11 @@ struct Action {
     // The item still held once the action came to rest, tapped again to let
     // it go (then the game comes to rest once more); "" when none was held.
     std::string letGo;
+    // Tap, Use: the target is tapped at this point of the world, a part of
+    // its area away from its middle (the middle is covered, or the area
+    // shows in more than one part); otherwise in its middle.
+    bool at = false;
+    Vec2 point;
 
     std::string label() const;
     // As playtest commands.
@@ -68,12 +75,15 @@ struct Snippet {
     std::string name;
     std::string when;
     std::vector<std::string> lines;
+    std::string file;  // where it was read
+    int whenLine = 0;  // the line of "# when:"
 };
 
 struct HintStageCondition {
     std::string name;
     std::string objectPath;  // "" when its object is not found
     bool isActive = true;
+    bool hasHintText = false;  // some hint of the stage has text
 };
 
 // What the proof reads from the content besides the engine's own view.
@@ -110,6 +120,7 @@ private:
 
 struct ProveGame {
     std::shared_ptr<const Content> content;
+    Screen screen;  // the screen every engine of the proof has
     const ScriptRegistry* registry = nullptr;
     std::filesystem::path dataDir;  // for what the game writes to files
     GameFacts facts;
@@ -156,6 +167,16 @@ public:
 
     // The actions a player has now, in a fixed order.
     std::vector<Action> actions();
+    // What the last actions() saw of the click areas: those with a part
+    // that can be tapped, and those on the screen wholly covered (with the
+    // areas that cover them), by path.
+    struct TapCensus {
+        std::vector<std::string> tappable;
+        std::vector<std::pair<std::string, std::vector<std::string>>> covered;
+    };
+    const TapCensus& census() const { return census_; }
+    // Taps the object at `path` in its middle, or at `point` of the world.
+    bool tap(const std::string& path, std::string& why, const Vec2* point = nullptr);
     // Runs the action's frames; false (with why) when it cannot be done here.
     bool perform(const Action& action, std::string& why);
     // The item held now, when a tap on it can let it go and do nothing else
@@ -178,7 +199,6 @@ public:
     }
 
 private:
-    bool tap(const std::string& path, std::string& why);
     bool drag(const Action& action, std::string& why);
     SceneObject* find(const std::string& path) const;
     bool tapPoint(SceneObject& object, float& x, float& y) const;
@@ -199,6 +219,7 @@ private:
     };
     mutable std::vector<Ambient> ambient_;
     mutable std::vector<const void*> finite_, ambientKeys_;  // scratch of quiet()
+    TapCensus census_;
     int frames_ = 0;
     bool held_ = false;
     float px_ = 0, py_ = 0;

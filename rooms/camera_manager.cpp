@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
+#include "rooms/hotspot_rules.h"
 #include "rooms/room.h"
 
 namespace vostrel {
@@ -33,6 +34,8 @@ void CameraManager::checkContent(const CameraManager& camera, ContentCheck& chec
 void CameraManager::AfterAwake() {
     // The saver waits for this camera to be free before it saves.
     StateSaver::SetCamera(engine(), *this, *this);
+    // The marks of what can be tapped follow this scene's camera lock.
+    installHotspotRules(engine());
     if (!(MoveSpeed > 0) || !std::isfinite(MoveSpeed))
         logError("CameraManager on '" + object().name() + "': setting MoveSpeed must be greater than 0 (is " +
                  std::to_string(MoveSpeed) + "); glides become jumps");

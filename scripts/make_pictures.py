@@ -203,6 +203,10 @@ def interface():
         + circle(64, 64, 38, STONE_L, sw=0) + circle(64, 64, 16, INK, sw=0))
     svg("back", 128, 128, circle(64, 64, 56, CREAM, sw=8)
         + path("M 78 32 L 42 64 L 78 96", "none", sw=14))
+    # The eye of the HUD: held, it marks what can be tapped.
+    svg("eye", 128, 128, circle(64, 64, 56, CREAM, sw=8)
+        + path("M 18 64 Q 64 20 110 64 Q 64 108 18 64 Z", "#ffffff", sw=7)
+        + circle(64, 64, 18, "#3f7fb0", sw=5) + circle(64, 64, 7, INK, sw=0))
     svg("hourglass", 120, 160, rect(20, 8, 80, 16, WOOD, rx=6) + rect(20, 136, 80, 16, WOOD, rx=6)
         + path("M 30 24 L 90 24 L 64 80 L 90 136 L 30 136 L 56 80 Z", "#dfeff5")
         + path("M 42 116 L 78 116 L 88 134 L 32 134 Z", GOLD, sw=0) + path("M 44 36 L 76 36 L 62 62 L 58 62 Z", GOLD, sw=0))

@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/scene_data/json_place.h"
 #include "platform/scene_data/scene_loader.h"
+#include "platform/scene_data/scene_loader_internal.h"
 #include "platform/scene_data/script_registry.h"
 
 namespace vostrel {
@@ -170,6 +171,7 @@ std::shared_ptr<Content> Content::read(const std::filesystem::path& dir, std::ve
         }
         content->templates_[file.stem().string()] = File{label, data, nullptr, nullptr};
     }
+    content->texts_ = detail::readTextTables(dir / "texts", errors);
     if (!content->game_.firstScene.empty() && !content->scenes_.count(content->game_.firstScene))
         errors.push_back("game.json: /firstScene: setting firstScene: no scene \"" + content->game_.firstScene +
                          "\" in scenes/");
@@ -188,6 +190,10 @@ std::vector<std::string> Content::templateNames() const {
     return names;
 }
 
+void Content::loadTexts(Texts& texts) const {
+    for (const TextTable& table : texts_) texts.addTable(table);
+}
+
 void Content::configure(EngineConfig& config) const {
     config.layers = game_.layers;
     config.referenceScreen = game_.referenceScreen;
@@ -198,6 +204,7 @@ void Content::configure(EngineConfig& config) const {
 // What every build of one engine's scenes and templates shares.
 struct Content::Builds {
     LoadEnvironment env;
+    Texts texts;  // for checks of text ids; a game that runs has its own
     MediaCache media;
     std::vector<std::string> templates;
     std::filesystem::path dir, shownDir;  // where faults are found, and how they name it
@@ -208,6 +215,8 @@ struct Content::Builds {
         env.media = &media;
         env.layers = content.game().layers;
         env.templates = &templates;
+        env.designScreen = content.game().referenceScreen;
+        content.loadTexts(texts);
     }
 };
 
@@ -243,6 +252,7 @@ void Content::registerWith(Engine& engine, const ScriptRegistry& registry, Media
 }
 
 void Content::registerWith(Engine& engine, std::shared_ptr<Builds> state) const {
+    loadTexts(engine.texts());
     for (const auto& [name, sceneFile] : scenes_) {
         engine.registerScene(name, [state, file = sceneFile](Scene& scene) {
             // The scene's pictures and sounds decode side by side first; the
@@ -271,8 +281,12 @@ void Content::registerWith(Engine& engine, std::shared_ptr<Builds> state) const 
 namespace {
 std::vector<std::string> checkFile(Engine& engine, const std::string& sceneName, const json& data,
                                    const std::string& label, const Content& content,
-                                   const ScriptRegistry& registry, MediaLoader& media) {
+                                   const ScriptRegistry& registry, MediaLoader& media, Content::TextChecks texts) {
     Content::Builds state(content, registry, media);
+    if (texts.ids) {
+        state.env.texts = &state.texts;
+        state.env.measure = texts.measure;
+    }
     Scene scratch(engine, sceneName);
     LoadContext ctx(label, state.env);
     buildObjects(data, scratch, nullptr, ctx, false);
@@ -280,21 +294,58 @@ std::vector<std::string> checkFile(Engine& engine, const std::string& sceneName,
 }
 }  // namespace
 
-std::vector<std::string> Content::checkScene(Engine& engine, const std::string& name,
-                                             const ScriptRegistry& registry, MediaLoader& media) const {
+std::vector<std::string> Content::checkScene(Engine& engine, const std::string& name, const ScriptRegistry& registry,
+                                             MediaLoader& media, TextChecks texts) const {
     auto it = scenes_.find(name);
     if (it == scenes_.end()) return {"scenes/" + name + ".json: no such scene"};
-    return checkFile(engine, name, *it->second.data, it->second.label, *this, registry, media);
+    return checkFile(engine, name, *it->second.data, it->second.label, *this, registry, media, texts);
 }
 
 std::vector<std::string> Content::checkTemplate(Engine& engine, const std::string& name,
-                                                const ScriptRegistry& registry, MediaLoader& media) const {
+                                                const ScriptRegistry& registry, MediaLoader& media,
+                                                TextChecks texts) const {
     auto it = templates_.find(name);
     if (it == templates_.end()) return {"resources/" + name + ".json: no such template"};
-    return checkFile(engine, "check:" + name, *it->second.data, it->second.label, *this, registry, media);
+    return checkFile(engine, "check:" + name, *it->second.data, it->second.label, *this, registry, media, texts);
 }
 
-std::vector<std::string> check(const std::filesystem::path& contentDir, const ScriptRegistry& registry) {
+namespace {
+// The texts the game's code shows outside the scene files, each faulted in
+// the table of the language it is missing from (or, missing from every
+// table, the default's).
+void checkGameTexts(const Content& content, const ScriptRegistry& registry, TextMeasure* measure,
+                    std::vector<std::string>& errors) {
+    // A content folder without string tables is in English: the code's
+    // texts show their own.
+    if (content.textTables().empty()) return;
+    Texts texts;
+    content.loadTexts(texts);
+    LoadEnvironment env;
+    env.texts = &texts;
+    env.measure = measure;
+    env.designScreen = content.game().referenceScreen;
+    for (const GameText& text : registry.gameTexts()) {
+        // A text with no box of its own is measured where its kind shows it.
+        const std::string id = text.id;
+        detail::checkShownTextIn(
+            env, text.box, [&id](const ContentCheck::TextLookup& lookup) { return lookup(id); },
+            [&](const std::string& message) {
+                std::string language = Texts::kDefaultLanguage;
+                if (auto at = message.find("in language "); at != std::string::npos) {
+                    language = message.substr(at + 12);
+                    language = language.substr(0, language.find_first_of(" :"));
+                }
+                if (!texts.table(language)) language = Texts::kDefaultLanguage;
+                errors.push_back("texts/" + language + ".json: /texts/" + text.id.substr(1) + ": the game's own text " +
+                                 json(text.id.substr(1)).dump() +
+                                 " (" + text.shownBy + "): " + message);
+            });
+    }
+}
+}  // namespace
+
+std::vector<std::string> check(const std::filesystem::path& contentDir, const ScriptRegistry& registry,
+                               TextMeasure* measure) {
     std::vector<std::string> errors;
     auto content = Content::read(contentDir, errors);
     // Every sprite is drawn on one of game.json's layers, so without them
@@ -309,14 +360,16 @@ std::vector<std::string> check(const std::filesystem::path& contentDir, const Sc
     content->configure(config);
     Engine engine(config);
     PlainMediaLoader media;
+    const Content::TextChecks texts{true, measure};
     for (const auto& name : content->sceneNames()) {
-        auto found = content->checkScene(engine, name, registry, media);
+        auto found = content->checkScene(engine, name, registry, media, texts);
         errors.insert(errors.end(), found.begin(), found.end());
     }
     for (const auto& name : content->templateNames()) {
-        auto found = content->checkTemplate(engine, name, registry, media);
+        auto found = content->checkTemplate(engine, name, registry, media, texts);
         errors.insert(errors.end(), found.begin(), found.end());
     }
+    checkGameTexts(*content, registry, measure, errors);
     return errors;
 }
 

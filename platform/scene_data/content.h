@@ -7,6 +7,7 @@
 //   settings.json    {"PrivacyPolicyAddress": "https://...", ...}  (strings only)
 //   scenes/NAME.json     a scene, registered with the engine as NAME
 //   resources/NAME.json  a template (exactly one top object), registered as NAME
+//   texts/LANG.json      a language's string table ({"name": ..., "texts": {ID: TEXT}})
 //
 // Files are read and parsed once; scenes and templates are built from the
 // parsed data each time the engine loads or copies them.
@@ -20,11 +21,13 @@
 
 #include "platform/math.h"
 #include "platform/media.h"
+#include "platform/texts.h"
 
 namespace vostrel {
 
 class Engine;
 class ScriptRegistry;
+class TextMeasure;
 struct EngineConfig;
 
 struct GameDescription {
@@ -32,6 +35,12 @@ struct GameDescription {
     std::vector<std::string> layers{"Default"};
     Vec2 referenceScreen{1280, 720};
     float pixelsPerUnit = 100;
+};
+
+// What a check of scene files makes of their texts.
+struct ContentTextChecks {
+    bool ids = false;                // every text id in every string table
+    TextMeasure* measure = nullptr;  // and every text in its box, in every language
 };
 
 class Content {
@@ -48,11 +57,16 @@ public:
     const std::map<std::string, std::string>& settings() const { return settings_; }
     std::vector<std::string> sceneNames() const;
     std::vector<std::string> templateNames() const;
+    // The string tables that could be read, by language id.
+    const std::vector<TextTable>& textTables() const { return texts_; }
+    // Puts every string table into `texts`; the language stays as it is.
+    void loadTexts(Texts& texts) const;
 
     // Copies the layers, reference screen, pixels per unit and settings into
     // an engine's configuration.
     void configure(EngineConfig& config) const;
-    // Registers every scene and template with `engine`. Pictures and sounds
+    // Registers every scene and template with `engine`, and gives it the
+    // string tables. Pictures and sounds
     // load through `media` (kept for the engine's lifetime, as is `registry`).
     // A scene or template with faults logs each of them and is not built.
     void registerWith(Engine& engine, const ScriptRegistry& registry, MediaLoader& media) const;
@@ -67,10 +81,13 @@ public:
 
     // Builds one scene's or template's objects into a scratch scene of
     // `engine` and returns every fault ("" file label: the content-relative name).
-    std::vector<std::string> checkScene(Engine& engine, const std::string& name,
-                                        const ScriptRegistry& registry, MediaLoader& media) const;
-    std::vector<std::string> checkTemplate(Engine& engine, const std::string& name,
-                                           const ScriptRegistry& registry, MediaLoader& media) const;
+    // With `texts`, every text id must be in every string table, and with
+    // `measure` too every text must fit its box in every language.
+    using TextChecks = ContentTextChecks;
+    std::vector<std::string> checkScene(Engine& engine, const std::string& name, const ScriptRegistry& registry,
+                                        MediaLoader& media, TextChecks texts = {}) const;
+    std::vector<std::string> checkTemplate(Engine& engine, const std::string& name, const ScriptRegistry& registry,
+                                           MediaLoader& media, TextChecks texts = {}) const;
 
 private:
     struct File {
@@ -86,14 +103,19 @@ private:
     std::map<std::string, std::string> settings_;
     std::map<std::string, File> scenes_;
     std::map<std::string, File> templates_;
+    std::vector<TextTable> texts_;
 };
 
 // Loads every scene and template of the folder into a scratch engine (files
 // checked for existence by PlainMediaLoader) and returns every fault. A
 // game.json that cannot be read, or whose layers cannot all be taken, stops the
 // scenes and templates from being checked (they are built on its layers),
-// and one more fault says so.
-std::vector<std::string> check(const std::filesystem::path& contentDir, const ScriptRegistry& registry);
+// and one more fault says so. Every text id of the scenes, the templates and
+// the game's code must be in every string table; with `measure` (the
+// renderer's font), every text must fit the box it is drawn in, in every
+// language, at the game's reference screen.
+std::vector<std::string> check(const std::filesystem::path& contentDir, const ScriptRegistry& registry,
+                               TextMeasure* measure = nullptr);
 
 // Faults as editors and CI tools read them, each as FILE:LINE:COLUMN: error:
 // WHAT, for example "content/scenes/Game.json:12:34: error: /objects/0/...:

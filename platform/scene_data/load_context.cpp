@@ -53,6 +53,11 @@ struct LoadContext::Noted {
     std::string pointer, objectPath;
 };
 
+struct LoadContext::NotedLabel {
+    TextLabel* label;
+    std::string pointer, objectPath, setting;
+};
+
 LoadContext::LoadContext(std::string fileLabel, const LoadEnvironment& env)
     : file_(std::move(fileLabel)), env_(env) {}
 LoadContext::~LoadContext() = default;
@@ -408,6 +413,11 @@ public:
         const auto* known = ctx_.env_.templates;
         return !known || std::find(known->begin(), known->end(), name) != known->end();
     }
+    void shownText(const std::string& setting, const TextLabel* label,
+                   const std::function<std::string(const TextLookup&)>& compose) override {
+        detail::checkShownText(ctx_.env_, tops_, label, compose,
+                               [&](const std::string& message) { fault(setting, message); });
+    }
     const Noted* noted_ = nullptr;
 
 private:
@@ -422,6 +432,21 @@ void LoadContext::checkScripts(const std::vector<SceneObject*>& tops) {
         n.kind->checkContent(*n.script, checker);
     }
     noted_.clear();
+    for (const NotedLabel& n : notedLabels_) {
+        const TextLabel& label = *n.label;
+        const std::string text = label.textId.empty() ? label.text : "@" + label.textId;
+        detail::checkShownText(
+            env_, tops, &label, [&text](const ContentCheck::TextLookup& lookup) { return lookup(text); },
+            [&](const std::string& message) {
+                errors_.push_back(composeError(file_, n.pointer, n.objectPath, n.setting, message));
+            });
+    }
+    notedLabels_.clear();
+}
+
+void LoadContext::noteLabel(TextLabel& label) {
+    // Only a check knows the tables; a game that runs builds without them.
+    if (env_.texts) notedLabels_.push_back({&label, pointer(), objectPath_, setting_});
 }
 
 }  // namespace vostrel

@@ -7,6 +7,7 @@
 
 #include "platform/scene_data/scene_loader_internal.h"
 #include "platform/scene_data/script_registry.h"
+#include "platform/texts.h"
 
 namespace vostrel {
 
@@ -62,7 +63,23 @@ const std::vector<PartKind>& partKinds() {
                      }),
                      [](SceneObject& o) -> void* { return &o.addSprite(); }});
         k.push_back({"text", declarePart<TextLabel>([](SettingsDecl<TextLabel>& d) {
-                         d.add("text", &TextLabel::text);
+                         // "@id" shows the text of that id in the string
+                         // tables; anything else is the text itself.
+                         d.specs().push_back(customSpec<TextLabel>(
+                             "text", "string", [](TextLabel& t, const json& v, LoadContext& ctx) {
+                                 std::string text;
+                                 if (!ctx.readString(v, text)) return false;
+                                 if (std::string_view id = Texts::idOf(text); !id.empty()) {
+                                     t.textId = std::string(id);
+                                     t.text = text;  // until the engine reads the tables
+                                 } else {
+                                     t.textId.clear();
+                                     t.text = text.rfind("@@", 0) == 0 ? text.substr(1) : text;
+                                 }
+                                 ctx.noteLabel(t);
+                                 return true;
+                             }));
+                         d.add("box", &TextLabel::box);
                          d.add("color", &TextLabel::color);
                          d.add("fontSize", &TextLabel::fontSize);
                          d.add("wrapWidth", &TextLabel::wrapWidth);

@@ -40,6 +40,9 @@ class ObjectScript;
 class ScriptRegistry;
 struct ScriptKind;
 struct SettingSpec;
+class TextLabel;
+class TextMeasure;
+class Texts;
 
 // Pictures and sounds by content-relative name, loaded once per name. A
 // failed load is not remembered, so a file that appears later is found.
@@ -75,6 +78,13 @@ struct LoadEnvironment {
     // The templates that can be copied (resources/NAME.json), for the kinds'
     // own checks; null when not known.
     const std::vector<std::string>* templates = nullptr;
+    // The string tables every text id must be in; null: text ids are not
+    // checked (a game that runs shows a missing text in English).
+    const Texts* texts = nullptr;
+    // The font texts are measured with against their boxes; null: nothing is
+    // measured. Measured at `designScreen`, the game's reference screen.
+    TextMeasure* measure = nullptr;
+    Vec2 designScreen{1280, 720};
 };
 
 class LoadContext {
@@ -150,12 +160,17 @@ public:
     void resolveReferences();
     // Remembers a built script for the kinds' own checks, at the current place.
     void noteScript(ObjectScript& script, const ScriptKind& kind);
-    // Runs each noted script's kind checks (after resolveReferences).
+    // Runs each noted script's kind checks (after resolveReferences), and
+    // the checks of the noted labels' texts.
     void checkScripts(const std::vector<SceneObject*>& tops);
+    // Remembers a label read at the current place (its "text" setting) for
+    // the check of its text: every id in every language, and the text in its box.
+    void noteLabel(TextLabel& label);
 
 private:
     struct Pending;
     struct Noted;
+    struct NotedLabel;
     class Checker;
     std::string file_;
     const LoadEnvironment& env_;
@@ -166,6 +181,7 @@ private:
     std::map<std::string, SceneObject*> ids_;
     std::vector<Pending> pending_;
     std::vector<Noted> noted_;
+    std::vector<NotedLabel> notedLabels_;
 };
 
 // Parses scene data text. Null (with a fault naming the line) when it is not JSON.

@@ -42,6 +42,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -77,6 +78,41 @@ public:
     // Whether the content holds a template of that name (resources/NAME.json);
     // true when the templates are not known to the check.
     virtual bool hasTemplate(const std::string& name) const = 0;
+
+    // How one language shows a text of scene data or code: an "@id" looked
+    // up in that language's table (English where it lacks it), a literal
+    // text as it is.
+    using TextLookup = std::function<std::string(std::string_view textOrId)>;
+    // A text the script shows in `label` (null: in no label of the file),
+    // made by `compose` from the texts of one language. Where the string
+    // tables are known, every id `compose` looks up must be in every
+    // language; where the font is known, the composed text must fit the
+    // label's box in every language. `setting` names where the text comes
+    // from, as a path below the script's settings ("hintStages/2/Hints"), or
+    // "" for a text of the kind's own.
+    virtual void shownText(const std::string& setting, const TextLabel* label,
+                           const std::function<std::string(const TextLookup&)>& compose) = 0;
+};
+
+// Where a text of the game's own code is drawn, in pixels of the design
+// screen (the game's reference screen): its line height, wrap width (0: none)
+// and the box it must fit in (zero: none).
+struct TextBox {
+    float linePixels = 0;
+    float wrapPixels = 0;
+    Vec2 box;
+};
+
+// A text of the game's own code (a dialog's question, a button's caption, a
+// notice, a hint room's caption): its "@id" (as builtInText gives it), what
+// shows it (for messages) and, for one drawn outside any scene file, where
+// (a zero box: the kind that shows it checks it in its label). Where the
+// content has string tables, `check` looks for it in every language and
+// measures it.
+struct GameText {
+    std::string id;
+    std::string shownBy;
+    TextBox box;
 };
 
 // One declared setting, type-erased.
@@ -168,9 +204,13 @@ public:
         return it == kinds_.end() ? nullptr : &it->second;
     }
     const std::map<std::string, ScriptKind>& kinds() const { return kinds_; }
+    // The texts the game's code shows outside any scene file.
+    void addGameText(GameText text) { gameTexts_.push_back(std::move(text)); }
+    const std::vector<GameText>& gameTexts() const { return gameTexts_; }
 
 private:
     std::map<std::string, ScriptKind> kinds_;
+    std::vector<GameText> gameTexts_;
 };
 
 }  // namespace vostrel

@@ -252,7 +252,17 @@ std::string valueText(const M& value) {
     else if constexpr (std::is_same_v<M, Ease>) return quotedText(std::string(easeName(value)));
     else if constexpr (std::is_same_v<M, Picture> || std::is_same_v<M, SoundClip>)
         return value ? quotedText(value->name) : "null";
-    else if constexpr (requires { value.get(); }) return value.get() ? "(set)" : "null";
+    else if constexpr (requires { value.get(); }) {
+        // A reference reads as the id it was given by, from the object it
+        // reached (a part's or a script's object for those).
+        if (!value.get()) return "null";
+        const SceneObject* object = nullptr;
+        if constexpr (std::is_base_of_v<SceneObject, std::remove_cv_t<std::remove_pointer_t<decltype(value.get())>>>)
+            object = value.get();
+        else
+            object = &value.get()->object();
+        return object->id().empty() ? "(" + object->path() + ")" : quotedText(object->id());
+    }
     else if constexpr (requires { value.size(); value.begin(); }) {
         if (value.empty()) return "[]";
         std::string out = "[";

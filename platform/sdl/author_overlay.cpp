@@ -49,7 +49,89 @@ int line(SDL_Renderer* renderer, TextRenderer& text, const std::string& words, i
     return rendered.height + 4;
 }
 
+bool inside(const SDL_FRect& r, Vec2 p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+
+std::string number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(std::abs(v) < 5e-5f ? 0.f : v));
+    return text;
+}
+
+std::string vec(Vec3 v) { return "(" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + ")"; }
+
 }  // namespace
+
+std::vector<SceneObject*> objectsAt(Engine& engine, Vec2 pixel) {
+    std::vector<SceneObject*> found;
+    if (!engine.scene()) return found;
+    SceneObject* first = engine.clickableAt(pixel);
+    engine.scene()->forEach([&](SceneObject& o) {
+        if (&o == first || !o.activeInHierarchy() || o.isDestroyed()) return;
+        bool hit = false;
+        if (const ClickArea* click = o.clickArea()) hit = inside(screenBox(engine, o, click->size, click->offset), pixel);
+        if (const ContactArea* contact = o.contactArea(); !hit && contact)
+            hit = inside(screenBox(engine, o, contact->size, contact->offset), pixel);
+        if (const Sprite* sprite = o.sprite(); !hit && sprite && sprite->size.x > 0 && sprite->size.y > 0)
+            hit = inside(screenBox(engine, o, sprite->size, {}), pixel);
+        if (hit) found.push_back(&o);
+    });
+    std::reverse(found.begin(), found.end());
+    if (first) found.insert(found.begin(), first);
+    return found;
+}
+
+std::vector<std::string> inspectorHead(const SceneObject& object) {
+    std::vector<std::string> lines{object.path()};
+    if (!object.id().empty()) lines.push_back("id " + object.id());
+    lines.push_back(std::string("active: own ") + (object.activeSelf() ? "true" : "false") + ", effective " +
+                    (object.activeInHierarchy() ? "true" : "false"));
+    lines.push_back("position: local " + vec(object.localPosition()) + ", world " + vec(object.position()));
+    return lines;
+}
+
+std::vector<std::string> basicInspectorLines(Engine&, const SceneObject& object) {
+    std::vector<std::string> lines = inspectorHead(object);
+    for (const ObjectScript* script : object.scripts())
+        if (script) lines.push_back(script->kindName() + (script->isEnabled() ? "" : " (switched off)"));
+    return lines;
+}
+
+void AuthorOverlay::inspect(SceneObject* object) {
+    inspected_ = object ? object->weak_from_this() : std::weak_ptr<SceneObject>();
+    inspectedPath_ = object ? object->path() : std::string();
+}
+
+SceneObject* AuthorOverlay::inspected(Engine& engine) {
+    if (auto o = inspected_.lock(); o && !o->isDestroyed()) return o.get();
+    // Reloaded data builds new objects: the same path is the same object.
+    if (inspectedPath_.empty() || !engine.scene()) return nullptr;
+    SceneObject* again = engine.scene()->findByPath(inspectedPath_);
+    if (again) inspected_ = again->weak_from_this();
+    return again;
+}
+
+std::vector<std::string> AuthorOverlay::panelLines(Engine& engine) {
+    SceneObject* o = inspected(engine);
+    if (!o) return {};
+    return lines_ ? lines_(engine, *o) : basicInspectorLines(engine, *o);
+}
+
+void AuthorOverlay::resolveRequests(Engine& engine, Vec2 pointer, bool pointerInside) {
+    if (picking_) {
+        picking_ = false;
+        const auto under = objectsAt(engine, pick_);
+        inspect(under.empty() ? nullptr : under.front());
+    }
+    if (cycling_) {
+        cycling_ = false;
+        if (!pointerInside) return;
+        const auto under = objectsAt(engine, pointer);
+        if (under.empty()) return;
+        const SceneObject* now = inspected(engine);
+        auto it = std::find(under.begin(), under.end(), now);
+        inspect(it == under.end() || std::next(it) == under.end() ? under.front() : *std::next(it));
+    }
+}
 
 size_t notesShown(const std::vector<int>& heights, int room, int counterHeight) {
     long long all = 0;
@@ -91,6 +173,23 @@ void AuthorOverlay::draw(SDL_Renderer* renderer, TextRenderer& text, Engine& eng
         if (const SceneObject* hovered = under) {
             const ClickArea* click = hovered->clickArea();
             if (click) outline(renderer, screenBox(engine, *hovered, click->size, click->offset), {255, 255, 255, 255});
+        }
+        resolveRequests(engine, pointer, pointerInside);
+        if (SceneObject* o = inspected(engine)) {
+            // The panel in the right half, its first line (the path) in yellow;
+            // the object's own box outlined in yellow.
+            const SDL_Color yellow{255, 220, 60, 255};
+            if (const ClickArea* click = o->clickArea())
+                outline(renderer, screenBox(engine, *o, click->size, click->offset), yellow);
+            else if (const Sprite* sprite = o->sprite(); sprite && sprite->size.x > 0)
+                outline(renderer, screenBox(engine, *o, sprite->size, {}), yellow);
+            const auto lines = panelLines(engine);
+            const int x = screen.width / 2 + 4;
+            const int wrap = std::max(screen.width - x - 12, 6 * pixels);
+            int py = 6;
+            for (size_t i = 0; i < lines.size() && py < screen.height - pixels; ++i)
+                py += line(renderer, text, lines[i], x, py, pixels, i == 0 ? Color{1, 0.86f, 0.24f, 1} : Color{1, 1, 1, 1},
+                           wrap);
         }
     }
     if (!notes_.empty()) {

@@ -9,6 +9,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/engine.h"
 #include "platform/pointer.h"
@@ -204,14 +207,21 @@ void SceneRenderer::drawPointer(Engine& engine, Vec2 pointer) {
 void SceneRenderer::sweep() {
     for (auto it = labelsShown_.begin(); it != labelsShown_.end();)
         it = it->second.frame < frame_ ? labelsShown_.erase(it) : std::next(it);
+    bool letGo = false;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.owner.expired()) {
+        const bool unseen = it->second.lastDrawn + kLetGoAfterFrames < frame_;
+        if (it->second.owner.expired() || unseen) {
+            letGo = letGo || unseen;
             release(it->second);
             it = textures_.erase(it);
         } else {
             ++it;
         }
     }
+#if defined(__GLIBC__)
+    // Pictures are large blocks; the heap keeps them unless asked.
+    if (letGo) malloc_trim(0);
+#endif
 }
 
 }  // namespace vostrel

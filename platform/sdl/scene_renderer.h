@@ -72,6 +72,14 @@ public:
         int lights = 0;
     };
     const Stats& stats() const { return stats_; }
+    // How many pictures have a texture now.
+    size_t texturesKept() const { return textures_.size(); }
+    // A picture no drawn frame has shown for this many drawn frames (about
+    // three seconds) lets go of its texture and, for a vector picture, its
+    // pixels: the rooms the camera left cost nothing until it comes back,
+    // and then they are rasterised ahead, side by side, as at their first
+    // showing.
+    static constexpr uint64_t kLetGoAfterFrames = 180;
     // While set, the draws leave out the pointer's feedback (objects marked
     // as such, with what lies below them): a frame the game captures of
     // itself shows the game alone.
@@ -120,6 +128,7 @@ private:
         SDL_Surface* raster = nullptr;
         int rasterWidth = 0, rasterHeight = 0;  // the size it was asked for
         bool opaque = false;  // drawn without blending when its sprite is opaque too
+        uint64_t lastDrawn = 0;  // the drawn frame that last asked for it
     };
     // Destroys its texture (and every stretch kept of it) and its pixels.
     void release(CachedTexture& cached);

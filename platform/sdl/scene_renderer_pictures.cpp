@@ -150,6 +150,7 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
         }
         if (surface) *surface = cached.raster;
         if (opaque) *opaque = cached.opaque;
+        cached.lastDrawn = frame_;
         return cached.texture;
     }
     SDL_Surface* full = pixels->surface();
@@ -170,6 +171,7 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
         }
     }
     if (opaque) *opaque = cached.opaque;
+    cached.lastDrawn = frame_;
     return cached.texture;
 }
 
@@ -268,6 +270,13 @@ void SceneRenderer::copy(SDL_Texture* texture, const SDL_Rect* region, const SDL
                 return;
             }
         }
+    }
+    if (!software_) {
+        // Whole pixels, cut as the software renderer cuts them, so a frame
+        // looks the same whichever renderer draws it.
+        const SDL_FRect whole{std::trunc(box.x), std::trunc(box.y), std::trunc(box.w), std::trunc(box.h)};
+        SDL_RenderCopyExF(renderer_, texture, region, &whole, 0, nullptr, flip);
+        return;
     }
     SDL_RenderCopyExF(renderer_, texture, region, &box, 0, nullptr, flip);
 }

@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <vector>
 
 #include "platform/log.h"
 #include "platform/pointer.h"
+#include "platform/sdl/heap_policy.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/game_pads.h"
 #include "platform/sdl/key_highlight.h"
 #include "platform/sdl/phone_window.h"
@@ -100,6 +103,7 @@ public:
 
     bool init(const BackendOptions& options, std::string& error) {
         options_ = options;
+        returnLargeBlocksToTheSystem();
         if (options.offscreen) {
             // Over whatever the environment says: a headless run must not
             // try to reach a display or a sound card.
@@ -114,6 +118,10 @@ public:
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // What the window's OpenGL would be is asked in a child while this
+        // process starts its video, fonts and window.
+        std::optional<GlProbe> probe;
+        if (!options.offscreen) probe.emplace();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("cannot start the video system: ") + SDL_GetError();
             return false;
@@ -144,9 +152,10 @@ public:
             return false;
         }
         keepWithinPixelBudget(width, height);
-        if (!options.offscreen)
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                                            SDL_RENDERER_TARGETTEXTURE);
+        if (!options.offscreen) {
+            renderer_ = makeWindowRenderer(window_, options.renderer, rendererChoice_, probe ? &*probe : nullptr);
+            logInfo("window: drawing with the " + rendererName() + " renderer: " + rendererChoice_.why);
+        }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
             error = std::string("cannot make a renderer: ") + SDL_GetError();
@@ -299,6 +308,12 @@ public:
 
     AuthorOverlay& overlay() override { return overlay_; }
     uint64_t textsRendered() const override { return scene_ ? scene_->text().renderedCount() : 0; }
+    uint64_t framesDrawn() const override { return framesDrawn_; }
+    size_t texturesKept() const override { return scene_ ? scene_->texturesKept() : 0; }
+    std::string rendererName() const override {
+        SDL_RendererInfo info{};
+        return renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";
+    }
 
     SceneRenderer& sceneRenderer() { return *scene_; }
     SdlAudio& audio() { return *audio_; }
@@ -324,6 +339,7 @@ private:
         if (!drawn) return false;
         writeCaptures();
         SDL_RenderPresent(renderer_);
+        ++framesDrawn_;
         return true;
     }
 
@@ -499,6 +515,10 @@ private:
                     overlay_.setShown(!overlay_.shown());
                     break;  // the authors' key, not the game's
                 }
+                if (key == SDLK_TAB && overlay_.shown()) {
+                    overlay_.inspectNext();
+                    break;  // the inspector's, while the overlay is shown
+                }
                 if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
                     toggleFullscreen();
                     if (key != SDLK_F11) break;  // Alt+Enter is the window's, not the game's
@@ -511,12 +531,25 @@ private:
             }
             case SDL_KEYUP: std::erase(keysHeld_, keyName(e.key.keysym.sym)); break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                // With the overlay shown, a right click or Ctrl and a click
+                // inspects; the game sees neither the press nor its release.
+                if (overlay_.shown() && (e.button.button == SDL_BUTTON_RIGHT ||
+                                         (e.button.button == SDL_BUTTON_LEFT && (SDL_GetModState() & KMOD_CTRL)))) {
+                    overlay_.inspectAt(toPixels(float(e.button.x), float(e.button.y)));
+                    if (e.button.button == SDL_BUTTON_LEFT) inspectingClick_ = true;
+                    break;
+                }
+                if (e.button.button != SDL_BUTTON_LEFT) break;
                 mouseInside_ = true;
                 press(toPixels(float(e.button.x), float(e.button.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (inspectingClick_) {
+                    inspectingClick_ = false;
+                    break;
+                }
                 move(toPixels(float(e.button.x), float(e.button.y)));
                 release();
                 break;
@@ -526,6 +559,7 @@ private:
                 move(toPixels(float(e.motion.x), float(e.motion.y)));
                 break;
             case SDL_FINGERDOWN:
+                fingers_.insert(e.tfinger.fingerId);
                 if (finger_) break;  // one pointer: further fingers are ignored
                 finger_ = e.tfinger.fingerId;
                 press(fingerPixels(e.tfinger.x, e.tfinger.y));
@@ -534,6 +568,7 @@ private:
                 if (finger_ && *finger_ == e.tfinger.fingerId) move(fingerPixels(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERUP:
+                fingers_.erase(e.tfinger.fingerId);
                 if (!finger_ || *finger_ != e.tfinger.fingerId) break;
                 finger_.reset();
                 move(fingerPixels(e.tfinger.x, e.tfinger.y));
@@ -545,6 +580,7 @@ private:
         input.keysHeld = keysHeld_;
         pads_.addHeld(input.keysHeld);
         input.pointerHeld = pointerHeld_;
+        input.touches = int(fingers_.size());
         mousePosition_ = pressedThisFrame ? pressedAt : latestPosition_;
         input.pointerPosition = mousePosition_;
         return input;
@@ -623,12 +659,16 @@ private:
     bool redraw_ = true;  // the window needs its picture again whatever the scene shows
     bool overlayDrawn_ = false;
     float vectorOversize_ = 1;  // the pixel ratio the window is drawn at, where over one
+    uint64_t framesDrawn_ = 0;
+    RendererChoice rendererChoice_;
+    bool inspectingClick_ = false;  // the left button is down for the inspector, not the game
     SDL_Cursor* cursor_ = nullptr;          // the colour cursor made from the pointer picture
     const void* cursorPicture_ = nullptr;   // the picture and hot spot it was made from
     Vec2 cursorHotspot_;
     std::optional<bool> screenAwake_;  // unknown until the first frame: SDL starts with the saver off
     bool mouseInside_ = false, pointerHeld_ = false;
     std::optional<SDL_FingerID> finger_;
+    std::set<SDL_FingerID> fingers_;  // every finger on the screen now
     Vec2 mousePosition_;   // this frame's pointer position
     Vec2 latestPosition_;  // where the pointer is now
     Uint64 lastTick_ = 0;

@@ -38,6 +38,8 @@ struct BackendOptions {
                                      // own frame callback paces (a browser page)
     bool keepFrame = true;           // each frame is drawn into a texture kept for capture; false
                                      // draws straight to the screen (no capture)
+    std::string renderer;            // "gpu", "software" or "auto"/"" (chosen from the driver; see
+                                     // renderer_choice.h); VOSTREL_RENDERER wins over it
     int maxDrawPixels = 0;           // 0: the window's own size; else, where the host scales the
                                      // drawing up (a browser page), at most this many pixels drawn
     // Where the host shows a window pixel with more pixels of its screen (a
@@ -102,6 +104,12 @@ public:
     // How many texts have been rendered into textures so far (a label drawn
     // again from the cache does not count); for tests and benchmarks.
     virtual uint64_t textsRendered() const = 0;
+    // How many pictures have a texture now (see SceneRenderer::texturesKept).
+    virtual size_t texturesKept() const = 0;
+    // How many frames have been drawn and presented so far; for benchmarks.
+    virtual uint64_t framesDrawn() const = 0;
+    // The SDL renderer the window draws with ("software", "opengl", ...).
+    virtual std::string rendererName() const = 0;
 };
 
 }  // namespace vostrel

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/sdl/text_layout.h"
 #include "platform/sdl/text_markup.h"
 
 namespace vostrel {
@@ -30,11 +31,6 @@ Uint8 channel(float v) {
 
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 
-struct Piece {
-    std::string text;
-    SDL_Color color;
-};
-
 bool sameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 int measure(TTF_Font* font, const std::string& text) {
@@ -44,6 +40,71 @@ int measure(TTF_Font* font, const std::string& text) {
 }
 
 }  // namespace
+
+std::vector<std::vector<TextPiece>> layOutText(TTF_Font* f, const std::string& text, SDL_Color base, int wrapPixels,
+                                               std::vector<int>& widths) {
+    // Lay the words out line by line; spaces at a wrap are dropped.
+    std::vector<std::vector<TextPiece>> lines;
+    for (const TextLine& logical : parseTextMarkup(text)) {
+        std::vector<TextPiece> current, spaces;
+        int width = 0;
+        for (const TextRun& run : logical) {
+            SDL_Color runColor = run.color ? toSdl(*run.color) : base;
+            size_t i = 0;
+            while (i < run.text.size()) {
+                bool space = run.text[i] == ' ' || run.text[i] == '\t';
+                size_t j = i;
+                while (j < run.text.size() && (run.text[j] == ' ' || run.text[j] == '\t') == space) ++j;
+                TextPiece piece{run.text.substr(i, j - i), runColor};
+                i = j;
+                if (space) {
+                    // The font has no tab glyph: a tab is four spaces.
+                    std::string blanks;
+                    for (char ch : piece.text) blanks += ch == '\t' ? "    " : " ";
+                    piece.text = std::move(blanks);
+                    spaces.push_back(std::move(piece));
+                    continue;
+                }
+                int spaceWidth = 0;
+                for (const auto& s : spaces) spaceWidth += measure(f, s.text);
+                int wordWidth = measure(f, piece.text);
+                if (wrapPixels > 0 && !current.empty() && width + spaceWidth + wordWidth > wrapPixels) {
+                    lines.push_back(std::move(current));
+                    current.clear();
+                    width = 0;
+                } else {
+                    for (auto& s : spaces) current.push_back(std::move(s));
+                    width += spaceWidth;
+                }
+                spaces.clear();
+                current.push_back(std::move(piece));
+                width += wordWidth;
+            }
+        }
+        lines.push_back(std::move(current));
+    }
+
+    // Neighbouring pieces of one colour are drawn as one string, which keeps
+    // the font's kerning inside a run.
+    widths.clear();
+    for (auto& line : lines) {
+        std::vector<TextPiece> merged;
+        for (auto& piece : line) {
+            if (!merged.empty() && sameColor(merged.back().color, piece.color))
+                merged.back().text += piece.text;
+            else
+                merged.push_back(std::move(piece));
+        }
+        line = std::move(merged);
+        int w = 0;
+        for (const auto& piece : line) w += measure(f, piece.text);
+        widths.push_back(w);
+    }
+
+    return lines;
+}
+
+int measureText(TTF_Font* font, const std::string& text) { return measure(font, text); }
 
 std::filesystem::path findFont(const std::filesystem::path& contentDir) {
     std::error_code ec;
@@ -133,65 +194,9 @@ TextRenderer::Rendered TextRenderer::build(const std::string& text, int linePixe
     SDL_Color base = toSdl(color);
     base.a = 255;  // the label's alpha is applied when the texture is drawn
 
-    // Lay the words out line by line; spaces at a wrap are dropped.
-    std::vector<std::vector<Piece>> lines;
-    for (const TextLine& logical : parseTextMarkup(text)) {
-        std::vector<Piece> current, spaces;
-        int width = 0;
-        for (const TextRun& run : logical) {
-            SDL_Color runColor = run.color ? toSdl(*run.color) : base;
-            size_t i = 0;
-            while (i < run.text.size()) {
-                bool space = run.text[i] == ' ' || run.text[i] == '\t';
-                size_t j = i;
-                while (j < run.text.size() && (run.text[j] == ' ' || run.text[j] == '\t') == space) ++j;
-                Piece piece{run.text.substr(i, j - i), runColor};
-                i = j;
-                if (space) {
-                    // The font has no tab glyph: a tab is four spaces.
-                    std::string blanks;
-                    for (char ch : piece.text) blanks += ch == '\t' ? "    " : " ";
-                    piece.text = std::move(blanks);
-                    spaces.push_back(std::move(piece));
-                    continue;
-                }
-                int spaceWidth = 0;
-                for (const auto& s : spaces) spaceWidth += measure(f, s.text);
-                int wordWidth = measure(f, piece.text);
-                if (wrapPixels > 0 && !current.empty() && width + spaceWidth + wordWidth > wrapPixels) {
-                    lines.push_back(std::move(current));
-                    current.clear();
-                    width = 0;
-                } else {
-                    for (auto& s : spaces) current.push_back(std::move(s));
-                    width += spaceWidth;
-                }
-                spaces.clear();
-                current.push_back(std::move(piece));
-                width += wordWidth;
-            }
-        }
-        lines.push_back(std::move(current));
-    }
-
-    // Neighbouring pieces of one colour are drawn as one string, which keeps
-    // the font's kerning inside a run.
     std::vector<int> widths;
-    int maxWidth = 0;
-    for (auto& line : lines) {
-        std::vector<Piece> merged;
-        for (auto& piece : line) {
-            if (!merged.empty() && sameColor(merged.back().color, piece.color))
-                merged.back().text += piece.text;
-            else
-                merged.push_back(std::move(piece));
-        }
-        line = std::move(merged);
-        int w = 0;
-        for (const auto& piece : line) w += measure(f, piece.text);
-        widths.push_back(w);
-        maxWidth = std::max(maxWidth, w);
-    }
+    std::vector<std::vector<TextPiece>> lines = layOutText(f, text, base, wrapPixels, widths);
+    int maxWidth = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
 
     int skip = std::max(1, TTF_FontLineSkip(f));
     Rendered result;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/author_watch.h"
 #include "app/content_watch.h"
 #include "core/game_scripts.h"
 #include "platform/engine.h"
@@ -160,6 +161,92 @@ TEST_F(HintsReloadTest, ACoinInFlightIsCountedOnceWhenTheDataIsReloaded) {
     EXPECT_EQ(engine_->store().getInt("SaveSate-Hints-CoinsFound", -1), 1);
     EXPECT_EQ(engine_->store().getInt("SaveSate-Hints-AvailableCoins", -1), 1);
     EXPECT_EQ(find("Rooms/HintRoom/Coins")->textLabel()->text, "1");
+}
+
+// `play --watch --source FILE`: the author edits the generator, and the game
+// shows what it writes; a generator that fails is shown as a fault, and
+// neither the content folder nor the game changes.
+class GeneratorWatchTest : public ContentReloadTest {
+protected:
+    // A generator that writes the fixture's game scene with the open door at
+    // x, after importing rooms.py beside it (whose text is `rooms`).
+    void writeGenerator(int x, const std::string& rooms = "DOORS = 1\n") {
+        fs::create_directories(dir_ / "gen");
+        std::ofstream(dir_ / "gen/rooms.py", std::ios::trunc) << rooms;
+        std::ofstream(dir_ / "gen/make.py", std::ios::trunc)
+            << "import json, os, sys\n"
+               "import rooms\n"
+               "out = sys.argv[sys.argv.index('--out') + 1]\n"
+               "with open(" << json(std::string(VOSTREL_SOURCE_DIR) + "/tests/fixtures/spine/scenes/Game.json").dump()
+            << ") as f:\n"
+               "    data = json.load(f)\n"
+               "def find(objects, id):\n"
+               "    for o in objects:\n"
+               "        if o.get('id') == id: return o\n"
+               "        got = find(o.get('children', []), id)\n"
+               "        if got: return got\n"
+               "find(data['objects'], 'door-open')['position'] = ["
+            << x << ", 1, 0]\n"
+               "os.makedirs(os.path.join(out, 'scenes'), exist_ok=True)\n"
+               "with open(os.path.join(out, 'scenes', 'Game.json'), 'w') as f:\n"
+               "    json.dump(data, f, indent=1)\n";
+    }
+    std::string gameFile() {
+        std::ifstream in(dir_ / "content/scenes/Game.json");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(GeneratorWatchTest, AChangedSourceIsRunAndLoadedAndAFailingOneChangesNothing) {
+    writeGenerator(-20);
+    AuthorWatch watch(dir_ / "content", dir_ / "gen/make.py", std::chrono::milliseconds(0));
+    EXPECT_EQ(watch.step(*driver_, *engine_).kind, WatchStep::Kind::Nothing) << "nothing changed yet";
+
+    writeGenerator(-5);
+    auto step = watch.step(*driver_, *engine_);
+    ASSERT_EQ(step.kind, WatchStep::Kind::Reloaded) << ::testing::PrintToString(step.faults);
+    frames(2);
+    EXPECT_FLOAT_EQ(find("Rooms/Kitchen/DoorOpen")->localPosition().x, -5) << "the game shows the new scenes";
+    const std::string written = gameFile();
+    EXPECT_EQ(json::parse(written)["objects"].dump().find("[-5,1,0]") != std::string::npos, true)
+        << "the content folder holds what the generator wrote";
+    EXPECT_EQ(watch.step(*driver_, *engine_).kind, WatchStep::Kind::Nothing)
+        << "what the generator wrote is not found again as an edit of the content";
+
+    // A mistake in a file the generator imports.
+    writeGenerator(7, "DOORS = 1\nraise ValueError('the hall has no door')\n");
+    step = watch.step(*driver_, *engine_);
+    ASSERT_EQ(step.kind, WatchStep::Kind::GeneratorFailed);
+    ASSERT_FALSE(step.faults.empty());
+    EXPECT_THAT(step.faults[0], ::testing::MatchesRegex(".*gen/rooms\\.py:2:1: error: ValueError: the hall has no door"));
+    EXPECT_EQ(gameFile(), written) << "a failing generator leaves the content folder alone";
+    frames(2);
+    EXPECT_FLOAT_EQ(find("Rooms/Kitchen/DoorOpen")->localPosition().x, -5) << "and the game goes on as it was";
+    EXPECT_EQ(watch.step(*driver_, *engine_).kind, WatchStep::Kind::Nothing);
+
+    // Mended, it writes what the game already has: the fault can go.
+    writeGenerator(-5, "DOORS = 2\n");
+    EXPECT_EQ(watch.step(*driver_, *engine_).kind, WatchStep::Kind::GeneratorMended);
+
+    // A hand edit of the content is still followed beside the generator.
+    editGame([](json& data) { (*byId(data["objects"], "door-open"))["position"] = json::array({3, 1, 0}); });
+    EXPECT_EQ(watch.step(*driver_, *engine_).kind, WatchStep::Kind::Reloaded);
+}
+
+TEST(Generator, OneThatDoesNotFinishIsStoppedAndOneThatCannotStartIsAFault) {
+    const fs::path dir = fs::temp_directory_path() / ("vostrel-generator-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "content");
+    std::ofstream(dir / "slow.py") << "import time\ntime.sleep(30)\n";
+    auto run = runGenerator(generatorPython(), dir / "slow.py", dir / "content", std::chrono::seconds(1));
+    EXPECT_FALSE(run.ok);
+    ASSERT_FALSE(run.faults.empty());
+    EXPECT_THAT(run.faults[0], HasSubstr("slow.py:1:1: error: the generator did not finish"));
+    run = runGenerator(dir / "no-such-python", dir / "slow.py", dir / "content");
+    EXPECT_FALSE(run.ok);
+    EXPECT_THAT(::testing::PrintToString(run.faults), HasSubstr("cannot run"));
+    EXPECT_TRUE(fs::is_empty(dir / "content"));
+    fs::remove_all(dir);
 }
 
 TEST(ContentWatch, SeesFilesThatChangeAppearOrGo) {

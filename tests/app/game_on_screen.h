@@ -23,7 +23,8 @@ inline const std::filesystem::path& contentDir() {
 }
 
 struct GameOnScreen {
-    GameOnScreen(int width, int height, const std::string& scene, const std::string& label) {
+    // `mobile`: as on a phone or tablet.
+    GameOnScreen(int width, int height, const std::string& scene, const std::string& label, bool mobile = false) {
         namespace fs = std::filesystem;
         backend = testing_sdl::openBackend(width, height, error);
         if (!backend) return;
@@ -41,6 +42,7 @@ struct GameOnScreen {
         options.dataDir = data;
         options.openBrowser = false;
         options.screen = {width, height};
+        options.mobile = mobile;
         driver = std::make_unique<GameDriver>(content, registry, options, backend.get());
         engine = driver->startEngine();
         engine->loadScene(scene);

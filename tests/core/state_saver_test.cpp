@@ -144,6 +144,26 @@ TEST_F(StateSaverTest, SavesAfterUnchangedOnesStillSeeEveryChange) {
          }, {}},
         {"the hall off", [this] { at("Rooms/Hall").setActive(false); }, {"SaveState:Rooms:Hall"}},
         {"nothing again", [] {}, {}},
+        // More changes than the engine's log of changed flags holds: every
+        // flag is looked at again, and still only the changed are written.
+        {"the hall on and the knob off, past the log's length", [this] {
+             SceneObject& hall = at("Rooms/Hall");
+             for (size_t i = 0; i <= Engine::kFlagLogSize; ++i) hall.setActive(!hall.activeSelf());
+             at("Rooms/Kitchen/Drawer/Knob").setActive(false);
+         }, {"SaveState:Rooms:Hall", "SaveState:Rooms:Kitchen:Drawer:Knob"}},
+        {"the knob on, the log short again", [this] { at("Rooms/Kitchen/Drawer/Knob").setActive(true); },
+         {"SaveState:Rooms:Kitchen:Drawer:Knob"}},
+        // A flag changed on an object on its way out: it is still there when
+        // the frame's save runs, and once it is gone the next save walks the
+        // changed tree and leaves its key as written.
+        {"the door shut and the knob off on its way out", [this] {
+             at("Rooms/Kitchen/Door").setActive(true);
+             SceneObject& knob = at("Rooms/Kitchen/Drawer/Knob");
+             knob.setActive(false);
+             knob.destroy();
+         }, {"SaveState:Rooms:Kitchen:Door", "SaveState:Rooms:Kitchen:Drawer:Knob"}},
+        {"the drawer off, the knob gone", [this] { at("Rooms/Kitchen/Drawer").setActive(false); },
+         {"SaveState:Rooms:Kitchen:Drawer"}},
     };
     for (const Step& s : steps) {
         s.change();
@@ -151,8 +171,9 @@ TEST_F(StateSaverTest, SavesAfterUnchangedOnesStillSeeEveryChange) {
         save();
         EXPECT_EQ(objectKeysWritten(), s.written) << s.what;
     }
-    EXPECT_EQ(stored("SaveState:Rooms:Hall"), 0);
+    EXPECT_EQ(stored("SaveState:Rooms:Hall"), 1);
     EXPECT_EQ(stored("SaveState:Rooms:Kitchen:OpenDoor"), 1);
+    EXPECT_EQ(stored("SaveState:Rooms:Kitchen:Drawer:Knob"), 0);
 }
 
 TEST_F(StateSaverTest, KeysFollowRenamesMovesAndNewObjects) {

@@ -115,7 +115,7 @@ TEST_F(OutreachTest, APageThatNothingOpensIsToldInAShortLine) {
             continue;
         }
         ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->textLabel()->text, kNotOpenedNotice);
+        EXPECT_EQ(line->textLabel()->text, "Could not open the page");
         runFor(kNoticeSeconds + 0.1);
         EXPECT_EQ(find(kNoticeName), nullptr);
     }

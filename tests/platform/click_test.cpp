@@ -324,3 +324,39 @@ TEST_F(ClickTest, AnAreaShownAgainIsNotSweptFromWhereItWentAway) {
 
 }  // namespace
 }  // namespace vostrel
+
+namespace vostrel {
+namespace {
+
+// Among many areas (a world of rooms), a contact is told as among a few: a
+// torch swept along a row of posts, in a field of posts spread over both
+// axes, meets exactly the posts it crossed and those it rests on, each told
+// once, in the order of the tree; the others, near on one axis only, never.
+TEST_F(ClickTest, AmongManyAreasAMoveMeetsExactlyWhatItCrosses) {
+    SceneObject* torch = nullptr;
+    start([&](Scene& s) {
+        // Posts 1 x 1 at x = 0, 3, 6, ... 57 on the rows y = 0 and y = 10.
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < 20; ++i) {
+                SceneObject& post = s.createObject("Post" + std::to_string(row) + "-" + std::to_string(i));
+                post.setPosition({3.0f * float(i), 10.0f * float(row), 0});
+                post.addContactArea();
+                post.addScript<LogScript>(log, post.name());
+            }
+        torch = &s.createObject("Torch");
+        torch->setPosition({-5, 0, 0});
+        torch->addContactArea().size = {0.5f, 0.5f};
+    });
+    frame();
+    log.clear();
+    torch->setPosition({7.5f, 0, 0});  // across posts 0, 3 and 6 of the first row, resting by none
+    frame();
+    EXPECT_THAT(log, ElementsAre("Post0-0:contact Torch", "Post0-1:contact Torch", "Post0-2:contact Torch"));
+    log.clear();
+    torch->setPosition({9, 0.2f, 0});  // onto post 9, and stays
+    frames(3);
+    EXPECT_THAT(log, ElementsAre("Post0-3:contact Torch"));
+}
+
+}  // namespace
+}  // namespace vostrel

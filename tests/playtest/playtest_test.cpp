@@ -446,6 +446,7 @@ TEST_F(PlaytestLanguage, EachExpectationHoldsOnWhatItDescribes) {
         "expect sound sounds/click.wav x1\n"
         "expect visible Rooms/Glow false\n"
         "expect exists Rooms/Glow true\n"
+        "frames 1\n"
         "expect no-sound sounds/click.wav\n"
         "tap Rooms/Letter\n"
         "tap Rooms/Page\n"
@@ -502,7 +503,7 @@ TEST_F(PlaytestLanguage, EachExpectationSaysWhatItSaw) {
     }
 }
 
-TEST_F(PlaytestLanguage, SoundsEventsAndLogLinesAreCountedSinceTheirLastExpectation) {
+TEST_F(PlaytestLanguage, SoundsCountSinceTheLastRunOfExpectationsEventsAndLogLinesSinceTheirOwnKind) {
     struct Case {
         const char* script;
         int line;  // 0: passes
@@ -513,8 +514,14 @@ TEST_F(PlaytestLanguage, SoundsEventsAndLogLinesAreCountedSinceTheirLastExpectat
         {"tap Rooms/Lamp\ntap Rooms/Lamp\nexpect sound sounds/click.wav x2\n", 0, nullptr},
         {"tap Rooms/Lamp\ntap Rooms/Lamp\nexpect sound sounds/click.wav x1\n", 3,
          "expected sound sounds/click.wav 1 times, heard it 2 times (sounds/click.wav, sounds/click.wav)"},
-        {"tap Rooms/Lamp\nexpect sound sounds/click.wav\nexpect sound sounds/click.wav\n", 3,
+        // Sounds: every expectation of one run looks at what the steps since
+        // the run before played, whatever kind those expectations were.
+        {"tap Rooms/Lamp\nexpect sound sounds/click.wav\nexpect sound sounds/click.wav x1\n", 0, nullptr},
+        {"tap Rooms/Lamp\nexpect scene Room\ntap Rooms/Lamp\nexpect sound sounds/click.wav x1\n", 0, nullptr},
+        {"tap Rooms/Lamp\nexpect sound sounds/click.wav\nwait 0.1\nexpect sound sounds/click.wav\n", 4,
          "expected sound sounds/click.wav, heard none"},
+        {"tap Rooms/Lamp\nexpect no-sound sounds/bell.wav\nexpect sound sounds/click.wav x1\n"
+         "expect no-sound sounds/click.wav\n", 4, "expected no sound sounds/click.wav, heard sounds/click.wav"},
         {"tap Rooms/Lamp\nexpect no-sound sounds/click.wav\n", 2, "expected no sound sounds/click.wav, heard sounds/click.wav"},
         // In order, others may come between; each line looks from the last.
         {"tap Rooms/Lamp\ntap Rooms/Letter\ntap Rooms/Page\nexpect events Game:Click:Lamp Room:Facebook\n", 0,
@@ -574,6 +581,75 @@ TEST_F(PlaytestLanguage, TheRunEndsWithTheGameAndAStartedRunCanBeginFromAStoredS
         "expect visible Rooms/Glow true\n"
         "expect pref SaveState:Rooms:Glow 1\n");
     EXPECT_TRUE(again.passed) << again.message;
+}
+
+// The rooms over tests/fixtures/spine: a kitchen whose door, opened with the
+// drawer's key, leads to the hall; the content starts with the game itself.
+class PlaytestRooms : public PlaytestRunner {
+protected:
+    const char* contentFolder() const override { return "tests/fixtures/spine"; }
+};
+
+TEST_F(PlaytestRooms, TheRoomIsWhereTheCameraRestsAndContinueComesBackToIt) {
+    const std::string toTheHall =
+        "tap #drawer-closed\ntap #key\nwait 0.5\ntap #key-item\ntap #door-locked\ntap #door-open\n";
+    struct Case {
+        std::string script;
+        int line;  // 0: passes
+        const char* message;
+    };
+    const Case cases[] = {
+        // A new game has moved to no room yet: the current room is Start.
+        {"expect room Start\n", 0, nullptr},
+        {"expect room Kitchen\n", 1, "t.play:1:1: error: expected room Kitchen, saw Start"},
+        {toTheHall + "wait 1.2\nexpect room Hall\n", 0, nullptr},
+        {toTheHall + "frames 10\nexpect room Hall\n", 8, "expected room Hall, saw the camera on its way (last in Start)"},
+        // Back into the game after a restart; here the first scene is the game.
+        {toTheHall + "wait 1.2\nrestart\ncontinue\nexpect room Hall\nkey Escape\nwait 1.2\nexpect room Kitchen\n", 0,
+         nullptr},
+        // The menu holds neither a game nor a start button.
+        {"start Menu\nexpect room Start\n", 2, "expected room Start, saw no camera manager in scene Menu"},
+        {"start Menu\ncontinue\n", 2,
+         "continue: no start button (StartBtn) to tap and no game (CameraManager) in scene Menu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::filesystem::remove_all(dataDir_);  // every case is a new game
+        const auto result = run(c.script);
+        if (!c.message) {
+            EXPECT_TRUE(result.passed) << result.message;
+            continue;
+        }
+        EXPECT_FALSE(result.passed);
+        EXPECT_EQ(result.line, c.line);
+        EXPECT_THAT(result.message, HasSubstr(c.message));
+    }
+}
+
+// The island: after a restart the boot and the menu come first, then the
+// game's eyes open (3.5 s the first time) before anything can be tapped.
+class PlaytestIsland : public PlaytestRunner {
+protected:
+    const char* contentFolder() const override { return "content"; }
+};
+
+TEST_F(PlaytestIsland, ContinueTapsTheMenusStartButtonAndWaitsUntilTheGameCanBePlayed) {
+    const auto result = run(
+        "frames 2\n"
+        "tap ConsentDialog/AcceptButton\n"
+        "restart\n"
+        "continue\n"
+        "expect scene Game\n"
+        "expect event Menu:Start\n"
+        "expect room Start\n"
+        "expect clickable Rooms/Start/Chest true\n"
+        "tap Rooms/Start/Chest\n"
+        "expect sound sounds/open.wav x1\n"
+        "restart\n"
+        "continue\n"
+        "expect event Menu:Continue\n"
+        "expect clickable Rooms/Start/ChestOpen/Key true\n");
+    EXPECT_TRUE(result.passed) << result.message;
 }
 
 }  // namespace

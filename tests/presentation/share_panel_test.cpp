@@ -96,7 +96,7 @@ TEST_F(SharePanelTest, CopyingIsConfirmedInAShortLine) {
         tap(*part("CopyButton"));
         SceneObject* line = find(std::string(kNoticeName) + "/Line");
         ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->textLabel()->text, works ? kCopiedNotice : kNotCopiedNotice);
+        EXPECT_EQ(line->textLabel()->text, works ? "Text copied" : "Could not copy the text");
         runFor(kNoticeSeconds + 0.1);
         EXPECT_EQ(find(kNoticeName), nullptr);
         EXPECT_TRUE(panel.isOpen());

@@ -1,5 +1,6 @@
 # Proves the game's content on every run and replays the route it finds:
-#   cmake -DVOSTREL=path/to/vostrel -DCONTENT=content -DWORK=scratch/folder [-DJOBS=N] [-DGOAL=PATH] -P prove_content.cmake
+#   cmake -DVOSTREL=path/to/vostrel -DCONTENT=content -DWORK=scratch/folder [-DJOBS=N] [-DGOAL=PATH]
+#         [-DSCREEN=WxH] -P prove_content.cmake
 # Fails on anything the proof does not prove: an ending out of reach, a
 # soft-lock, a coin that cannot be found or can be missed before the ending,
 # a state that changes on restore, a transition that never comes to rest, or
@@ -8,6 +9,9 @@
 # JOBS is the proof's thread count (default: one per processor). GOAL is
 # used only while the content has no object with End (the ending is then the
 # object GOAL names); once the ending is in the content, the proof aims at it.
+# SCREEN is the screen the game is proved on (default: the desktop window);
+# the route is replayed on it too. Each soft-lock's route is written into
+# WORK/routes.
 foreach(var VOSTREL CONTENT WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "prove_content.cmake needs -D${var}=...")
@@ -21,6 +25,13 @@ set(extra_args "")
 if(DEFINED JOBS)
   list(APPEND extra_args --jobs "${JOBS}")
 endif()
+# A small screen keeps the software rendering of every replayed frame quick;
+# taps find their objects through the camera on any screen of the same shape.
+set(replay_screen 320x180)
+if(DEFINED SCREEN)
+  list(APPEND extra_args --screen "${SCREEN}")
+  set(replay_screen "${SCREEN}")
+endif()
 file(READ "${CONTENT}/scenes/Game.json" scene)
 string(REGEX MATCH "\"kind\"[ \t\r\n]*:[ \t\r\n]*\"End\"" has_end "${scene}")
 if(NOT has_end AND DEFINED GOAL)
@@ -30,7 +41,7 @@ endif()
 execute_process(
   # Both searches, reduced and full: their verdicts must agree.
   COMMAND "${VOSTREL}" prove --content "${CONTENT}" --compare ${extra_args} --route "${WORK}/route.play"
-          --report "${WORK}/report.json" --graph "${WORK}/puzzle.dot"
+          --report "${WORK}/report.json" --graph "${WORK}/puzzle.dot" --routes "${WORK}/routes"
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)
@@ -41,10 +52,8 @@ if(NOT code EQUAL 0)
 endif()
 
 execute_process(
-  # A small screen keeps the software rendering of every frame quick; taps
-  # find their objects through the camera on any screen.
   COMMAND "${VOSTREL}" replay "${WORK}/route.play" --content "${CONTENT}" --data-dir "${WORK}/data" --seed 1
-          --screen 320x180
+          --screen ${replay_screen}
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)

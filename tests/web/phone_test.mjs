@@ -132,7 +132,8 @@ function edgeContrast({ png, x0, y0, x1, y1 }) {
 // view: down the canvas's middle the picture is the room's, not black.
 async function expectFitted(page, what, { upright = false } = {}) {
   const c = await canvasSize(page);
-  const hud = ["HUD/MenuButton", "HUD/BackButton", "Follower/HintButton", "HUD/InventoryBar/Back/BarBackground"];
+  const hud = ["HUD/MenuButton", "HUD/BackButton", "HUD/HotspotsButton", "Follower/HintButton",
+               "HUD/InventoryBar/Back/BarBackground"];
   let seen = 0;
   for (const objectPath of hud) {
     const box = await boxOf(page, objectPath);
