@@ -69,6 +69,10 @@ bool SdlBackendImpl::runFrame(Engine& engine) {
 
     InputState input = pollEvents();
     if (closed_) return false;
+    if (paused_) {
+        dt = 0;
+        input = InputState{};
+    }
     if (engine.keepScreenAwake() != screenAwake_) {
         screenAwake_ = engine.keepScreenAwake();
         if (*screenAwake_)
@@ -79,9 +83,19 @@ bool SdlBackendImpl::runFrame(Engine& engine) {
     // A frame that would look as the last one is neither drawn nor
     // presented; the logic above still ran, and the loop sleeps instead.
     const bool presented = frame(engine, dt, input, mousePosition_, mouseInside_, !redraw_);
+    presented_ = presented;
     redraw_ = false;
     pace(engine, now, presented);
     return !closed_ && !engine.quitRequested();
+}
+
+void SdlBackendImpl::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    audio_->setPaused(paused || minimized_);
+    // Input held when the pause began is let go, not kept for after it.
+    pointerHeld_ = false;
+    finger_.reset();
 }
 
 void SdlBackendImpl::stepFrame(Engine& engine, double dt, const InputState& input) {

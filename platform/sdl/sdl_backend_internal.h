@@ -54,6 +54,8 @@ public:
     void detach(Engine& engine) override;
     bool runFrame(Engine& engine) override;
     void redraw() override { redraw_ = true; }
+    bool presented() const override { return presented_; }
+    void setPaused(bool paused) override;
     void stepFrame(Engine& engine, double dt, const InputState& input) override;
     void draw(Engine& engine) override;
     bool capture(const std::filesystem::path& pngFile) override;
@@ -119,9 +121,11 @@ private:
     std::shared_ptr<FullScreenSwitch> fullScreen_;  // the engine's switch while attached
     bool video_ = false, ttf_ = false, vsync_ = false;
     bool drawn_ = false, reportedTarget_ = false;
-    bool closed_ = false, minimized_ = false;
+    bool closed_ = false, minimized_ = false, paused_ = false;
+    bool presented_ = false;  // the last runFrame drew and presented a frame
     bool redraw_ = true;  // the window needs its picture again whatever the scene shows
     bool overlayDrawn_ = false;
+    float vectorOversize_ = 1;  // the pixel ratio the window is drawn at, where over one
     uint64_t framesDrawn_ = 0;
     RendererChoice rendererChoice_;
     bool inspectingClick_ = false;  // the left button is down for the inspector, not the game

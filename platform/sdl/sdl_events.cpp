@@ -72,7 +72,7 @@ InputState SdlBackendImpl::pollEvents() {
             case SDL_WINDOWEVENT_SHOWN:
                 redraw_ = true;
                 minimized_ = false;
-                audio_->setPaused(false);
+                audio_->setPaused(paused_);
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
@@ -92,7 +92,7 @@ InputState SdlBackendImpl::pollEvents() {
         case SDL_APP_DIDENTERFOREGROUND:
             redraw_ = true;
             minimized_ = false;
-            audio_->setPaused(false);
+            audio_->setPaused(paused_);
             break;
         case SDL_KEYDOWN: {
             if (e.key.repeat) break;

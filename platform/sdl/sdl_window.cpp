@@ -126,6 +126,7 @@ bool SdlBackendImpl::init(const BackendOptions& options, std::string& error) {
     if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     audio_ = std::make_shared<SdlAudio>(options.audio);
     scene_ = std::make_unique<SceneRenderer>(renderer_, options.contentDir);
+    scene_->setVectorOversize(vectorOversize_);
     formats_ = frameFormats(window_, renderer_);
     scene_->setTextureFormats(formats_.frame, formats_.pictures);
     media_ = std::make_shared<SdlMediaLoader>();
@@ -149,10 +150,22 @@ std::string SdlBackendImpl::rendererName() const {
     return renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";
 }
 
+// Where the host scales the drawing to the window's size on screen (a
+// browser page's canvas), the window is drawn at the host's pixels per
+// window pixel, and one larger than the budget draws fewer pixels at the
+// same shape. Every pixel of a frame costs the same here, so this bounds
+// the frame's time on large screens. `width` x `height` is the window's
+// size as the host lays it out.
 void SdlBackendImpl::keepWithinPixelBudget(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    double k = options_.pixelRatio ? options_.pixelRatio() : 1.0;
+    if (!(k > 0) || !std::isfinite(k)) k = 1;
     const double budget = double(options_.maxDrawPixels);
-    if (budget <= 0 || width <= 0 || height <= 0 || double(width) * height <= budget) return;
-    const double k = std::sqrt(budget / (double(width) * height));
+    const double area = double(width) * height * k * k;
+    if (budget > 0 && area > budget) k *= std::sqrt(budget / area);
+    vectorOversize_ = float(std::max(1.0, k));
+    if (scene_) scene_->setVectorOversize(vectorOversize_);
+    if (k == 1) return;
     SDL_SetWindowSize(window_, std::max(1, int(width * k)), std::max(1, int(height * k)));
 }
 
