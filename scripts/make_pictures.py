@@ -228,7 +228,10 @@ def backgrounds():
                + wide(y(500), 30, WOOD_D), horizon=0.62)
     # The keeper's logbook, where hints are written.
     background("bg_hints", "#5a3a28", "#5a3a28",
-               rect(170, y(40), 1100, 730, PAPER, rx=30, sw=14) + line(720, y(50), 720, y(760), 8)
+               # the desk's boards, under the book and out past the page
+               "".join(rect(-EXT, yy, BW + 2 * EXT, 80, WOOD_D, sw=0, extra='opacity="0.45"')
+                       for yy in range(-EXT + 40, BH + EXT, 160))
+               + rect(170, y(40), 1100, 730, PAPER, rx=30, sw=14) + line(720, y(50), 720, y(760), 8)
                + "".join(line(230, y(140 + i * 56), 1210, y(140 + i * 56), 3, "#d8c8a8") for i in range(11)), post=WOOD_D, above=True)
     background("menu_background", NIGHT, SEA_D,
                rect(0, y(480), BW, 330, SEA, sw=0) + rect(1200, y(220), 100, 290, PAPER, rx=14, sw=8)
