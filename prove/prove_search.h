@@ -82,10 +82,19 @@ struct Footprints {
     // Actions seen reaching the ending, finding a coin or changing a hint
     // stage, not coming to rest, or waiting for the game: never postponed.
     std::set<std::string> visible;
+    // Actions seen changing where the player is (the camera, the logbook's
+    // return room).
+    std::set<std::string> moves;
+    // The camera's rooms in which each action could be taken.
+    std::map<std::string, std::set<std::string>> roomsSeen;
 
+    // A walk: seen changing where the player is and nothing else, anywhere.
+    // Walks are followed from every state and depend on no step.
+    bool location(const std::string& label) const;
     bool dependent(const std::string& a, const std::string& b) const;
     bool operator==(const Footprints& o) const {
-        return writes == o.writes && reads == o.reads && clash == o.clash && visible == o.visible;
+        return writes == o.writes && reads == o.reads && clash == o.clash && visible == o.visible &&
+               moves == o.moves && roomsSeen == o.roomsSeen;
     }
 };
 
