@@ -21,6 +21,11 @@ bool selectionMatches(Engine& engine, const Ref<SceneObject>& withItem) {
     return selected == withItem;
 }
 
+TapAnswer itemGuardAnswer(Engine& engine, const Ref<SceneObject>& withItem, bool otherGuardsPass) {
+    if (!otherGuardsPass || !selectionMatches(engine, withItem)) return TapAnswer::Ignores;
+    return withItem ? TapAnswer::UsesItem : TapAnswer::Acts;
+}
+
 std::string clickEventName(const SceneObject& clicked, const Ref<SceneObject>& withItem) {
     std::string name = "Game:Click:" + Analytics::GetAnalyticsName(clicked);
     if (const SceneObject* item = withItem.get()) name += "-with-" + item->name();

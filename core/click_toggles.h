@@ -30,6 +30,35 @@ ItemSelection& itemSelection(Engine& engine);
 // but an item that was named and has since been destroyed can no longer be
 // selected, so it never matches (not even an empty selection).
 bool selectionMatches(Engine& engine, const Ref<SceneObject>& withItem);
+
+// How a clickable would answer a tap at this moment. A refusal on the same
+// object (RefuseOnClick) asks every other script of the object before they
+// hear the tap, so it knows whether the tap does anything at all and whether
+// the selected item is taken. Asking changes nothing.
+enum class TapAnswer {
+    Ignores,   // the tap would do nothing
+    Acts,      // the tap would act, and leave the selected item alone
+    UsesItem,  // the tap would act on the selected item
+};
+class AnswersTaps {
+public:
+    virtual TapAnswer answerToTap() const = 0;
+
+protected:
+    ~AnswersTaps() = default;
+};
+// What a motion or look of its own answers: it never takes a tap, so a
+// refusal on a fire that flickers or a gull that bobs still speaks.
+class IgnoresTaps : public AnswersTaps {
+public:
+    TapAnswer answerToTap() const override { return TapAnswer::Ignores; }
+
+protected:
+    ~IgnoresTaps() = default;
+};
+// The answer of a clickable that needs `withItem` (none: no item) and whose
+// other guards say `otherGuardsPass`.
+TapAnswer itemGuardAnswer(Engine& engine, const Ref<SceneObject>& withItem, bool otherGuardsPass);
 // True for a reference that was given a target, whether or not the target
 // still exists: an empty reference and one to a destroyed object differ here.
 bool wasNamed(const Ref<SceneObject>& ref);

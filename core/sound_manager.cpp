@@ -1,5 +1,6 @@
 #include "core/sound_manager.h"
 
+#include "core/game_settings.h"
 #include "platform/engine.h"
 #include "platform/parts.h"
 #include "platform/scene_object.h"
@@ -21,6 +22,8 @@ SoundManager* SoundManager::Current(Engine& engine) {
 void SoundManager::created() {
     auto self = std::static_pointer_cast<SoundManager>(shared_from_this());
     engine().runState().getOrCreate<SoundPlayerSlot>().instance = Ref<SoundManager>(self);
+    // The player's volumes reach the mixer before the scene's first sound.
+    GameSettings::Apply(engine());
     // A source of the player's own: one already on the object (the music,
     // say) keeps its volume to itself, and effects keep theirs.
     if (!object().audioSource()) {

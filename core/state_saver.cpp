@@ -5,8 +5,10 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
+#include "core/game_settings.h"
 #include "platform/engine.h"
 #include "platform/scene_object.h"
 
@@ -255,7 +257,17 @@ bool StateSaver::IsOnStartup(Engine& engine) { return saverState(engine).isOnSta
 bool StateSaver::StateAvailable(Engine& engine) { return engine.store().getInt(kMarkerKey, 0) == 1; }
 
 void StateSaver::Reset(Engine& engine) {
-    engine.store().deleteAll();
+    // The player's settings are no part of the saved game: they stay.
+    PreferenceStore& store = engine.store();
+    std::vector<std::pair<std::string, PreferenceStore::Value>> settings;
+    for (auto& [key, value] : store.values())
+        if (GameSettings::IsSettingsKey(key)) settings.emplace_back(key, value);
+    store.deleteAll();
+    for (const auto& [key, value] : settings) {
+        if (const int* i = std::get_if<int>(&value)) store.setInt(key, *i);
+        else if (const float* f = std::get_if<float>(&value)) store.setFloat(key, *f);
+        else store.setString(key, std::get<std::string>(value));
+    }
     saverState(engine).clearCache();
 }
 

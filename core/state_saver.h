@@ -79,7 +79,8 @@ public:
     // A saved state exists.
     static bool StateAvailable(Engine& engine);
     // Deletes every key of the store (every record of the game, the consent
-    // included) and empties the write cache.
+    // included) but the player's settings ("Settings-...", GameSettings) and
+    // empties the write cache.
     static void Reset(Engine& engine);
     // The names from the scene root down to the object, joined by ":".
     static std::string GetObjectName(const SceneObject& object);

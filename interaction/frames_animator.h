@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/click_toggles.h"
 #include "platform/media.h"
 #include "platform/object_script.h"
 #include "platform/parts.h"
@@ -83,7 +84,7 @@ private:
     Subscription next_ = 1;
 };
 
-class FramesAnimator : public ObjectScript {
+class FramesAnimator : public ObjectScript, public IgnoresTaps {
 public:
     FramesAnimation framesAnimation;
     bool oneTime = false;             // one loop, then stay on the last frame

@@ -1,6 +1,7 @@
 #include "core/game_scripts.h"
 #include "interaction/item.h"
 #include "interaction/items.h"
+#include "interaction/refuse_on_click.h"
 #include "interaction/toggle_objects_on_click.h"
 #include "platform/scene_data/script_registry.h"
 #include "rooms/navigation_back_button.h"
@@ -13,6 +14,8 @@ void registerInteractionScripts(ScriptRegistry& registry) {
     registry.add<Item>("Item", "an item of the bar: flies in when it becomes active, combines with its partner");
     registry.add<ToggleObjectsOnClick>("ToggleObjectsOnClick",
                                        "a tap switches objects off and on, with item and condition guards");
+    registry.add<RefuseOnClick>("RefuseOnClick",
+                                "says no to a tap that does nothing: a shake (or the item's wobble) and a sound");
     // The room navigation controls: they sit on the same clicks, selection and
     // saving as the toggles.
     registry.add<MoveToRoomOnClick>("MoveToRoomOnClick", "a door or passage: a tap moves the camera to another room");

@@ -38,6 +38,11 @@ bool ToggleObjectsOnClick::guardsPass() const {
     return selectionMatches(engine(), withItem);
 }
 
+TapAnswer ToggleObjectsOnClick::answerToTap() const {
+    if (!guardsPass()) return TapAnswer::Ignores;
+    return withItem ? TapAnswer::UsesItem : TapAnswer::Acts;
+}
+
 void ToggleObjectsOnClick::clicked() {
     if (!guardsPass()) return;
     // Everything below runs to the end even when this object has just been

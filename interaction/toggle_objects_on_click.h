@@ -18,7 +18,7 @@ namespace vostrel {
 
 class Engine;
 
-class ToggleObjectsOnClick : public ObjectScript {
+class ToggleObjectsOnClick : public ObjectScript, public AnswersTaps {
 public:
     // Cleared first, in order (may hold this object itself); then toEnable
     // is set, so an object in both lists ends active. Empty entries are skipped.
@@ -38,6 +38,7 @@ public:
     void clicked() override;
     // Sends this toggle's click event.
     void SendEvent();
+    TapAnswer answerToTap() const override;
 
     // The store key that records this object's revealed coin.
     static std::string CoinKey(const SceneObject& object);

@@ -1,6 +1,7 @@
 #pragma once
 // The drum: every tap sounds it and makes it bounce and flash yellow once.
 // A tap during the bounce starts it again from its own size and colour.
+#include "core/click_toggles.h"
 #include "platform/math.h"
 #include "platform/media.h"
 #include "platform/object_script.h"
@@ -9,7 +10,7 @@
 
 namespace vostrel {
 
-class Drum : public ObjectScript {
+class Drum : public ObjectScript, public AnswersTaps {
 public:
     SoundClip _drumSound;
 
@@ -23,6 +24,8 @@ public:
 
     void created() override;
     void clicked() override;
+    // Every tap sounds the drum; it never takes an item.
+    TapAnswer answerToTap() const override { return TapAnswer::Acts; }
 
 private:
     Ref<Sprite> sprite_;

@@ -26,6 +26,13 @@ void RainbowStone::checkContent(const RainbowStone& stone, ContentCheck& check) 
     }
 }
 
+TapAnswer RainbowStone::answerToTap() const {
+    const Items* bar = Items::Instance(engine());
+    for (const ItemStoneGemPair& pair : itemStoneGems)
+        if (bar && pair.ItemGem && bar->Selected == pair.ItemGem) return TapAnswer::UsesItem;
+    return TapAnswer::Ignores;
+}
+
 void RainbowStone::clicked() {
     bool set = false;
     for (const ItemStoneGemPair& pair : itemStoneGems) {

@@ -4,6 +4,7 @@
 // is shown and the stone goes away for good.
 #include <vector>
 
+#include "core/click_toggles.h"
 #include "platform/media.h"
 #include "platform/object_script.h"
 #include "platform/ref.h"
@@ -22,7 +23,7 @@ struct ItemStoneGemPair {
     }
 };
 
-class RainbowStone : public ObjectScript {
+class RainbowStone : public ObjectScript, public AnswersTaps {
 public:
     std::vector<ItemStoneGemPair> itemStoneGems;
     Ref<SceneObject> rainbowBridge;
@@ -33,6 +34,8 @@ public:
 
     // Sets the gem whose item is selected.
     void clicked() override;
+    // Takes the selected item when it is one of the gems; ignores any other tap.
+    TapAnswer answerToTap() const override;
     // Shows the bridge once every gem is set.
     void everyFrame() override;
 };

@@ -72,6 +72,16 @@ public:
 
 // Where sound effects and audio sources end up. The SDL backend mixes them;
 // the engine's default output is silent.
+// The player's volumes, 0..1, that the backend's mixer multiplies every
+// sound by: `music` for looping audio sources (the rooms' and the menu's
+// music), `sound` for every other source and every one-shot effect. Put into
+// the engine's services by the game's settings; without it both are 1. The
+// mixer reads it every frame, so a change is heard at once.
+struct AudioVolumes {
+    float music = 1;
+    float sound = 1;
+};
+
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;

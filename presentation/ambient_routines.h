@@ -5,6 +5,7 @@
 // Like every routine they stop when their object is deactivated, and since
 // they start only before the first frame, they stay stopped when it comes
 // back: a reactivated chest no longer shakes, a cloud stays where it was.
+#include "core/click_toggles.h"
 #include "platform/object_script.h"
 #include "platform/parts.h"
 #include "platform/ref.h"
@@ -16,7 +17,7 @@ namespace vostrel {
 
 // A scale shake, then a random pause, again and again; the pause does not
 // wait for the shake.
-class Chest : public ObjectScript {
+class Chest : public ObjectScript, public IgnoresTaps {
 public:
     float _shakeDuration = 1;
     float _shakeStrength = 0.05f;
@@ -35,7 +36,7 @@ private:
 // Crosses the sky from one side (local x -100 or 100) to the other at a
 // random height from 25 to 44, in 25 to 34 s, after a pause of 0 to 2 s;
 // each crossing picks its side, height and time anew.
-class Cloud : public ObjectScript {
+class Cloud : public ObjectScript, public IgnoresTaps {
 public:
     static void declareSettings(SettingsDecl<Cloud>&) {}
     void firstFrame() override;
@@ -45,7 +46,7 @@ private:
 };
 
 // Jumps between local (0, -1), (0, -2), (0, -1) and (0, 0) every half second.
-class UpDown : public ObjectScript {
+class UpDown : public ObjectScript, public IgnoresTaps {
 public:
     static void declareSettings(SettingsDecl<UpDown>&) {}
     void firstFrame() override;
@@ -56,7 +57,7 @@ private:
 
 // Sets the light to a random intensity, waits a random moment, again and
 // again. Disabled, the light falls to _minLightIntensity.
-class DancingFire : public ObjectScript {
+class DancingFire : public ObjectScript, public IgnoresTaps {
 public:
     Ref<Light> _light;
     float _minLightIntensity = 0.8f;

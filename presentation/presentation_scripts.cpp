@@ -4,6 +4,7 @@
 #include "presentation/pointer_scripts.h"
 #include "presentation/dialog_texts.h"
 #include "presentation/screen_fit.h"
+#include "presentation/settings_panel.h"
 
 namespace vostrel {
 void registerPresentationScripts(ScriptRegistry& registry) {
@@ -15,6 +16,8 @@ void registerPresentationScripts(ScriptRegistry& registry) {
     registry.add<RoomLighter>("RoomLighter", "Fades a covering sprite away over 1.5 s when it first runs");
     registry.add<SortingLayerExposer>("SortingLayerExposer",
                                       "Puts its object's sprite or text into a drawing layer at an order");
+    registry.add<SettingsButton>("SettingsButton",
+                                 "Opens the settings panel: volumes, full screen, language and the hotspot key");
     dialog_text::registerTexts(registry);
     registry.add<Awaking>("Awaking", "The wake-up intro: eyelid covers open, then the listed click areas switch on");
 }

@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/scene_data/content.h"
 #include "platform/services/recorders.h"
+#include "presentation/settings_panel.h"
 #include "playtest/playtest.h"
 #include "prove/prove_regions.h"
 #include "rooms/camera_manager.h"
@@ -362,6 +363,9 @@ std::vector<Action> Session::actions() {
         if (o.isDestroyed() || !o.activeInHierarchy()) return;
         ClickArea* area = o.clickArea();
         if (!area || !area->enabled) return;
+        // The player's settings are no part of the puzzle: their panel
+        // changes nothing that the game saves or plays by.
+        if (o.getScript<SettingsButton>()) return;
         VisibleParts parts = visibleParts(*engine_, o);
         if (parts.regions.empty()) {
             if (parts.onScreen) census_.covered.emplace_back(playPath(o), std::move(parts.coveredBy));

@@ -20,6 +20,8 @@ void MoveToRoomOnClick::declareSettings(SettingsDecl<MoveToRoomOnClick>& d) {
     d.add("sendEvent", &MoveToRoomOnClick::sendEvent, "kept for the data only: the click event is always sent");
 }
 
+TapAnswer MoveToRoomOnClick::answerToTap() const { return itemGuardAnswer(engine(), withItem, true); }
+
 void MoveToRoomOnClick::clicked() {
     if (!selectionMatches(engine(), withItem)) return;
     CameraManager* camera = CameraManager::Instance(engine());

@@ -3,6 +3,7 @@
 // only with a given item selected, and toggles objects on the way.
 #include <vector>
 
+#include "core/click_toggles.h"
 #include "platform/media.h"
 #include "platform/object_script.h"
 #include "platform/ref.h"
@@ -11,7 +12,7 @@
 
 namespace vostrel {
 
-class MoveToRoomOnClick : public ObjectScript {
+class MoveToRoomOnClick : public ObjectScript, public AnswersTaps {
 public:
     Ref<SceneObject> targetRoom;
     bool instant = false;  // jump instead of gliding
@@ -28,6 +29,7 @@ public:
     // itself is dropped, but the toggles, sound, event and save still happen.
     void clicked() override;
     void SendEvent();
+    TapAnswer answerToTap() const override;
 };
 
 }  // namespace vostrel

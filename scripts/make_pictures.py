@@ -201,6 +201,10 @@ def interface():
     svg("cog", 128, 128, circle(64, 64, 44, STONE_L, sw=8)
         + "".join(rect(56, 6, 16, 28, STONE_L, rx=4, extra=f'transform="rotate({a} 64 64)"') for a in range(0, 360, 45))
         + circle(64, 64, 38, STONE_L, sw=0) + circle(64, 64, 16, INK, sw=0))
+    # The settings: three sliders on the back button's round plate.
+    svg("settings", 128, 128, circle(64, 64, 56, CREAM, sw=8)
+        + line(34, 42, 94, 42, 8) + line(34, 64, 94, 64, 8) + line(34, 86, 94, 86, 8)
+        + circle(52, 42, 10, GOLD, sw=5) + circle(80, 64, 10, GOLD, sw=5) + circle(60, 86, 10, GOLD, sw=5))
     svg("back", 128, 128, circle(64, 64, 56, CREAM, sw=8)
         + path("M 78 32 L 42 64 L 78 96", "none", sw=14))
     # The eye of the HUD: held, it marks what can be tapped.

@@ -127,6 +127,11 @@ def main():
     write("notify.wav", mix(tone(note("A5"), 0.6, 0.4, 0.002, 0.55),
                             tone(note("A6"), 0.4, 0.15, 0.002, 0.35)))
 
+    # The refusal: a soft, low "uh-uh" for a tap that does nothing.
+    write("refuse.wav", mix(tone(note("A3"), 0.09, 0.35, 0.005, 0.06, "triangle"),
+                            tone(note("E3"), 0.15, 0.35, 0.005, 0.11, "triangle", slide=-15),
+                            offsets=[0, 0.12]))
+
     # The island's own effects.
     write("drum.wav", mix(tone(90, 0.35, 0.7, 0.002, 0.3, "sine", slide=-40), noise(0.08, 0.3, 0.001, 0.07, smooth=0.6)))
     write("splash.wav", mix(noise(0.6, 0.5, 0.01, 0.5, smooth=0.7), tone(300, 0.2, 0.2, 0.01, 0.15, "sine", slide=-200)))

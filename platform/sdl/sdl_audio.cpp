@@ -74,7 +74,7 @@ int SdlAudio::play(Mix_Chunk* chunk, bool loop, float volume, const void* owner)
 
 void SdlAudio::playOneShot(const SoundClip& clip, float volume) {
     if (!clip) return;
-    play(SdlMediaLoader::chunkOf(*clip), false, volume, nullptr);
+    play(SdlMediaLoader::chunkOf(*clip), false, volume * volumes_.sound, nullptr);
 }
 
 bool SdlAudio::owns(const SourceState& state, const void* source) const {
@@ -93,6 +93,13 @@ void SdlAudio::halt(SourceState& state, const void* source) {
 
 void SdlAudio::update(Engine& engine) {
     ++frame_;
+    const AudioVolumes* volumes = engine.services().get<AudioVolumes>();
+    volumes_ = volumes ? *volumes : AudioVolumes{};
+    // Looping sources are the music; the player's volume for it or for the
+    // effects scales the source's own.
+    auto heard = [this](const AudioSource& source) {
+        return source.volume * (source.loop ? volumes_.music : volumes_.sound);
+    };
     if (engine.scene()) {
         auto visit = [&](SceneObject& object) {
             AudioSource* source = object.audioSource();
@@ -117,7 +124,7 @@ void SdlAudio::update(Engine& engine) {
             bool mine = owns(state, source);
             auto start = [&] {
                 halt(state, source);
-                state.channel = play(chunk, source->loop, source->volume, source);
+                state.channel = play(chunk, source->loop, heard(*source), source);
                 state.chunk = chunk;
                 state.loop = source->loop;
                 state.started = true;
@@ -134,7 +141,7 @@ void SdlAudio::update(Engine& engine) {
                     state.started = false;
                 }
             } else if (mine) {
-                Mix_Volume(state.channel, mixVolume(source->volume));
+                Mix_Volume(state.channel, mixVolume(heard(*source)));
             }
         };
         for (SceneObject* object : engine.audioSourceObjects()) visit(*object);

@@ -60,6 +60,7 @@ private:
     bool open_ = false;
     bool paused_ = false;
     uint64_t frame_ = 0;
+    AudioVolumes volumes_;  // the player's, as the engine's services held them at the last update
     std::vector<const void*> owner_;  // per channel: the source playing there, or null
     std::unordered_map<const AudioSource*, SourceState> sources_;
 };

@@ -22,6 +22,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_media_loader.h"
 #include "platform/sdl/sdl_picture_writer.h"
+#include "platform/window_mode.h"
 
 namespace vostrel {
 namespace {
@@ -183,6 +184,17 @@ public:
         engine.services().set<MediaLoader>(media_);
         engine.services().set<PictureWriter>(pictureWriter_);
         engine.services().set<Clipboard>(clipboard_);
+#ifndef __EMSCRIPTEN__
+        // The page's canvas has no full screen of its own to switch.
+        if (!fullScreen_) {
+            fullScreen_ = std::make_shared<FullScreenSwitch>();
+            fullScreen_->set = [this](bool on) {
+                if (window_ && isFullscreen() != on) toggleFullscreen();
+            };
+            fullScreen_->isOn = [this] { return window_ && isFullscreen(); };
+        }
+        engine.services().set<FullScreenSwitch>(fullScreen_);
+#endif
         std::weak_ptr<CaptureQueue> queue = captures_;
         engine.setCaptureHandler([queue](const std::filesystem::path& file) {
             auto q = queue.lock();
@@ -199,6 +211,8 @@ public:
         if (engine.services().get<MediaLoader>() == media_.get()) engine.services().erase<MediaLoader>();
         if (engine.services().get<PictureWriter>() == pictureWriter_.get()) engine.services().erase<PictureWriter>();
         if (engine.services().get<Clipboard>() == clipboard_.get()) engine.services().erase<Clipboard>();
+        if (fullScreen_ && engine.services().get<FullScreenSwitch>() == fullScreen_.get())
+            engine.services().erase<FullScreenSwitch>();
         engine.setCaptureHandler(nullptr);
         captures_->pending.clear();
     }
@@ -586,8 +600,10 @@ private:
         SDL_SetWindowSize(window_, std::max(1, int(width * k)), std::max(1, int(height * k)));
     }
 
+    bool isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
     void toggleFullscreen() {
-        bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        bool full = isFullscreen();
         if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
         if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             logWarning(std::string("window: cannot switch full screen: ") + SDL_GetError());
@@ -627,7 +643,8 @@ private:
     SDL_Texture* target_ = nullptr;
     Screen targetSize_{0, 0};
     FrameFormats formats_;
-    int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to go back to after full screen
+    int windowedWidth_ = 0, windowedHeight_ = 0;
+    std::shared_ptr<FullScreenSwitch> fullScreen_;  // the engine's switch while attached  // the size to go back to after full screen
     bool video_ = false, ttf_ = false, vsync_ = false;
     bool drawn_ = false, reportedTarget_ = false;
     bool closed_ = false, minimized_ = false;

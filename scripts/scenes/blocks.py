@@ -104,6 +104,32 @@ def toggle(dis=(), en=(), item=None, sound=None, coin=False, inventory=False, co
     return sc("ToggleObjectsOnClick", **s)
 
 
+def refusal():
+    # Says no to a tap that does nothing here: a shake, or the selected
+    # item's wobble in the bar, and the refusal sound.
+    return sc("RefuseOnClick", sound=snd("refuse"))
+
+
+# The kinds that can tell a refusal beside them whether a tap does anything.
+ANSWERS_TAPS = {"ToggleObjectsOnClick", "MoveToRoomOnClick", "RainbowStone", "Drum",
+                # motions and looks of their own, which never take a tap
+                "FramesAnimator", "Chest", "Cloud", "UpDown", "DancingFire", "Floater", "SunStone", "LightChanger",
+                "Shaking", "Dragon"}
+
+
+def with_refusals(o):
+    """Puts a refusal first on every clickable of the rooms whose scripts can
+    all say whether a tap does anything: a wrong item, a locked door or a
+    thing that needs an item then says no instead of nothing."""
+    scripts = o.get("scripts", [])
+    kinds = {s["kind"] for s in scripts}
+    if "clickArea" in o.get("parts", {}) and scripts and kinds <= ANSWERS_TAPS:
+        o["scripts"] = [refusal()] + scripts
+    for child in o.get("children", []):
+        with_refusals(child)
+    return o
+
+
 def move(target, dis=(), en=(), item=None, sound="whoosh", instant=False):
     s = click_settings({"targetRoom": target}, dis, en, item, sound)
     if instant:

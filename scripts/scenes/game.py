@@ -1,6 +1,6 @@
 """The game scene: the rooms, the HUD with the inventory bar, the pages read
 up close, and the managers that run them."""
-from scenes.blocks import BUILD, frames, item, label, obj, sc, snd, toggle
+from scenes.blocks import BUILD, frames, item, label, obj, sc, snd, toggle, with_refusals
 from scenes.house import kitchen_room, mouse_house_room, start_room, study_room
 from scenes.texts import T
 from scenes.logbook import hints_room
@@ -67,7 +67,9 @@ def game_scene(kinds):
     awaking = "Awaking" in kinds
     rooms = [start_room(awaking), kitchen_room(), mouse_house_room(), study_room(), boathouse_room(), cove_room(),
              underwater_room(), cliff_room(), lighthouse_room(), panel_room(), stairwell_room(), gallery_room(),
-             ending_room(), hints_room()]
+             ending_room()]
+    # The logbook's taps buy hints; no item can be used there.
+    rooms = [with_refusals(r) for r in rooms] + [hints_room()]
     u = BUILD.ui
     start_clicks = ["letter", "chest", "door"]
     # With the screen fit the HUD measures in world units, as tall as the
@@ -75,8 +77,13 @@ def game_scene(kinds):
     ui_layer = {"matchWidthOrHeight": 1} if "CanvasCameraScaler" in BUILD.kinds else {
         "matchWidthOrHeight": 0.5, "keepWhole": [1280, 720]}
     hud = obj("HUD", id="hud", parts={"uiLayer": ui_layer}, scripts=[sc("CanvasCameraScaler")], children=[
+        # The settings ride on the cog: they show where it shows, and go with
+        # it while the camera is held, a page is read or the room hides it
+        # (after the cog in tree order, so both agree in every frame).
         obj("MenuButton", id="menuButton", pos=(-64 * u, 33 * u), pic="cog", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
-            scripts=[sc("ReturnToMenu")]),
+            scripts=[sc("ReturnToMenu")], children=[
+                obj("SettingsButton", pos=(10 * u, 0), pic="settings", size=(9 * u, 9 * u), layer="UI",
+                    click=(9 * u, 9 * u), scripts=[sc("SettingsButton", sound=snd("click"), showWith="menuButton")])]),
         obj("BackButton", pos=(-64 * u, 33 * u), pic="back", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
             scripts=[sc("BackButton", hintsRoom="hints")]),
         # Beside the cog and the back button, a phone's finger wide apart from them.

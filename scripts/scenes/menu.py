@@ -28,6 +28,9 @@ def menu_scene():
             obj("StoreEdition", scripts=[sc("IfNotSteam", ToActivate="rateUs")]),
             obj("DesktopEdition", scripts=[sc("IfSteam", DisactivateSelf=False)]),
         ]),
+        # Over the title, so that the arrow keys go down from it to Start.
+        obj("Settings", pos=(0, 35), pic="settings", size=(8, 8), click=(9, 9),
+            scripts=[sc("SettingsButton", sound=snd("click"))]),
         obj("Notifications", pos=(48, 32), pic="bell", size=(8, 8), click=(8, 8),
             scripts=[sc("GetNotifications", Sound=snd("notify"))]),
         obj("Share", pos=(-36, 32), pic="share", size=(8, 8), click=(8, 8),

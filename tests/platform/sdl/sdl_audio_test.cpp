@@ -80,6 +80,39 @@ TEST_F(AudioSources, APlayingSourcePlaysAtItsVolumeUntilStopped) {
     EXPECT_FALSE(Mix_Playing(channel));
 }
 
+TEST_F(AudioSources, ThePlayersVolumesScaleTheMusicAndTheEffectsAtOnce) {
+    AudioSource& music = source("Music");
+    music.loop = true;
+    music.volume = 0.5f;
+    music.play();
+    AudioSource& effect = source("Effect");
+    effect.volume = 1;
+    effect.play();
+    auto volumes = std::make_shared<AudioVolumes>();
+    volumes->music = 0.5f;
+    volumes->sound = 0.25f;
+    engine_.services().set(volumes);
+    step();
+    const int musicChannel = audio_->channelOf(music), effectChannel = audio_->channelOf(effect);
+    ASSERT_GE(musicChannel, 0);
+    ASSERT_GE(effectChannel, 0);
+    EXPECT_EQ(Mix_Volume(musicChannel, -1), MIX_MAX_VOLUME / 4) << "the music's own 0.5 times the player's 0.5";
+    EXPECT_EQ(Mix_Volume(effectChannel, -1), MIX_MAX_VOLUME / 4);
+
+    volumes->music = 0;  // the player turns the music off while it plays
+    step();
+    EXPECT_EQ(audio_->channelOf(music), musicChannel) << "it plays on, unheard";
+    EXPECT_EQ(Mix_Volume(musicChannel, -1), 0);
+    EXPECT_EQ(Mix_Volume(effectChannel, -1), MIX_MAX_VOLUME / 4);
+
+    audio_->playOneShot(long_, 1);
+    int oneShot = -1;
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+        if (c != musicChannel && c != effectChannel && Mix_Playing(c)) oneShot = c;
+    ASSERT_GE(oneShot, 0);
+    EXPECT_EQ(Mix_Volume(oneShot, -1), MIX_MAX_VOLUME / 4) << "a one-shot effect takes the sound volume";
+}
+
 TEST_F(AudioSources, ASourceStopsWithItsObject) {
     struct Case {
         const char* what;
