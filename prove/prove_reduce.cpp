@@ -141,10 +141,12 @@ public:
     explicit Dependence(const Footprints& f) : f_(f), rooms_(!f.moves.empty()) {
         for (const auto& [label, keys] : f.writes)
             if (!f.location(label))
-                for (const auto& k : keys) writers_[k].insert(label), touchers_[k].insert(label);
+                for (const auto& k : keys)
+                    if (!f.bound(k)) writers_[k].insert(label), touchers_[k].insert(label);
         for (const auto& [label, keys] : f.reads) {
             if (f.location(label)) continue;
-            for (const auto& k : keys) touchers_[k].insert(label);
+            for (const auto& k : keys)
+                if (!f.bound(k)) touchers_[k].insert(label);
             if (label == "wait") waits_.insert(label);
         }
         for (const auto& [a, b] : f.clash)
@@ -163,7 +165,9 @@ public:
         auto add = [&](const std::string& l) {
             if (!in.insert(l).second) return;
             work.push_back(l);
-            if (visible && enabled.count(l) && (visible->count(l) || ++enabledIn == enabled.size())) stop = true;
+            // With rooms, a set of every action here still leaves out those a walk away.
+            if (visible && enabled.count(l) && (visible->count(l) || (++enabledIn == enabled.size() && !rooms_)))
+                stop = true;
         };
         auto addAll = [&](const std::map<std::string, std::set<std::string>>& index, const std::set<std::string>* keys) {
             if (!keys) return;
@@ -251,6 +255,12 @@ std::vector<size_t> chooseStubborn(const std::vector<std::string>& labels, const
         if (useless) continue;
         std::vector<size_t> part;
         bool visible = false;
+        // Some action taken in another room is left out.
+        auto leavesOut = [&](const std::set<std::string>& set) {
+            for (const auto& [label, rooms] : known.roomsSeen)
+                if (!set.count(label) && !known.location(label) && dependence.elsewhere(label, here)) return true;
+            return false;
+        };
         for (size_t j : enabled)
             if (set.count(labels[j])) {
                 part.push_back(j);
@@ -260,7 +270,7 @@ std::vector<size_t> chooseStubborn(const std::vector<std::string>& labels, const
         // may hold no visible action that is a walk away either.
         if (!known.moves.empty())
             for (const auto& l : set) visible = visible || (known.visible.count(l) && dependence.elsewhere(l, here));
-        if (visible || part.size() == enabled.size()) continue;
+        if (visible || (part.size() == enabled.size() && (known.moves.empty() || !leavesOut(set)))) continue;
         if (best.empty() || part.size() < best.size()) {
             best = std::move(part);
             if (chosen) *chosen = set;
@@ -274,7 +284,20 @@ std::vector<size_t> chooseStubborn(const std::vector<std::string>& labels, const
 bool Footprints::location(const std::string& label) const {
     if (!moves.count(label)) return false;
     auto it = writes.find(label);
-    return it == writes.end() || it->second.empty();
+    if (it == writes.end()) return true;
+    for (const auto& k : it->second)
+        if (!bound(k)) return false;
+    return true;
+}
+
+void Footprints::noteRoom(const std::string& room, const StoreValues& values, const IdentityRule& rule) {
+    for (auto& [key, byRoom] : valueByRoom) {
+        if (unbound.count(key)) continue;
+        auto it = values.find(key);
+        const std::string v = it == values.end() || !rule.counts(key, values) ? "(none)" : describeStoreValue(it->second);
+        auto [at, fresh] = byRoom.try_emplace(room, v);
+        if (!fresh && at->second != v) unbound.insert(key);
+    }
 }
 
 std::string footprintLabel(const Action& action) {
@@ -287,10 +310,10 @@ bool Footprints::dependent(const std::string& a, const std::string& b) const {
     if (a == b) return true;
     if (location(a) || location(b)) return false;
     if (clash.count({a, b}) || clash.count({b, a})) return true;
-    auto meets = [](const std::set<std::string>* x, const std::set<std::string>* y) {
+    auto meets = [&](const std::set<std::string>* x, const std::set<std::string>* y) {
         if (!x || !y) return false;
         for (const auto& k : *x)
-            if (y->count(k)) return true;
+            if (y->count(k) && !bound(k)) return true;
         return false;
     };
     auto get = [](const std::map<std::string, std::set<std::string>>& m, const std::string& l) {
@@ -396,6 +419,7 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
         for (size_t i = 0; i < probes.size(); ++i) {
             const int from = frontier[i];
             noteRestored(from, probes[i]);
+            known.noteRoom(roomOf(r_.states[from].values), r_.states[from].values, rule);
             const size_t first = t;
             firsts[i] = first;
             const size_t count = probes[i].actions.size();
@@ -410,7 +434,11 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
                 choice.labels.push_back(label);
                 known.reads[label].merge(readsOf(action, game_.facts));
                 known.writes[label].insert(e.keys.begin(), e.keys.end());
-                if (e.moved) known.moves.insert(label);
+                if (e.moved) {
+                    known.moves.insert(label);
+                    for (const auto& k : e.keys)
+                        if (known.walkKeys.insert(k).second) known.valueByRoom[k];
+                }
                 if (e.enabled) known.roomsSeen[label].insert(roomOf(s.values));
                 if (e.visible || action.kind == Action::Kind::Wait) known.visible.insert(label);
                 if (e.enabled) choice.enabled.push_back(j);

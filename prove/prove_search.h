@@ -87,6 +87,16 @@ struct Footprints {
     std::set<std::string> moves;
     // The camera's rooms in which each action could be taken.
     std::map<std::string, std::set<std::string>> roomsSeen;
+    // Keys that walks change beside the camera (the HUD hidden in the
+    // logbook, say), each one's value by the camera's room in the states
+    // expanded, and those seen with two values in one room. A key a walk
+    // changes whose value the room decides is where the player is too.
+    std::set<std::string> walkKeys;
+    std::map<std::string, std::map<std::string, std::string>> valueByRoom;
+    std::set<std::string> unbound;
+    bool bound(const std::string& key) const { return walkKeys.count(key) && !unbound.count(key); }
+    // Learns the bound keys from a state expanded in `room`.
+    void noteRoom(const std::string& room, const StoreValues& values, const IdentityRule& rule);
 
     // A walk: seen changing where the player is and nothing else, anywhere.
     // Walks are followed from every state and depend on no step.
@@ -94,7 +104,7 @@ struct Footprints {
     bool dependent(const std::string& a, const std::string& b) const;
     bool operator==(const Footprints& o) const {
         return writes == o.writes && reads == o.reads && clash == o.clash && visible == o.visible &&
-               moves == o.moves && roomsSeen == o.roomsSeen;
+               moves == o.moves && roomsSeen == o.roomsSeen && walkKeys == o.walkKeys && unbound == o.unbound;
     }
 };
 
