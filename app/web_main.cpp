@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <GLES2/gl2.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include "core/game_scripts.h"
+#include "core/state_saver.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/safe_area.h"
 #include "platform/scene_object.h"
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
@@ -27,6 +30,7 @@
 #include "platform/web/web_store.h"
 #include "presentation/game_dialogs.h"
 #include "presentation/share_panel.h"
+#include "rooms/camera_manager.h"
 
 namespace vostrel {
 namespace {
@@ -37,12 +41,19 @@ constexpr const char* kContentDir = "/content";
 EM_JS(int, pageWidth, (), { return Math.max(1, Math.floor(window.innerWidth)); });
 EM_JS(int, pageHeight, (), { return Math.max(1, Math.floor(window.innerHeight)); });
 // How many pixels a frame draws at most: the page's "pixels" parameter
-// (0 for the page's full size), else about a phone's screen in CSS pixels.
-// Larger pages are drawn at that many pixels and scaled up by the browser.
+// (0 for no limit), else about four million, which a phone's GPU fills in
+// well under a frame (a phone's screen, 1170x2532, is three). Larger pages
+// are drawn at that many pixels and scaled up by the browser.
 EM_JS(int, pixelBudget, (), {
     const given = new URLSearchParams(window.location.search).get("pixels");
     const n = given === null ? NaN : Number(given);
-    return Number.isFinite(n) && n >= 0 ? Math.floor(n) : 460800;
+    return Number.isFinite(n) && n >= 0 ? Math.floor(n) : 4000000;
+});
+// The screen's pixels per CSS pixel: the canvas is backed by the device's
+// pixels, so text and pictures are rasterised as sharp as the screen shows.
+EM_JS(double, screenPixelRatio, (), {
+    const r = window.devicePixelRatio;
+    return Number.isFinite(r) && r > 0 ? r : 1;
 });
 // Phones and tablets: a touch screen is the main pointer.
 EM_JS(int, touchDevice, (), {
@@ -62,12 +73,72 @@ struct WebGame {
     bool waitForDrawing = false;
     bool drawEveryFrame = false;  // idle frames are drawn too (the benchmark's drawn frames)
     std::shared_ptr<HttpRequest> probe;  // the tests' request
+    // Why the game stands still: the page is hidden, or a phone is held
+    // upright (the page shows its "turn your phone" screen).
+    bool hidden = false, upright = false;
+    bool loopPaused = false;
+    int ambientFps = 20;
+    double busyUntil = 0, lastFrameAt = 0, lastPresentAt = 0;
+    bool still = false;  // the loop runs on a timer, not on animation frames
+    std::string lastScene;
+    std::shared_ptr<SafeArea> edges = std::make_shared<SafeArea>();
 };
 
 WebGame* game = nullptr;
 
-void frame() {
+// The page's safe-area insets (the notch, the rounded corners, the home
+// bar) in CSS pixels, as the page measured them: left, top, right, bottom.
+EM_JS(double, pageInset, (int side), {
+    const insets = Module.vostrelInsets;
+    const v = insets ? Number(insets[side]) : 0;
+    return Number.isFinite(v) && v > 0 ? v : 0;
+});
+
+// The covered edges in the canvas's own pixels, for the HUD's corners.
+void updateSafeArea() {
+    const Screen s = game->backend->screen();
+    const double k = double(s.width) / double(pageWidth());
+    const SafeArea now{float(pageInset(0) * k), float(pageInset(1) * k), float(pageInset(2) * k),
+                       float(pageInset(3) * k)};
+    SafeArea& edges = *game->edges;
+    if (now.left != edges.left || now.top != edges.top || now.right != edges.right || now.bottom != edges.bottom) {
+        edges = now;
+        game->backend->redraw();
+    }
+}
+
+// How many frames a second ambient motion gets (the candle's flicker, the
+// menu's stars) when the player does nothing: the page's "ambient"
+// parameter, else 20. While the player touches the game, during a glide
+// and for a moment after, every animation frame runs.
+EM_JS(int, ambientRate, (), {
+    const given = new URLSearchParams(window.location.search).get("ambient");
+    const n = given === null ? NaN : Number(given);
+    return Number.isFinite(n) && n > 0 ? Math.floor(n) : 20;
+});
+constexpr double kBusyMs = 2000;  // full rate this long after the last input
+
+// Whether this animation frame may pass without a game frame: nothing is
+// waiting to be handled and nothing but ambient motion can have changed.
+bool calmFrameToSkip(double now) {
+    WebGame& g = *game;
+    Engine& engine = *g.engine;
+    const CameraManager* camera = CameraManager::Instance(engine);
+    const bool gliding = camera && !camera->IsMovementEnabled();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || gliding || g.drawEveryFrame ||
+        engine.activeSceneName() != g.lastScene)
+        g.busyUntil = now + kBusyMs;
+    g.lastScene = engine.activeSceneName();
+    if (now < g.busyUntil || now - g.lastFrameAt >= 1000.0 / g.ambientFps - 2) {
+        g.lastFrameAt = now;
+        return false;
+    }
+    return true;
+}
+
+void gameFrame() {
     const double started = emscripten_get_now();
+    updateSafeArea();
     if (game->drawEveryFrame) game->backend->redraw();
     game->backend->runFrame(*game->engine);
     // A page cannot end itself: a quit request leaves the game where it is.
@@ -79,6 +150,30 @@ void frame() {
     game->frameMs += spent;
     game->frameMsMax = std::max(game->frameMsMax, spent);
     ++game->frames;
+}
+
+// After this long without a new picture the page stops asking for
+// animation frames: the game steps kStillStepMs apart on a timer (its clocks
+// go on) and the browser composites nothing. Input wakes it at once.
+constexpr double kStillAfterMs = 1000;
+constexpr int kStillStepMs = 200;
+
+void setStill(bool still) {
+    WebGame& g = *game;
+    if (still == g.still) return;
+    g.still = still;
+    if (still) emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kStillStepMs);
+    else emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
+
+// One animation frame of the page (or, while still, one timer tick).
+void frame() {
+    const double now = emscripten_get_now();
+    if (calmFrameToSkip(now)) return;
+    gameFrame();
+    WebGame& g = *game;
+    if (g.backend->presented() || now < g.busyUntil) g.lastPresentAt = now;
+    setStill(now - g.lastPresentAt > kStillAfterMs);
 }
 
 void start() {
@@ -96,6 +191,8 @@ void start() {
     options.paced = false;
     options.keepFrame = false;
     options.maxDrawPixels = pixelBudget();
+    options.pixelRatio = [] { return screenPixelRatio(); };
+    game->ambientFps = ambientRate();
     std::string error;
     game->backend = SdlBackend::open(options, error);
     if (!game->backend) {
@@ -121,16 +218,109 @@ void start() {
     installWebAnalytics(engine, game->log);
     installGameDialogs(engine);
     installWebServices(engine, std::make_shared<GameSharePanel>(engine, namedDialogLook()));
+    engine.services().set<SafeArea>(game->edges);
     game->backend->attach(engine);
     const std::string& first = game->content->game().firstScene;
     if (engine.hasScene(first)) engine.loadScene(first);
     else logError("game.json: the first scene \"" + first + "\" is not in the content");
     // 0: the browser's own frame rate (requestAnimationFrame).
     emscripten_set_main_loop(frame, 0, 0);
+    // The page may already be hidden or upright; it says so again on every change.
+    EM_ASM({ if (Module.vostrelPageState) Module.vostrelPageState(); });
 }
 
 }  // namespace
 }  // namespace vostrel
+
+// The page says how it stands: hidden (another tab, the phone locked) and
+// whether a phone is held upright. Either pauses the game (no time, no
+// taps, no sound); hidden, the game is saved and written to IndexedDB, and
+// no frames run at all until the page shows again, where it goes on.
+extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_page_state(int hidden, int upright) {
+    auto* g = vostrel::game;
+    if (!g || !g->engine) return;
+    const bool wasHidden = g->hidden;
+    g->hidden = hidden != 0;
+    g->upright = upright != 0;
+    g->backend->setPaused(g->hidden || g->upright);
+    if (g->hidden && !wasHidden) {
+        vostrel::StateSaver::ForceSave(*g->engine);
+        // Two still frames carry the save out and write the store back.
+        vostrel::gameFrame();
+        vostrel::gameFrame();
+        if (!g->loopPaused) emscripten_pause_main_loop();
+        g->loopPaused = true;
+    } else if (!g->hidden && g->loopPaused) {
+        g->loopPaused = false;
+        g->backend->redraw();
+        emscripten_resume_main_loop();
+    }
+}
+
+// The page's input (a touch, a click, a key) and its resizes: a still game
+// goes back to animation frames and handles it now rather than at its next tick.
+extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_wake() {
+    auto* g = vostrel::game;
+    if (!g || !g->engine || !g->still || g->loopPaused) return;
+    g->busyUntil = emscripten_get_now() + vostrel::kBusyMs;
+    vostrel::setStill(false);
+    vostrel::gameFrame();
+}
+
+// For the tests: the game's clock in seconds.
+extern "C" EMSCRIPTEN_KEEPALIVE double vostrel_time() {
+    return vostrel::game && vostrel::game->engine ? vostrel::game->engine->time() : -1;
+}
+
+// For the tests: the canvas box ("x,y,w,h" in its pixels) of the object at
+// `path`: its click area, else its sprite; "" when it is not shown.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_box_of(const char* path) {
+    static std::string answer;
+    answer.clear();
+    auto* g = vostrel::game;
+    if (!g || !g->engine || !g->engine->scene() || !g->engine->mainCamera()) return answer.c_str();
+    vostrel::SceneObject* object = g->engine->scene()->findByPath(path);
+    if (!object || !object->activeInHierarchy()) return answer.c_str();
+    vostrel::Vec3 centre = object->position();
+    vostrel::Vec2 size;
+    const vostrel::Vec3 scale = object->worldScale();
+    if (const vostrel::ClickArea* area = object->clickArea()) {
+        centre.x += area->offset.x * scale.x;
+        centre.y += area->offset.y * scale.y;
+        size = area->size;
+    } else if (const vostrel::Sprite* sprite = object->sprite()) {
+        size = sprite->size;
+    }
+    const vostrel::Vec2 a = g->engine->worldToScreen({centre.x - size.x * scale.x / 2, centre.y + size.y * scale.y / 2, 0});
+    const vostrel::Vec2 b = g->engine->worldToScreen({centre.x + size.x * scale.x / 2, centre.y - size.y * scale.y / 2, 0});
+    answer = std::to_string(std::min(a.x, b.x)) + "," + std::to_string(std::min(a.y, b.y)) + "," +
+             std::to_string(std::abs(b.x - a.x)) + "," + std::to_string(std::abs(b.y - a.y));
+    return answer.c_str();
+}
+
+// For the tests: the room the camera is in, and the bar's items in order
+// ("Start;KeyItem,MirrorItem").
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_place() {
+    static std::string answer;
+    answer.clear();
+    auto* g = vostrel::game;
+    if (!g || !g->engine || !g->engine->scene()) return answer.c_str();
+    if (const vostrel::CameraManager* camera = vostrel::CameraManager::Instance(*g->engine))
+        answer = camera->CurrentRoomName();
+    answer += ";";
+    if (vostrel::SceneObject* bar = g->engine->scene()->findByPath("HUD/InventoryBar")) {
+        bool first = true;
+        for (const auto& child : bar->children()) {
+            if (!child->activeSelf() || child->name() == "Back") continue;
+            answer += (first ? "" : ",") + child->name();
+            first = false;
+        }
+    }
+    return answer.c_str();
+}
+
+// For the tests: 1 while the game stands still on its timer.
+extern "C" EMSCRIPTEN_KEEPALIVE int vostrel_still() { return vostrel::game && vostrel::game->still ? 1 : 0; }
 
 // For the page and its tests: the active scene's name ("" before the first).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_scene() {
@@ -157,6 +347,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_point_of(const char* path) {
     const vostrel::Vec2 pixel = g->engine->worldToScreen(p);
     answer = std::to_string(pixel.x) + "," + std::to_string(pixel.y);
     return answer.c_str();
+}
+
+// For the tests and the benchmark: a glide of the camera to the room at
+// `path` (as playtests name objects), as a tap on a way there starts one;
+// 1 when it started.
+extern "C" EMSCRIPTEN_KEEPALIVE int vostrel_glide_to(const char* path) {
+    auto* g = vostrel::game;
+    if (!g || !g->engine || !g->engine->scene()) return 0;
+    vostrel::CameraManager* camera = vostrel::CameraManager::Instance(*g->engine);
+    vostrel::SceneObject* room = g->engine->scene()->findByPath(path);
+    if (!camera || !room || !camera->IsMovementEnabled()) return 0;
+    camera->MoveToRoom(room);
+    return 1;
 }
 
 // Whether each frame's time includes its drawing (see frame()).

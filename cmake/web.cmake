@@ -51,3 +51,10 @@ target_link_options(vostrel_page PRIVATE
   --js-library ${CMAKE_SOURCE_DIR}/platform/web/web_library.js
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=vostrel_audio_helpers
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']")
+
+# The installable app's files, the offline worker (platform/web/service_worker.js)
+# and compressed copies of the large files, after every link of the page.
+set_property(TARGET vostrel_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/service_worker.js)
+add_custom_command(TARGET vostrel_page POST_BUILD
+  COMMAND node ${CMAKE_SOURCE_DIR}/scripts/web_package.mjs ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
+  VERBATIM)

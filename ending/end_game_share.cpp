@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "ending/share_buttons.h"
+#include "ending/share_count_address.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/services/http_client.h"
@@ -97,6 +98,15 @@ Routine EndGameShare::countRequest() {
             missingAddressReported_ = true;
             logWarning(base.empty() ? "EndGameShare: ShareCountServiceAddress is not set; the count is not asked"
                                     : "EndGameShare: no HTTP client is installed; the count is not asked");
+        }
+        co_return;
+    }
+    // A placeholder host cannot answer: as offline, without a request.
+    if (isPlaceholderAddress(base)) {
+        if (!missingAddressReported_) {
+            missingAddressReported_ = true;
+            logInfo("EndGameShare: ShareCountServiceAddress \"" + base +
+                    "\" is a placeholder host; the count is not asked");
         }
         co_return;
     }

@@ -1,8 +1,9 @@
 #include "core/game_scripts.h"
 #include "platform/scene_data/script_registry.h"
 #include "presentation/awaking.h"
-#include "presentation/pointer_scripts.h"
 #include "presentation/dialog_texts.h"
+#include "presentation/pointer_scripts.h"
+#include "presentation/screen_anchor.h"
 #include "presentation/screen_fit.h"
 #include "presentation/settings_panel.h"
 
@@ -10,6 +11,8 @@ namespace vostrel {
 void registerPresentationScripts(ScriptRegistry& registry) {
     registry.add<CanvasCameraScaler>("CanvasCameraScaler",
                                      "Makes the UI layer on its object measure in world units, as tall as the camera's view");
+    registry.add<ScreenAnchor>("ScreenAnchor",
+                               "Keeps its object at an offset from a corner of the screen, inside the edges the device covers");
     registry.add<FollowCamera>("FollowCamera", "Keeps its object at its starting offset from the camera rig");
     registry.add<CursorManager>("CursorManager", "Sets the pointer picture and its hot spot (not on phones and tablets)");
     registry.add<MouseManager>("MouseManager", "Drops a tap wave under the pointer at every press; the wave moves with the camera");

@@ -86,12 +86,22 @@ bool CameraManager::liesInSomeRoom(Vec2 at) const {
     return inView || !anyRoom;
 }
 
+void CameraManager::fitView() {
+    Camera* camera = object().cameraInSelfOrChildren();
+    const float aspect = engine().screen().aspect();
+    if (!camera || !(aspect > 0) || aspect == fittedAspect_) return;
+    if (fittedAspect_ == 0) contentSize_ = camera->orthographicSize;
+    fittedAspect_ = aspect;
+    camera->orthographicSize = std::max(kHalfVisibleWidth / aspect, contentSize_);
+}
+
+// A screen that changes its shape (a phone turned, a window resized) is
+// fitted again at once, from the size the scene gave the camera.
+void CameraManager::everyFrame() { fitView(); }
+
 void CameraManager::firstFrame() {
     Engine& e = engine();
-    if (Camera* camera = object().cameraInSelfOrChildren()) {
-        const float aspect = e.screen().aspect();
-        if (aspect > 0) camera->orthographicSize = std::max(kHalfVisibleWidth / aspect, camera->orthographicSize);
-    }
+    fitView();
 
     PreferenceStore& store = e.store();
     if (store.getInt(kRecordKey, 0) == 1 && recordUsable(store)) {

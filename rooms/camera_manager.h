@@ -62,6 +62,8 @@ public:
 
     // Fits the view, restores the record and subscribes to the saves.
     void firstFrame() override;
+    // Fits the view again when the screen's shape has changed.
+    void everyFrame() override;
     // As its object is being destroyed: the last save of the scene, if one is
     // pending; then (destroyed) it unsubscribes.
     void disabled() override;
@@ -78,6 +80,11 @@ protected:
 private:
     // Whether the stored camera position can be restored; reports when not.
     bool recordUsable(const PreferenceStore& store) const;
+    // At least 144 units of width in view, and never less height than the
+    // scene gave the camera (contentSize_), for the screen's shape now.
+    void fitView();
+    float contentSize_ = 0;
+    float fittedAspect_ = 0;  // the screen shape the view was fitted to; 0 before the first
     // Whether the camera standing at `at` would look into some room's view
     // (true in a scene without rooms).
     bool liesInSomeRoom(Vec2 at) const;

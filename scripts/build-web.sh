@@ -163,6 +163,6 @@ fi
 # --- the game -----------------------------------------------------------------
 emcmake cmake -S "$root" -B "$root/build-web" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DVOSTREL_TESTS=OFF -DVOSTREL_BENCH=OFF >/dev/null
+  -DVOSTREL_TESTS=OFF -DVOSTREL_BENCH=OFF -DVOSTREL_HARDENING=OFF >/dev/null
 cmake --build "$root/build-web" -j "$jobs"
 echo "built $root/build-web/index.html"

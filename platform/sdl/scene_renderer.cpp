@@ -110,8 +110,11 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         note(showing_, engine.worldToScreen({0, 0, 0}));
         note(showing_, engine.worldToScreen({1, 1, 0}));
     }
+    // What lies wholly off the screen (the rooms beside the one shown, with
+    // their flickering fires) changes nothing that is seen.
     for (const Item& item : items) {
         SceneObject& object = *item.object;
+        if (!item.label && offScreen(engine, object)) continue;
         note(showing_, item.object);
         note(showing_, item.label);
         note(showing_, object.position());
@@ -132,6 +135,7 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
     }
     for (SceneObject* object : lights) {
         const Light& l = *object->light();
+        if (lightOffScreen(engine, *object)) continue;
         note(showing_, object);
         note(showing_, object->position());
         note(showing_, object->worldScale());

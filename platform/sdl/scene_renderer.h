@@ -6,6 +6,7 @@
 // their sort order); inside each, by drawing layer, then order within the
 // layer, then tree order. This is the order the engine's click dispatch calls
 // "topmost", so what is drawn on top is what gets the click.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -59,6 +60,11 @@ public:
         opaqueFormat_ = opaque;
         alphaFormat_ = withAlpha;
     }
+    // How many times its own size a vector picture may be rasterised at, where
+    // it is drawn larger: 1 (the default) stretches it beyond its own size; a
+    // screen of more pixels than the window's size (a phone's page) asks for
+    // as many more, so that pictures stay sharp there.
+    void setVectorOversize(float times) { vectorOversize_ = std::max(1.0f, times); }
     // Statistics of the last draw, for tests and benchmarks.
     struct Stats {
         int sprites = 0;
@@ -169,6 +175,7 @@ private:
         uint64_t frame = 0;           // the last drawn frame that used it
     };
     std::unordered_map<StretchKey, Stretched, StretchKeyHash> stretched_;
+    float vectorOversize_ = 1;
     bool software_ = false;  // stretches are kept only for the software renderer
     SDL_Renderer* renderer_;
     std::filesystem::path contentDir_;

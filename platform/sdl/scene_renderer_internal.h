@@ -40,9 +40,14 @@ int drawnPixels(float extent, int screenExtent);
 // A whole vector picture of `ownW` x `ownH` pixels is rasterised at this size
 // for a box of `drawnW` x `drawnH` (0: its own size): in its own shape (the
 // rasteriser keeps it), at the scale that leaves neither side short of its
-// box, and never above its own size: a picture drawn larger is stretched, as
-// any other picture (a shade of a few pixels across the screen).
-void rasterSize(int ownW, int ownH, int drawnW, int drawnH, int& w, int& h);
+// box, and never above `oversize` times its own size: a picture drawn larger
+// is stretched, as any other picture (a shade of a few pixels across the screen).
+void rasterSize(int ownW, int ownH, int drawnW, int drawnH, float oversize, int& w, int& h);
+
+// A sprite whose picture is known to draw nothing on the screen.
+bool offScreen(Engine& engine, const SceneObject& object);
+// A light whose glow lies wholly off the screen (as the drawing reckons it).
+bool lightOffScreen(const Engine& engine, const SceneObject& object);
 
 // True when no pixel of the surface lets anything behind it show.
 bool allOpaque(const SDL_Surface* surface);

@@ -43,6 +43,15 @@ SDL_Texture* SceneRenderer::glow() {
     return glow_;
 }
 
+bool render_detail::lightOffScreen(const Engine& engine, const SceneObject& object) {
+    const Light& light = *object.light();
+    const Vec3 centre = object.position();
+    const Vec3 scale = object.worldScale();
+    if (!finite(centre) || !finite(scale) || !(light.radius > 0)) return false;
+    const float radius = light.radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    return !onScreen(screenBox(engine, centre, radius, radius, nullptr), engine.config().screen);
+}
+
 void SceneRenderer::drawLight(Engine& engine, SceneObject& object) {
     const Light& light = *object.light();
     float strength = light.intensity * light.color.a;

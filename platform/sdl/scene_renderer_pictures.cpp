@@ -59,14 +59,21 @@ bool render_detail::spriteBox(Engine& engine, const SceneObject& object, SDL_FRe
     return !sizeKnown || onScreen(box, engine.screen());
 }
 
+bool render_detail::offScreen(Engine& engine, const SceneObject& object) {
+    SDL_FRect box;
+    SDL_RendererFlip flip;
+    bool sizeKnown = false;
+    return !spriteBox(engine, object, box, flip, sizeKnown) && sizeKnown;
+}
+
 int render_detail::drawnPixels(float extent, int screenExtent) {
     return int(std::clamp(std::ceil(extent), 1.0f, float(std::clamp(2 * screenExtent, 1, 4096))));
 }
 
-void render_detail::rasterSize(int ownW, int ownH, int drawnW, int drawnH, int& w, int& h) {
+void render_detail::rasterSize(int ownW, int ownH, int drawnW, int drawnH, float oversize, int& w, int& h) {
     float scale = 1;
     if (drawnW > 0 && drawnH > 0 && ownW > 0 && ownH > 0)
-        scale = std::min(1.0f, std::max(float(drawnW) / float(ownW), float(drawnH) / float(ownH)));
+        scale = std::min(std::max(1.0f, oversize), std::max(float(drawnW) / float(ownW), float(drawnH) / float(ownH)));
     w = std::max(1, int(std::ceil(float(ownW) * scale)));
     h = std::max(1, int(std::ceil(float(ownH) * scale)));
 }
@@ -104,7 +111,7 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
     // cell of one is cut from the picture at its own size.
     if (pixels->isVector() && picture->region.empty()) {
         int w = 0, h = 0;
-        rasterSize(pixels->vectorWidth(), pixels->vectorHeight(), drawnWidth, drawnHeight, w, h);
+        rasterSize(pixels->vectorWidth(), pixels->vectorHeight(), drawnWidth, drawnHeight, vectorOversize_, w, h);
         if (needsRaster(cached, w, h)) {
             SDL_Surface* raster = nullptr;
             SDL_Surface* converted = nullptr;  // the raster in its texture's format, when made ahead

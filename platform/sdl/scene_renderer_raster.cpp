@@ -82,7 +82,7 @@ void SceneRenderer::rasteriseAhead(Engine& engine, const std::vector<SceneObject
         if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.pixels == pixels; })) continue;
         int w = 0, h = 0;
         rasterSize(pixels->vectorWidth(), pixels->vectorHeight(), drawnPixels(box.w, screen.width),
-                   drawnPixels(box.h, screen.height), w, h);
+                   drawnPixels(box.h, screen.height), vectorOversize_, w, h);
         auto cached = textures_.find(pixels);
         if (cached != textures_.end() && !needsRaster(cached->second, w, h)) continue;
         Job job;

@@ -166,6 +166,7 @@ public:
         if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         audio_ = std::make_shared<SdlAudio>(options.audio);
         scene_ = std::make_unique<SceneRenderer>(renderer_, options.contentDir);
+        scene_->setVectorOversize(vectorOversize_);
         formats_ = frameFormats(window_, renderer_);
         scene_->setTextureFormats(formats_.frame, formats_.pictures);
         media_ = std::make_shared<SdlMediaLoader>();
@@ -226,6 +227,10 @@ public:
 
         InputState input = pollEvents();
         if (closed_) return false;
+        if (paused_) {
+            dt = 0;
+            input = InputState{};
+        }
         if (engine.keepScreenAwake() != screenAwake_) {
             screenAwake_ = engine.keepScreenAwake();
             if (*screenAwake_)
@@ -236,12 +241,23 @@ public:
         // A frame that would look as the last one is neither drawn nor
         // presented; the logic above still ran, and the loop sleeps instead.
         const bool presented = frame(engine, dt, input, mousePosition_, mouseInside_, !redraw_);
+        presented_ = presented;
         redraw_ = false;
         pace(engine, now, presented);
         return !closed_ && !engine.quitRequested();
     }
 
     void redraw() override { redraw_ = true; }
+    bool presented() const override { return presented_; }
+
+    void setPaused(bool paused) override {
+        if (paused == paused_) return;
+        paused_ = paused;
+        audio_->setPaused(paused || minimized_);
+        // Input held when the pause began is let go, not kept for after it.
+        pointerHeld_ = false;
+        finger_.reset();
+    }
 
     void stepFrame(Engine& engine, double dt, const InputState& input) override {
         frame(engine, dt, input, input.pointerPosition, true, false);
@@ -483,7 +499,7 @@ private:
                 case SDL_WINDOWEVENT_SHOWN:
                     redraw_ = true;
                     minimized_ = false;
-                    audio_->setPaused(false);
+                    audio_->setPaused(paused_);
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
@@ -503,7 +519,7 @@ private:
             case SDL_APP_DIDENTERFOREGROUND:
                 redraw_ = true;
                 minimized_ = false;
-                audio_->setPaused(false);
+                audio_->setPaused(paused_);
                 break;
             case SDL_KEYDOWN: {
                 if (e.key.repeat) break;
@@ -589,14 +605,22 @@ private:
         return {std::clamp(x, 0.0f, 1.0f) * float(s.width), std::clamp(y, 0.0f, 1.0f) * float(s.height)};
     }
 
-    // Where the host scales the drawing up to the window's size on screen (a
-    // browser page's canvas), a window larger than the budget draws fewer
-    // pixels at the same shape. Every pixel of a frame costs the same here,
-    // so this bounds the frame's time on large screens.
+    // Where the host scales the drawing to the window's size on screen (a
+    // browser page's canvas), the window is drawn at the host's pixels per
+    // window pixel, and one larger than the budget draws fewer pixels at the
+    // same shape. Every pixel of a frame costs the same here, so this bounds
+    // the frame's time on large screens. `width` x `height` is the window's
+    // size as the host lays it out.
     void keepWithinPixelBudget(int width, int height) {
+        if (width <= 0 || height <= 0) return;
+        double k = options_.pixelRatio ? options_.pixelRatio() : 1.0;
+        if (!(k > 0) || !std::isfinite(k)) k = 1;
         const double budget = double(options_.maxDrawPixels);
-        if (budget <= 0 || width <= 0 || height <= 0 || double(width) * height <= budget) return;
-        const double k = std::sqrt(budget / (double(width) * height));
+        const double area = double(width) * height * k * k;
+        if (budget > 0 && area > budget) k *= std::sqrt(budget / area);
+        vectorOversize_ = float(std::max(1.0, k));
+        if (scene_) scene_->setVectorOversize(vectorOversize_);
+        if (k == 1) return;
         SDL_SetWindowSize(window_, std::max(1, int(width * k)), std::max(1, int(height * k)));
     }
 
@@ -647,9 +671,11 @@ private:
     std::shared_ptr<FullScreenSwitch> fullScreen_;  // the engine's switch while attached  // the size to go back to after full screen
     bool video_ = false, ttf_ = false, vsync_ = false;
     bool drawn_ = false, reportedTarget_ = false;
-    bool closed_ = false, minimized_ = false;
+    bool closed_ = false, minimized_ = false, paused_ = false;
+    bool presented_ = false;  // the last runFrame drew and presented a frame
     bool redraw_ = true;  // the window needs its picture again whatever the scene shows
     bool overlayDrawn_ = false;
+    float vectorOversize_ = 1;  // the pixel ratio the window is drawn at, where over one
     uint64_t framesDrawn_ = 0;
     RendererChoice rendererChoice_;
     bool inspectingClick_ = false;  // the left button is down for the inspector, not the game

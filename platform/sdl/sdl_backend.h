@@ -14,6 +14,7 @@
 //   backend->detach(engine);
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,11 @@ struct BackendOptions {
                                      // renderer_choice.h); VOSTREL_RENDERER wins over it
     int maxDrawPixels = 0;           // 0: the window's own size; else, where the host scales the
                                      // drawing up (a browser page), at most this many pixels drawn
+    // Where the host shows a window pixel with more pixels of its screen (a
+    // browser page: the device's pixel ratio), how many along each side; the
+    // window is then drawn at that many pixels (within maxDrawPixels) and its
+    // vector pictures rasterised for them. Empty: one, as a desktop window.
+    std::function<double()> pixelRatio;
 };
 
 // The spot of a w x h pointer picture that a colour cursor can take as its
@@ -74,6 +80,13 @@ public:
     // loop waits for the engine's target frame rate. False once the player
     // closed the window or the engine asked to quit.
     virtual bool runFrame(Engine& engine) = 0;
+    // While paused (a page hidden, a phone held the wrong way), runFrame still
+    // follows the window (its size, its visibility) and draws what changed,
+    // but the engine steps by no time and gets no input, and sound is held.
+    virtual void setPaused(bool paused) = 0;
+    // Whether the last runFrame drew and presented a frame (it does not when
+    // the picture would be the same as the last one).
+    virtual bool presented() const = 0;
     // The next runFrame draws and presents whatever the scene shows (for
     // benchmarks of drawn frames; a changed window asks for it itself).
     virtual void redraw() = 0;

@@ -63,6 +63,12 @@ def items_bar():
     return bar
 
 
+def corner(name, x, y):
+    """Holds a HUD control at (x, y) from a corner of the screen (y up),
+    inside the edges a phone covers; (x, y) is where the 144 x 81 view puts it."""
+    return sc("ScreenAnchor", corner=name, offset=[x, y])
+
+
 def game_scene(kinds):
     awaking = "Awaking" in kinds
     rooms = [start_room(awaking), kitchen_room(), mouse_house_room(), study_room(), boathouse_room(), cove_room(),
@@ -81,19 +87,22 @@ def game_scene(kinds):
         # it while the camera is held, a page is read or the room hides it
         # (after the cog in tree order, so both agree in every frame).
         obj("MenuButton", id="menuButton", pos=(-64 * u, 33 * u), pic="cog", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
-            scripts=[sc("ReturnToMenu")], children=[
+            scripts=[sc("ReturnToMenu"), corner("TopLeft", 8, -7.5)], children=[
                 obj("SettingsButton", pos=(10 * u, 0), pic="settings", size=(9 * u, 9 * u), layer="UI",
                     click=(9 * u, 9 * u), scripts=[sc("SettingsButton", sound=snd("click"), showWith="menuButton")])]),
         obj("BackButton", pos=(-64 * u, 33 * u), pic="back", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
-            scripts=[sc("BackButton", hintsRoom="hints")]),
+            scripts=[sc("BackButton", hintsRoom="hints"), corner("TopLeft", 8, -7.5)]),
         # Beside the cog and the back button, a phone's finger wide apart from them.
         obj("HotspotsButton", id="hotspotsButton", pos=(-53 * u, 33 * u), pic="eye", size=(9 * u, 9 * u), layer="UI",
-            click=(9 * u, 9 * u), scripts=[sc("ShowHotspotsButton")]),
+            click=(9 * u, 9 * u), scripts=[sc("ShowHotspotsButton"), corner("TopLeft", 19, -7.5)]),
         obj("Hourglass", pic="hourglass", size=(8 * u, 10 * u), layer="UI", order=20, scripts=[sc("Hourglass")]),
         obj("Selection", id="selection", active=False, pic="slot", size=(10.5 * u, 10.5 * u), layer="UI", order=1),
-        obj("SelectedItemText", id="selectedText", pos=(-17 * u, -24 * u), text=label("", 3.2 * u, layer="UI", box=(30 * u, 4.5 * u))),
+        obj("SelectedItemText", id="selectedText", pos=(-17 * u, -24 * u), text=label("", 3.2 * u, layer="UI", box=(30 * u, 4.5 * u)),
+            scripts=[corner("BottomLeft", 55, 16.5)]),
         obj("InventoryBar", id="bar", pos=(-67 * u, -33 * u),
-            scripts=[sc("Items", offset=10 * u, selectionBackground="selection", newItemEffect="newItemEffect",
+            # Placed first, so that the selection's highlight follows the bar within the frame.
+            scripts=[corner("BottomLeft", 5, 7.5),
+                     sc("Items", offset=10 * u, selectionBackground="selection", newItemEffect="newItemEffect",
                         selectedItemText="selectedText", FlyingItem="flying")],
             children=items_bar()),
         obj("Eyes", needs=["Awaking"], scripts=[sc("Awaking", top="topLid", bottom="bottomLid", toEnable=start_clicks)], children=[
@@ -107,7 +116,7 @@ def game_scene(kinds):
             children=[obj("Camera", id="camera", parts={"camera": {"orthographicSize": 40.5}})]),
         obj("Follower", pos=(-0.1, 0.1), scripts=[sc("FollowCamera", camera="rig")], children=[
             obj("HintButton", id="hintButton", pos=(62, 30), pic="hint_button", size=(12, 12), layer="UI", order=5,
-                click=(12, 12), scripts=[sc("HintButton", hintsRoom="hints")], children=[
+                click=(12, 12), scripts=[sc("HintButton", hintsRoom="hints"), corner("TopRight", -10, -10.5)], children=[
                     # Under water without the sea heart the player runs out of air. It
                     # lives under the hint button so that a visit to the logbook, which
                     # hides the button, pauses the count and starts it afresh on return.

@@ -248,3 +248,70 @@ INSTANTIATE_TEST_SUITE_P(Screens, SmallScenesDraw,
 
 }  // namespace
 }  // namespace vostrel
+
+namespace vostrel {
+namespace {
+
+// A tap target must be at least 44 CSS pixels across on a phone held
+// sideways (844 x 390): 9 world units of the 81-unit-high view.
+constexpr int kPhoneWidth = 844, kPhoneHeight = 390;
+constexpr float kSmallestTapPixels = 9.0f * kPhoneHeight / 81.0f;
+
+// Every click area of a scene, shown or not yet, as the phone draws it.
+std::vector<std::string> smallTapTargets(Engine& engine) {
+    std::vector<std::string> small;
+    engine.scene()->forEach([&](SceneObject& o) {
+        const ClickArea* area = o.clickArea();
+        if (!area || !area->enabled) return;
+        const Vec3 p = o.position();
+        const Vec3 s = o.worldScale();
+        const Vec2 a = engine.worldToScreen({p.x - std::abs(area->size.x * s.x) / 2, p.y + std::abs(area->size.y * s.y) / 2, 0});
+        const Vec2 b = engine.worldToScreen({p.x + std::abs(area->size.x * s.x) / 2, p.y - std::abs(area->size.y * s.y) / 2, 0});
+        const float w = std::abs(b.x - a.x), h = std::abs(b.y - a.y);
+        if (std::min(w, h) + 0.01f >= kSmallestTapPixels) return;
+        char size[64];
+        std::snprintf(size, sizeof size, "%.0fx%.0f px", w, h);
+        small.push_back(engine.activeSceneName() + ":" + o.path() + " " + size);
+    });
+    return small;
+}
+
+// Targets the content still draws smaller, waiting for it to grow them (in
+// scripts/make_scenes.py); one that has grown must leave the list, and any
+// other target under the size fails, named with its size.
+const std::set<std::string> kWaitingToGrow = {
+    "Startup:ConsentDialog/PrivacyPolicyLink", "Startup:ConsentDialog/TermsLink", "Menu:Ui/Buttons/ResetBtn",
+    "Menu:Ui/Buttons/ExitBtn", "Menu:Ui/Outreach/RateUs", "Menu:Ui/Outreach/Facebook", "Menu:Ui/Outreach/Twitter",
+    "Menu:Ui/Outreach/StayInTouch", "Menu:Ui/Share", "Menu:Ui/Love", "Love:Ui/StayInTouch",
+    "Game:Rooms/Start/ChestOpen/Key", "Game:Rooms/Kitchen/Hob", "Game:Rooms/Kitchen/StudyKey",
+    "Game:Rooms/Study/Shelf/Book1Out", "Game:Rooms/Study/Shelf/Book2Out", "Game:Rooms/Study/Shelf/Book3Out",
+    "Game:Rooms/Study/Shelf/Book4Out", "Game:Rooms/Study/Shelf/Book5Out", "Game:Rooms/Study/Drawer",
+    "Game:Rooms/Study/DrawerOpen/Mirror", "Game:Rooms/Boathouse/Net/SeaHeart", "Game:Rooms/Boathouse/Net/RopeAcross",
+    "Game:Rooms/Boathouse/Net/RopeDown", "Game:Rooms/Boathouse/Net/Knot/Grip", "Game:Rooms/Cove/Driftwood",
+    "Game:Rooms/Cove/Shell",
+};
+
+TEST(TapTargets, EveryTargetIsAFingerWideOnAPhoneHeldSideways) {
+    std::vector<std::string> small, grown;
+    std::set<std::string> stillSmall;
+    for (const char* scene : {"Startup", "Menu", "Love", "Game"}) {
+        GameOnScreen game(kPhoneWidth, kPhoneHeight, scene, std::string("taps-") + scene);
+        ASSERT_TRUE(game.engine) << game.error;
+        for (int i = 0; i < 30; ++i) game.driver->frame(*game.engine, 1.0 / 60, {});
+        ASSERT_EQ(game.engine->activeSceneName(), scene);
+        for (auto& target : smallTapTargets(*game.engine)) {
+            const std::string name = target.substr(0, target.rfind(' ', target.rfind(' ') - 1));
+            if (kWaitingToGrow.count(name)) stillSmall.insert(name);
+            else small.push_back(std::move(target));
+        }
+    }
+    for (const auto& name : kWaitingToGrow)
+        if (!stillSmall.count(name)) grown.push_back(name);
+    EXPECT_TRUE(small.empty()) << "tap targets under " << kSmallestTapPixels << " CSS px on a " << kPhoneWidth << "x"
+                               << kPhoneHeight << " phone:\n" << ::testing::PrintToString(small);
+    EXPECT_TRUE(grown.empty()) << "these targets are a finger wide now; take them off kWaitingToGrow: "
+                               << ::testing::PrintToString(grown);
+}
+
+}  // namespace
+}  // namespace vostrel

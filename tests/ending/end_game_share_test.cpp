@@ -71,7 +71,7 @@ public:
             state += find(std::string("Rooms/Attic/") + name)->activeSelf() ? '1' : '0';
         return state;
     }
-    std::string countAddress() { return "https://count.example.test/shares/" + counter().shareId() + ".json"; }
+    std::string countAddress() { return "https://count.localhost/shares/" + counter().shareId() + ".json"; }
 };
 
 TEST_F(EndGameShareTest, TheShareIdIsMadeOnceKeptAndRenewedAfterAReset) {
@@ -123,6 +123,37 @@ TEST_F(EndGameShareTest, OneRequestAtStartThenEveryFiveSecondsInTheRoomOnly) {
     enter("Hall");
     runFor(20);
     EXPECT_LE(http->asked.size(), 5u);  // at most the poll that was already due
+}
+
+// An address that is empty or on a host reserved never to resolve makes no
+// request at all: the counter stands as offline.
+TEST_F(EndGameShareTest, APlaceholderOrEmptyAddressAsksNothing) {
+    struct Case {
+        const char* address;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"https://shares.vostrel.example", false},
+        {"https://count.invalid/", false},
+        {"http://user@count.test:8080", false},
+        {"https://COUNT.EXAMPLE.", false},
+        {"https://example", false},
+        {"https://count.localhost", true},
+        {"http://127.0.0.1:9", true},
+        {"https://example.com", true},
+        {"https://test.vostrel.net", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        config.settings["ShareCountServiceAddress"] = c.address;
+        restartWithServices();
+        loadCounter();
+        enter("Attic");
+        runFor(6);
+        EXPECT_EQ(!http->asked.empty(), c.asked);
+        if (!c.asked) EXPECT_EQ(lists(), "10000");
+    }
 }
 
 TEST_F(EndGameShareTest, StartingInTheRoomAsksTwiceInTheFirstFrame) {

@@ -63,7 +63,7 @@ public:
         config.dataDir = dataDir;
         config.settings = {{"GamePageAddress", "https://example.test/game"},
                            {"ShareLandingPageAddress", "https://example.test/help"},
-                           {"ShareCountServiceAddress", "https://count.example.test"}};
+                           {"ShareCountServiceAddress", "https://count.localhost"}};
         restartWithServices();
     }
     ~ShareFixture() override {

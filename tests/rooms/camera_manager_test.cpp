@@ -67,6 +67,29 @@ TEST_F(CameraTest, TheViewShowsAtLeast144UnitsOfWidth) {
     }
 }
 
+// Turned mid-game, the view is fitted again within the frame, from the size
+// the scene gave the camera, never from the last fit.
+TEST_F(CameraTest, TurningTheScreenFitsTheViewAgainAtOnce) {
+    config.screen = {720, 1280};
+    makeEngine(std::make_unique<WriteLogStore>());
+    loadGame([&](Scene& s) {
+        addCameraRig(s);
+        s.roots().front()->child(0)->camera()->orthographicSize = 40.5f;  // as the game's scene
+    });
+    Camera& camera = *find("CameraRig/Camera")->camera();
+    EXPECT_FLOAT_EQ(camera.orthographicSize, 128);
+    struct Case {
+        int width, height;
+        float expected;
+    };
+    for (const Case& c : {Case{1280, 720, 40.5f}, Case{844, 390, 40.5f}, Case{820, 1180, 103.6098f},
+                          Case{720, 1280, 128}}) {
+        engine().screen() = {c.width, c.height};
+        step();
+        EXPECT_NEAR(camera.orthographicSize, c.expected, 1e-3) << c.width << "x" << c.height;
+    }
+}
+
 // Glides run at MoveSpeed whatever their direction: 300 units at 150 take 2 s.
 TEST_F(CameraTest, AGlideTakesItsDistanceOverTheSpeed) {
     struct Case {

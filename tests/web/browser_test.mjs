@@ -6,7 +6,8 @@
 // the HTTP client keeps the desktop client's rules.
 //
 //   node tests/web/browser_test.mjs BUILD_WEB_DIR NODE_MODULES_DIR
-// Exit status 0 passed, 1 failed, 77 skipped (no build or no browser).
+// Exit status 0 passed, 1 failed, 77 skipped (no build or no browser; a
+// failure where VOSTREL_WEB_REQUIRED=1).
 import fs from "node:fs";
 import path from "node:path";
 import { decodePng } from "./png.mjs";
@@ -14,7 +15,13 @@ import { findChromium, freshProfile, frames, launch, loadPuppeteer, pointOf, ser
   from "./page.mjs";
 
 const [buildDir, nodeDir] = process.argv.slice(2);
-const skip = (why) => { console.log(`SKIPPED: ${why}`); process.exit(77); };
+// Where the web game is required (CI sets VOSTREL_WEB_REQUIRED=1) a missing
+// part fails the test instead.
+const skip = (why) => {
+  const required = process.env.VOSTREL_WEB_REQUIRED === "1";
+  console.log(`${required ? "FAILED" : "SKIPPED"}: ${why}`);
+  process.exit(required ? 1 : 77);
+};
 if (!buildDir || !fs.existsSync(path.join(buildDir, "index.html")))
   skip(`no web build at ${buildDir || "(none given)"}; scripts/build-web.sh makes one`);
 const chromium = findChromium();
@@ -60,7 +67,8 @@ let failed = false;
 try {
   const page = await browser.newPage();
   page.on("pageerror", (e) => errors.push(String(e)));
-  await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true });
+  // A phone held sideways (upright, the page asks to turn it: tests/web/phone_test.mjs).
+  await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
   await page.goto(url, { waitUntil: "load" });
 
   await waitForScene(page, "Startup", 60000);
@@ -91,24 +99,27 @@ try {
   if (!(looks(menu).colours > 8 && change > 0.05)) throw new Error(`the menu is not drawn (${change} changed)`);
   console.log("accepted with a click; the menu is drawn");
 
-  // The canvas follows the page: turned to landscape, and on a page larger
-  // than the pixel budget, drawn smaller at the page's shape.
-  const canvasAfter = async (width, height) => {
-    await page.setViewport({ width, height, hasTouch: true, isMobile: true });
+  // The canvas follows the page and is backed by its device pixels (CSS size
+  // x devicePixelRatio): turned to landscape, on a desktop-sized page, and on
+  // a tablet past the budget of drawn pixels, drawn smaller at the page's shape.
+  const budget = 4000000;
+  const canvasAfter = async (width, height, scale) => {
+    await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: true, isMobile: true });
     await frames(page, 20);
     return page.evaluate(() => {
       const c = Module.canvas, box = c.getBoundingClientRect();
       return { width: c.width, height: c.height, cssWidth: box.width, cssHeight: box.height };
     });
   };
-  for (const [width, height] of [[844, 390], [1280, 720], [390, 844]]) {
-    const c = await canvasAfter(width, height);
+  for (const [width, height, scale] of [[390, 844, 3], [1280, 720, 1], [1180, 820, 2], [844, 390, 3]]) {
+    const c = await canvasAfter(width, height, scale);
     if (c.cssWidth !== width || c.cssHeight !== height)
       throw new Error(`at ${width}x${height} the canvas covers ${c.cssWidth}x${c.cssHeight} of the page`);
-    const whole = width * height <= 460800;
-    if (whole ? c.width !== width || c.height !== height
-              : c.width * c.height > 460800 || Math.abs(c.width / c.height - width / height) > 0.01)
-      throw new Error(`at ${width}x${height} the canvas draws ${c.width}x${c.height}`);
+    const whole = width * height * scale * scale <= budget;
+    if (whole ? c.width !== width * scale || c.height !== height * scale
+              : c.width * c.height > budget || c.width * c.height < 0.95 * budget ||
+                Math.abs(c.width / c.height - width / height) > 0.01)
+      throw new Error(`at ${width}x${height} x${scale} the canvas draws ${c.width}x${c.height}`);
   }
   console.log("the canvas fills the page in both orientations");
 

@@ -9,7 +9,8 @@ import { createRequire } from "node:module";
 
 const types = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".png": "image/png",
+  ".data": "application/octet-stream", ".png": "image/png", ".svg": "image/svg+xml", ".ico": "image/x-icon",
+  ".webmanifest": "application/manifest+json",
 };
 
 // A static server for `root` on a free port of 127.0.0.1 only. `routes`

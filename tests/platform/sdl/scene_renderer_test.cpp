@@ -4,11 +4,13 @@
 // plain drawing shows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
 #include "platform/pointer.h"
+#include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_media_loader.h"
 #include "tests/platform/sdl/sdl_test_support.h"
 
@@ -166,6 +168,65 @@ TEST(SceneRenderer, OpaquePicturesShowOpaqueFadedAndAsThePointer) {
     ASSERT_TRUE(backend.capture(dir / "pointer.png"));
     Frame f(dir / "pointer.png");
     EXPECT_TRUE(near(f.at(110, 110), {0, 0, 255, 255})) << str(f.at(110, 110));
+}
+
+}  // namespace
+}  // namespace vostrel
+
+namespace vostrel {
+namespace {
+
+// A frame is drawn only when what it shows changes: a flickering light and
+// a sprite that changes colour in a room beside the one shown change
+// nothing on the screen; the same on the screen, or coming onto it, do.
+TEST(SceneRenderer, ChangesOffTheScreenDrawNoFrame) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    {
+        SceneRenderer drawing(renderer, {});
+        EngineConfig config;
+        config.screen = {64, 64};
+        Engine engine(config);
+        engine.registerScene("Rooms", [](Scene& scene) {
+            scene.createObject("Camera").addCamera().orthographicSize = 5;
+            auto& here = scene.createObject("Here");
+            here.addSprite().size = {2, 2};
+            auto& beside = scene.createObject("Beside");
+            beside.setLocalPosition({300, 0, 0});
+            beside.addSprite().size = {2, 2};
+            auto& fire = scene.createObject("Fire");
+            fire.setLocalPosition({300, 0, 0});
+            fire.addLight().radius = 5;
+            return true;
+        });
+        engine.loadScene("Rooms");
+        engine.step(1.0 / 60, {});
+        ASSERT_TRUE(drawing.draw(engine, {}, false, true));
+        EXPECT_FALSE(drawing.draw(engine, {}, false, true)) << "nothing changed";
+        Scene& scene = *engine.scene();
+        struct Case {
+            const char* what;
+            std::function<void()> change;
+            bool drawn;
+        };
+        const Case cases[] = {
+            {"a light beside flickers", [&] { scene.findByPath("Fire")->light()->intensity = 1.4f; }, false},
+            {"a sprite beside changes colour", [&] { scene.findByPath("Beside")->sprite()->color = {1, 0, 0, 1}; }, false},
+            {"the sprite here changes colour", [&] { scene.findByPath("Here")->sprite()->color = {0, 1, 0, 1}; }, true},
+            {"the sprite beside comes onto the screen", [&] { scene.findByPath("Beside")->setLocalPosition({3, 0, 0}); },
+             true},
+            {"the light comes onto the screen", [&] { scene.findByPath("Fire")->setLocalPosition({-3, 0, 0}); }, true},
+            {"and flickers there", [&] { scene.findByPath("Fire")->light()->intensity = 0.9f; }, true},
+            {"the sprite leaves the screen", [&] { scene.findByPath("Beside")->setLocalPosition({300, 0, 0}); }, true},
+        };
+        for (const Case& c : cases) {
+            c.change();
+            EXPECT_EQ(drawing.draw(engine, {}, false, true), c.drawn) << c.what;
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace

@@ -257,6 +257,41 @@ TEST_F(WindowInput, SoundHoldsWhileTheWindowIsMinimised) {
     Mix_HaltChannel(-1);
 }
 
+// Paused (a page hidden, a phone held upright), frames go on for the window
+// but the game neither moves on nor gets taps, and its sound holds; a press
+// held as the pause began is let go.
+TEST_F(WindowInput, WhilePausedTheGameStandsStillAndHearsNothing) {
+    auto dir = scratchDir("pause");
+    writeFile(dir / "long.wav", wavBytes(2.0));
+    std::string error;
+    SoundClip clip = backend_.media().loadSound(dir / "long.wav", "long.wav", error);
+    ASSERT_TRUE(clip) << error;
+    const Vec2 at = button();
+    frameWith({mouseButton(SDL_MOUSEBUTTONDOWN, at.x, at.y)});
+    EXPECT_EQ(clicks_, 1);
+    engine_->services().get<AudioOutput>()->playOneShot(clip, 1);
+    const bool mixer = Mix_Playing(-1) != 0;
+    backend_.setPaused(true);
+    const double time = engine_->time();
+    SDL_Delay(20);
+    const InputState& paused = frameWith({mouseButton(SDL_MOUSEBUTTONDOWN, at.x, at.y)});
+    EXPECT_FALSE(paused.pointerPressed);
+    EXPECT_FALSE(paused.pointerHeld);
+    EXPECT_EQ(clicks_, 1);
+    EXPECT_EQ(engine_->time(), time);
+    if (mixer) EXPECT_EQ(Mix_Paused(-1), Mix_Playing(-1));
+    backend_.setPaused(false);
+    SDL_Delay(20);
+    const InputState& after = frameWith({});
+    EXPECT_FALSE(after.pointerHeld) << "the press from before the pause is not held on";
+    EXPECT_GT(engine_->time(), time);
+    if (mixer) EXPECT_EQ(Mix_Paused(-1), 0);
+    frameWith({mouseButton(SDL_MOUSEBUTTONUP, at.x, at.y)});
+    frameWith({mouseButton(SDL_MOUSEBUTTONDOWN, at.x, at.y)});
+    EXPECT_EQ(clicks_, 2);
+    Mix_HaltChannel(-1);
+}
+
 TEST_F(WindowInput, GameTimeIsTheTimeBetweenFramesCappedAfterAStallAndPacedToTheTargetRate) {
     SDL_Window* window = windowTitled("Vostrel");
     ASSERT_NE(window, nullptr);
