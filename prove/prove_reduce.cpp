@@ -24,7 +24,7 @@ namespace {
 
 // The camera record and the room the logbook returns to are where the
 // player is, not how far the puzzle has gone: the reduction leaves them out
-// of every footprint (docs/prove.md, "Rooms").
+// of every footprint (docs/prove.md, "Order-free steps searched once", on rooms).
 const std::string kCameraKey = "SaveSate-Camera";
 
 // The camera's room: where the player is.
