@@ -48,6 +48,36 @@ TEST(ProveReduced, ThreeChainsWithSixOptionalCoinsProveInASmallFractionOfTheStat
     EXPECT_TRUE(r.noReturn.empty());
 }
 
+TEST(ProveReduced, ChainsInThreeRoomsProveInASmallFractionOfTheFullSearchWithItsVerdicts) {
+    // Each chain in a room of its own, the coins dealt out beside them, an
+    // arrow in each room to the next: every step is a walk away from the
+    // others, and the walks change only where the player is.
+    const fs::path dir = chainsDir("rooms");
+    testing::writeChainsFixture(dir, 3, 4, 3, {}, 3);
+    ProveOptions options;
+    options.contentDir = dir;
+    options.goal = testing::chainsGoal(3);
+    options.jobs = 8;
+    options.progress = false;
+    options.compare = true;
+    std::vector<std::string> faults;
+    auto content = Content::read(dir, faults);
+    ASSERT_TRUE(faults.empty()) << faults.front();
+    const ProveResult reduced = prove(options, content, registry());
+    options.compare = false;
+    options.full = true;
+    const ProveResult full = prove(options, content, registry());
+    fs::remove_all(dir);
+    ASSERT_TRUE(reduced.passed()) << summaryText(reduced);
+    ASSERT_TRUE(full.passed()) << summaryText(full);
+    EXPECT_TRUE(reduced.reduced);
+    EXPECT_TRUE(reduced.verdictDifferences.empty()) << summaryText(reduced);
+    // The full search: 5^3 mixes of the steps by 2^3 of the coins, in each of three rooms.
+    EXPECT_GT(full.states.size(), 5u * 5 * 5 * 8 * 3) << summaryText(full);
+    EXPECT_LT(reduced.states.size() * 5, full.states.size()) << summaryText(reduced);
+    EXPECT_EQ(reduced.coinsFound.size(), 3u);
+}
+
 std::vector<std::string> whats(const std::vector<ProveFinding>& findings) {
     std::vector<std::string> out;
     for (const auto& f : findings) out.push_back(f.what);
