@@ -1,6 +1,6 @@
 #pragma once
 // Playtests: scripts that drive the game frame by frame and check what it
-// does. One command per line; "#" starts a comment. See docs/content.md.
+// does. One command per line; "#" starts a comment. See docs/content-playtests.md.
 //
 //   start Game
 //   tap Rooms/Kitchen/Door        # or  tap #door

@@ -8,22 +8,34 @@
 // docs/prove.md ("Order-free steps searched once") says why the verdicts hold.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "hints/hints_system.h"
 #include "prove/prove_search.h"
 
 namespace vostrel::prove_search {
 
 namespace {
 
-// The camera record is one key for the reduction: a move writes all of it.
+// The camera record and the room the logbook returns to are where the
+// player is, not how far the puzzle has gone: the reduction leaves them out
+// of every footprint (docs/prove.md, "Order-free steps searched once", on rooms).
 const std::string kCameraKey = "SaveSate-Camera";
 
-std::string footprintKey(const std::string& key) {
-    return key.rfind(kCameraKey, 0) == 0 ? kCameraKey : key;
+// The camera's room: where the player is.
+std::string roomOf(const StoreValues& values) {
+    auto it = values.find("SaveSate-Camera-Room");
+    const std::string* name = it == values.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return name ? *name : "";
+}
+
+bool isLocationKey(const std::string& key) {
+    return key.rfind(kCameraKey, 0) == 0 || key == HintsSystem::ReturnToKey;
 }
 
 // The keys an object and its parents are saved under ("Rooms/Hall/Box[1]"
@@ -48,7 +60,7 @@ void addPathKeys(std::set<std::string>& out, const std::string& path) {
 }
 
 std::set<std::string> readsOf(const Action& a, const GameFacts& facts) {
-    std::set<std::string> out{kCameraKey};
+    std::set<std::string> out;
     switch (a.kind) {
         case Action::Kind::Tap: addPathKeys(out, a.target); break;
         case Action::Kind::Use:
@@ -76,6 +88,7 @@ struct Effect {
     std::set<std::string> keys;
     bool enabled = false;
     bool visible = false;
+    bool moved = false;  // the camera or the logbook's return room changed
 };
 
 Effect effectOf(const StoreValues& from, bool fromGoal, const std::vector<bool>& fromStages, const Outcome& o,
@@ -102,7 +115,8 @@ Effect effectOf(const StoreValues& from, bool fromGoal, const std::vector<bool>&
         const std::string vb = ib == o.values.end() ? "(none)" : describeStoreValue(ib->second);
         if (va == vb) continue;
         e.text += key + "=" + vb + "\n";
-        e.keys.insert(footprintKey(key));
+        if (isLocationKey(key)) e.moved = true;
+        else e.keys.insert(key);
     }
     for (const auto& c : o.coins) {
         e.text += "found " + c + "\n";
@@ -122,20 +136,28 @@ Effect effectOf(const StoreValues& from, bool fromGoal, const std::vector<bool>&
 // change what it would do). And so on from those.
 class Dependence {
 public:
-    explicit Dependence(const Footprints& f) : f_(f) {
+    // The walks (moves that change only where the player is) are left out:
+    // they are followed from every state.
+    explicit Dependence(const Footprints& f) : f_(f), rooms_(!f.moves.empty()) {
         for (const auto& [label, keys] : f.writes)
-            for (const auto& k : keys) writers_[k].insert(label), touchers_[k].insert(label);
+            if (!f.location(label))
+                for (const auto& k : keys)
+                    if (!f.bound(k)) writers_[k].insert(label), touchers_[k].insert(label);
         for (const auto& [label, keys] : f.reads) {
-            for (const auto& k : keys) touchers_[k].insert(label);
+            if (f.location(label)) continue;
+            for (const auto& k : keys)
+                if (!f.bound(k)) touchers_[k].insert(label);
             if (label == "wait") waits_.insert(label);
         }
-        for (const auto& [a, b] : f.clash) changes_[a].insert(b), changedBy_[b].insert(a);
+        for (const auto& [a, b] : f.clash)
+            if (!f.location(a) && !f.location(b)) changes_[a].insert(b), changedBy_[b].insert(a);
     }
 
     // With `stop`, growing ends (and `stopped` is set) once the set holds an
     // enabled action that is visible, or every enabled action: it is of no use then.
     std::set<std::string> closure(const std::string& seed, const std::set<std::string>& enabled,
-                                  const std::set<std::string>* visible = nullptr, bool* stopped = nullptr) const {
+                                  const std::string& here, const std::set<std::string>* visible = nullptr,
+                                  bool* stopped = nullptr) const {
         std::set<std::string> in{seed};
         std::vector<std::string> work{seed};
         size_t enabledIn = enabled.count(seed);
@@ -143,7 +165,9 @@ public:
         auto add = [&](const std::string& l) {
             if (!in.insert(l).second) return;
             work.push_back(l);
-            if (visible && enabled.count(l) && (visible->count(l) || ++enabledIn == enabled.size())) stop = true;
+            // With rooms, a set of every action here still leaves out those a walk away.
+            if (visible && enabled.count(l) && (visible->count(l) || (++enabledIn == enabled.size() && !rooms_)))
+                stop = true;
         };
         auto addAll = [&](const std::map<std::string, std::set<std::string>>& index, const std::set<std::string>* keys) {
             if (!keys) return;
@@ -161,7 +185,8 @@ public:
             // A wait's outcome is the game's own doing: it may read anything,
             // and anything may change it.
             if (waits_.count(x)) {
-                for (const auto& [label, keys] : f_.reads) add(label);
+                for (const auto& [label, keys] : f_.reads)
+                    if (!f_.location(label)) add(label);
                 continue;
             }
             for (const auto& w : waits_) add(w);
@@ -175,11 +200,28 @@ public:
             } else {
                 addAll(writers_, reads);
                 addAll(writers_, writes);
+                // In a game with rooms, an action that cannot be taken here
+                // but was taken in another room may be a walk away: it
+                // counts as both.
+                if (rooms_ && elsewhere(x, here)) {
+                    addAll(touchers_, writes);
+                    if (auto it = changes_.find(x); it != changes_.end())
+                        for (const auto& l : it->second) add(l);
+                }
             }
             if (auto it = changedBy_.find(x); it != changedBy_.end())
                 for (const auto& l : it->second) add(l);
         }
         return in;
+    }
+
+    // Seen taken in a room other than `here`.
+    bool elsewhere(const std::string& label, const std::string& here) const {
+        auto it = f_.roomsSeen.find(label);
+        if (it == f_.roomsSeen.end()) return false;
+        for (const auto& r : it->second)
+            if (r != here) return true;
+        return false;
     }
 
 private:
@@ -189,6 +231,7 @@ private:
         return it == m.end() ? nullptr : &it->second;
     }
     const Footprints& f_;
+    bool rooms_;
     std::map<std::string, std::set<std::string>> writers_, touchers_, changes_, changedBy_;
     std::set<std::string> waits_;
 };
@@ -196,30 +239,66 @@ private:
 // The smallest stubborn set of the enabled actions (their indices) that
 // leaves some enabled action out and holds no visible one; empty when there
 // is none and every action is followed.
-std::vector<size_t> chooseStubborn(const std::vector<std::string>& labels, const std::vector<size_t>& enabled,
-                                   const Footprints& known, const Dependence& dependence) {
+std::vector<size_t> chooseStubborn(const std::vector<std::string>& labels, const std::vector<size_t>& allEnabled,
+                                   const Footprints& known, const Dependence& dependence, const std::string& here,
+                                   std::set<std::string>* chosen = nullptr) {
+    std::vector<size_t> enabled;
+    for (size_t j : allEnabled)
+        if (!known.location(labels[j])) enabled.push_back(j);
     std::set<std::string> on;
     for (size_t j : enabled) on.insert(labels[j]);
     std::vector<size_t> best;
     for (size_t seed : enabled) {
         if (known.visible.count(labels[seed])) continue;
         bool useless = false;
-        const std::set<std::string> set = dependence.closure(labels[seed], on, &known.visible, &useless);
+        const std::set<std::string> set = dependence.closure(labels[seed], on, here, &known.visible, &useless);
         if (useless) continue;
         std::vector<size_t> part;
         bool visible = false;
+        // Some action taken in another room is left out.
+        auto leavesOut = [&](const std::set<std::string>& set) {
+            for (const auto& [label, rooms] : known.roomsSeen)
+                if (!set.count(label) && !known.location(label) && dependence.elsewhere(label, here)) return true;
+            return false;
+        };
         for (size_t j : enabled)
             if (set.count(labels[j])) {
                 part.push_back(j);
                 visible = visible || known.visible.count(labels[j]);
             }
-        if (visible || part.size() == enabled.size()) continue;
-        if (best.empty() || part.size() < best.size()) best = std::move(part);
+        // With rooms the set is followed in every room of this puzzle: it
+        // may hold no visible action that is a walk away either.
+        if (!known.moves.empty())
+            for (const auto& l : set) visible = visible || (known.visible.count(l) && dependence.elsewhere(l, here));
+        if (visible || (part.size() == enabled.size() && (known.moves.empty() || !leavesOut(set)))) continue;
+        if (best.empty() || part.size() < best.size()) {
+            best = std::move(part);
+            if (chosen) *chosen = set;
+        }
     }
     return best;
 }
 
 }  // namespace
+
+bool Footprints::location(const std::string& label) const {
+    if (!moves.count(label)) return false;
+    auto it = writes.find(label);
+    if (it == writes.end()) return true;
+    for (const auto& k : it->second)
+        if (!bound(k)) return false;
+    return true;
+}
+
+void Footprints::noteRoom(const std::string& room, const StoreValues& values, const IdentityRule& rule) {
+    for (auto& [key, byRoom] : valueByRoom) {
+        if (unbound.count(key)) continue;
+        auto it = values.find(key);
+        const std::string v = it == values.end() || !rule.counts(key, values) ? "(none)" : describeStoreValue(it->second);
+        auto [at, fresh] = byRoom.try_emplace(room, v);
+        if (!fresh && at->second != v) unbound.insert(key);
+    }
+}
 
 std::string footprintLabel(const Action& action) {
     Action plain = action;
@@ -229,11 +308,12 @@ std::string footprintLabel(const Action& action) {
 
 bool Footprints::dependent(const std::string& a, const std::string& b) const {
     if (a == b) return true;
+    if (location(a) || location(b)) return false;
     if (clash.count({a, b}) || clash.count({b, a})) return true;
-    auto meets = [](const std::set<std::string>* x, const std::set<std::string>* y) {
+    auto meets = [&](const std::set<std::string>* x, const std::set<std::string>* y) {
         if (!x || !y) return false;
         for (const auto& k : *x)
-            if (y->count(k)) return true;
+            if (y->count(k) && !bound(k)) return true;
         return false;
     };
     auto get = [](const std::map<std::string, std::set<std::string>>& m, const std::string& l) {
@@ -262,12 +342,24 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
     struct Choice {
         std::vector<std::string> labels;
         std::vector<size_t> enabled, kept;
+        std::string room;
     };
     std::vector<Choice> choices;
     // `a` changed what `b` does (or whether it can be done).
     auto learnClash = [&](const std::string& a, const std::string& b) {
         if (a != b) known.clash.insert({a, b});
     };
+    // The puzzle part of a state: its store without where the player is.
+    auto puzzleOf = [&](const StoreValues& values) {
+        StoreValues puzzle;
+        for (const auto& kv : values)
+            if (!isLocationKey(kv.first)) puzzle.insert(kv);
+        return stateIdentity(puzzle, rule);
+    };
+    // In a game with rooms, the set chosen for a puzzle where it was first
+    // expanded is followed in every room it is met in (what of it can be
+    // taken there); none: every action, in every room.
+    std::unordered_map<std::string, std::optional<std::set<std::string>>> chosenFor;
 
     std::vector<int> frontier{0};
     while (!frontier.empty()) {
@@ -327,6 +419,7 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
         for (size_t i = 0; i < probes.size(); ++i) {
             const int from = frontier[i];
             noteRestored(from, probes[i]);
+            known.noteRoom(roomOf(r_.states[from].values), r_.states[from].values, rule);
             const size_t first = t;
             firsts[i] = first;
             const size_t count = probes[i].actions.size();
@@ -341,6 +434,12 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
                 choice.labels.push_back(label);
                 known.reads[label].merge(readsOf(action, game_.facts));
                 known.writes[label].insert(e.keys.begin(), e.keys.end());
+                if (e.moved) {
+                    known.moves.insert(label);
+                    for (const auto& k : e.keys)
+                        if (known.walkKeys.insert(k).second) known.valueByRoom[k];
+                }
+                if (e.enabled) known.roomsSeen[label].insert(roomOf(s.values));
                 if (e.visible || action.kind == Action::Kind::Wait) known.visible.insert(label);
                 if (e.enabled) choice.enabled.push_back(j);
                 effects.emplace(label, e.text);
@@ -368,19 +467,43 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
             const size_t count = probes[i].actions.size();
             Choice& choice = level[i];
             if (r_.states[from].goal) continue;
-            std::vector<size_t> kept = chooseStubborn(choice.labels, choice.enabled, known, dependence);
+            const bool rooms = !known.moves.empty();
+            std::vector<size_t> kept;
+            std::optional<std::set<std::string>>* fixed = nullptr;
+            if (rooms) {
+                auto [it, fresh] = chosenFor.try_emplace(puzzleOf(r_.states[from].values));
+                fixed = &it->second;
+                if (fresh) {
+                    std::set<std::string> set;
+                    kept = chooseStubborn(choice.labels, choice.enabled, known, dependence, roomOf(r_.states[from].values), &set);
+                    if (!kept.empty()) *fixed = std::move(set);
+                } else if (*fixed) {
+                    for (size_t j : choice.enabled)
+                        if ((*fixed)->count(choice.labels[j])) kept.push_back(j);
+                }
+            } else {
+                kept = chooseStubborn(choice.labels, choice.enabled, known, dependence, roomOf(r_.states[from].values));
+            }
+            bool full = rooms ? !*fixed : kept.empty();
             // The cycle proviso: a set that leads back to a state already
-            // known could postpone the others for ever; there, all are followed.
+            // known could postpone the others for ever; there, all are
+            // followed (in every room of this puzzle met after it).
             for (size_t j : kept) {
                 const Outcome& o = outcomes[first + j];
                 if (o.rest == Session::Rest::AtRest && byIdentity_.count(o.identity)) {
-                    kept.clear();
+                    full = true;
+                    if (fixed) fixed->reset();
                     break;
                 }
             }
-            const bool full = kept.empty();
             if (full) kept = choice.enabled;
+            // The walks are followed from every state, beside the set.
+            else
+                for (size_t j : choice.enabled)
+                    if (known.location(choice.labels[j])) kept.push_back(j);
+            std::sort(kept.begin(), kept.end());
             choice.kept = kept;
+            choice.room = roomOf(r_.states[from].values);
             std::set<std::string> seenResults;
             for (size_t j = 0; j < count; ++j) {
                 if (std::find(kept.begin(), kept.end(), j) == kept.end()) {
@@ -389,15 +512,21 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
                 }
                 const size_t before = r_.edges.size();
                 keepOutcome(from, probes[i].actions[j], outcomes[first + j], seenResults, next);
-                for (size_t e = before; e < r_.edges.size(); ++e)
-                    if (r_.edges[e].to >= 0 && !r_.states[r_.edges[e].to].expanded)
-                        arrivedBy[r_.edges[e].to].emplace_back(from, choice.labels[j]);
+                for (size_t e = before; e < r_.edges.size(); ++e) {
+                    const int to = r_.edges[e].to;
+                    if (to < 0) continue;
+                    // After a walk, the taps of the room left behind are
+                    // gone: nothing to compare.
+                    if (!r_.states[to].expanded && !known.location(choice.labels[j]))
+                        arrivedBy[to].emplace_back(from, choice.labels[j]);
+                }
             }
             if (!full) {
                 for (size_t b : choice.enabled) {
                     if (std::find(kept.begin(), kept.end(), b) != kept.end()) continue;
                     if (outcomes[first + b].rest != Session::Rest::AtRest) continue;
-                    for (size_t a : kept) checks.push_back(Check{from, first + b, first + a});
+                    for (size_t a : kept)
+                        if (!known.location(choice.labels[a])) checks.push_back(Check{from, first + b, first + a});
                 }
                 choices.push_back(choice);
             }
@@ -440,8 +569,9 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
         for (size_t j : c.enabled) on.insert(c.labels[j]);
         for (size_t j : c.kept) kept.insert(c.labels[j]);
         for (size_t j : c.kept) {
+            if (known.location(c.labels[j])) continue;
             if (known.visible.count(c.labels[j])) return false;
-            const std::set<std::string> set = dependence.closure(c.labels[j], on);
+            const std::set<std::string> set = dependence.closure(c.labels[j], on, c.room);
             for (size_t e : c.enabled)
                 if (set.count(c.labels[e]) && !kept.count(c.labels[e])) return false;
         }

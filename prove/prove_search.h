@@ -82,10 +82,29 @@ struct Footprints {
     // Actions seen reaching the ending, finding a coin or changing a hint
     // stage, not coming to rest, or waiting for the game: never postponed.
     std::set<std::string> visible;
+    // Actions seen changing where the player is (the camera, the logbook's
+    // return room).
+    std::set<std::string> moves;
+    // The camera's rooms in which each action could be taken.
+    std::map<std::string, std::set<std::string>> roomsSeen;
+    // Keys that walks change beside the camera (the HUD hidden in the
+    // logbook, say), each one's value by the camera's room in the states
+    // expanded, and those seen with two values in one room. A key a walk
+    // changes whose value the room decides is where the player is too.
+    std::set<std::string> walkKeys;
+    std::map<std::string, std::map<std::string, std::string>> valueByRoom;
+    std::set<std::string> unbound;
+    bool bound(const std::string& key) const { return walkKeys.count(key) && !unbound.count(key); }
+    // Learns the bound keys from a state expanded in `room`.
+    void noteRoom(const std::string& room, const StoreValues& values, const IdentityRule& rule);
 
+    // A walk: seen changing where the player is and nothing else, anywhere.
+    // Walks are followed from every state and depend on no step.
+    bool location(const std::string& label) const;
     bool dependent(const std::string& a, const std::string& b) const;
     bool operator==(const Footprints& o) const {
-        return writes == o.writes && reads == o.reads && clash == o.clash && visible == o.visible;
+        return writes == o.writes && reads == o.reads && clash == o.clash && visible == o.visible &&
+               moves == o.moves && roomsSeen == o.roomsSeen && walkKeys == o.walkKeys && unbound == o.unbound;
     }
 };
 

@@ -188,9 +188,11 @@ TEST_F(IslandHotspots, AUseStoresNothingAndSendsOneEvent) {
 }
 
 // The pixels of a picture on small circles round every mark's point that
-// differ from another picture's.
+// differ from another picture's. Pixels that differ among `still` (plain
+// frames one after another: a flickering candle, a drifting cloud, which the
+// room's random motion moves differently in every run) are left out.
 int differingOnRings(const testing_sdl::Frame& a, const testing_sdl::Frame& b, const std::vector<HotspotMark>& marks,
-                     int& compared) {
+                     int& compared, const std::vector<const testing_sdl::Frame*>& still = {}) {
     int differing = 0;
     compared = 0;
     // Every circle the rings may lie on: between a thirtieth and a
@@ -201,6 +203,9 @@ int differingOnRings(const testing_sdl::Frame& a, const testing_sdl::Frame& b, c
                 const float angle = float(k) * 6.2831853f / 64;
                 const float x = m.target.point.x + r * std::cos(angle), y = m.target.point.y + r * std::sin(angle);
                 if (x < 0 || y < 0 || x >= 1280 || y >= 720) continue;
+                bool moving = false;
+                for (const auto* f : still) moving = moving || !testing_sdl::near(f->at(x, y), b.at(x, y), 12);
+                if (moving) continue;
                 ++compared;
                 if (!testing_sdl::near(a.at(x, y), b.at(x, y), 12)) ++differing;
             }
@@ -222,13 +227,19 @@ TEST_F(IslandHotspots, TheGamesOwnCapturesLeaveTheMarksOut) {
     ASSERT_EQ(i.game.driver->screenshot(i.engine(), shown), "");
     i.game.frames(1);
     ASSERT_EQ(i.game.driver->screenshot(i.engine(), plain), "");
-    testing_sdl::Frame a(own), b(shown), c(plain);
-    ASSERT_TRUE(a.ok() && b.ok() && c.ok());
+    // Two plain frames more, to tell what the room's own motion moves.
+    const fs::path later1 = i.game.data / "later1.png", later2 = i.game.data / "later2.png";
+    i.game.frames(1);
+    ASSERT_EQ(i.game.driver->screenshot(i.engine(), later1), "");
+    i.game.frames(1);
+    ASSERT_EQ(i.game.driver->screenshot(i.engine(), later2), "");
+    testing_sdl::Frame a(own), b(shown), c(plain), d(later1), e(later2);
+    ASSERT_TRUE(a.ok() && b.ok() && c.ok() && d.ok() && e.ok());
     int compared = 0;
     const int withMarks = differingOnRings(b, c, marks, compared);
     ASSERT_GT(compared, 200);
     EXPECT_GT(withMarks, compared / 20) << "the marks do not show on the screen";
-    const int inCapture = differingOnRings(a, c, marks, compared);
+    const int inCapture = differingOnRings(a, c, marks, compared, {&d, &e});
     // The pointer, which the capture leaves out too, lies on a ring or two.
     EXPECT_LT(inCapture, compared / 100) << "the marks show in the game's own capture";
 }

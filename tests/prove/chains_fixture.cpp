@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -36,7 +37,8 @@ std::string chainsGoal(int chains) {
     return path + "/Gate";
 }
 
-void writeChainsFixture(const std::filesystem::path& dir, int chains, int steps, int coins, const ChainsFaults& faults) {
+void writeChainsFixture(const std::filesystem::path& dir, int chains, int steps, int coins, const ChainsFaults& faults,
+                        int rooms) {
     namespace fs = std::filesystem;
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
@@ -47,9 +49,22 @@ void writeChainsFixture(const std::filesystem::path& dir, int chains, int steps,
                                             .dump(1);
     std::ofstream(dir / "settings.json") << "{}";
 
-    json hall = json::array();
-    hall.push_back({{"name", "Wall"}, {"parts", {{"sprite", {{"color", "#445566"}, {"size", {144, 81}}}}}}});
+    // Chain c and coin i lie in room c % rooms and i % rooms; the hall is
+    // the first, and an arrow in each leads on to the next, round.
+    if (rooms < 1) rooms = 1;
+    std::vector<json> roomObjects(size_t(rooms), json::array());
+    for (int r = 0; r < rooms; ++r) {
+        roomObjects[size_t(r)].push_back(
+            {{"name", "Wall"}, {"parts", {{"sprite", {{"color", "#445566"}, {"size", {144, 81}}}}}}});
+        if (rooms == 1) continue;
+        json arrow = box("ToNext", "to-next" + std::to_string(r), 66, -30, true, "#EEEEEE");
+        arrow["scripts"] = json::array(
+            {{{"kind", "MoveToRoomOnClick"}, {"settings", {{"targetRoom", r + 1 == rooms ? "hall" : "room" + std::to_string(r + 1)}}}}});
+        roomObjects[size_t(r)].push_back(arrow);
+    }
+    json& hall = roomObjects[0];
     for (int c = 0; c < chains; ++c) {
+        json& room = roomObjects[size_t(c % rooms)];
         const float y = 30.0f - 9.0f * float(c);
         for (int s = 1; s <= steps; ++s) {
             json off = {stepId(c, s)};
@@ -59,7 +74,7 @@ void writeChainsFixture(const std::filesystem::path& dir, int chains, int steps,
             json o = box("Step" + std::to_string(c) + "_" + std::to_string(s), stepId(c, s),
                          -65.0f + 7.0f * float(s), y, s == 1, "#AA4444");
             o["scripts"] = toggle(off, on);
-            hall.push_back(o);
+            room.push_back(o);
         }
     }
     for (int i = 0; i < coins; ++i) {
@@ -67,7 +82,7 @@ void writeChainsFixture(const std::filesystem::path& dir, int chains, int steps,
                      "#DDBB33");
         o["scripts"] = toggle({"coin" + std::to_string(i)}, json::array(), true);
         if (faults.fleetingCoin && i == 1) o["scripts"][0]["settings"]["activeObjectCondition"] = stepId(1 % chains, 2);
-        hall.push_back(o);
+        roomObjects[size_t(i % rooms)].push_back(o);
     }
     if (faults.softLock) {
         json off = json::array({"trap"});
@@ -118,6 +133,13 @@ void writeChainsFixture(const std::filesystem::path& dir, int chains, int steps,
                               {"children", inner}}});
     for (const auto& o : inner) hall.push_back(o);
 
+    json roomList = json::array();
+    for (int r = 0; r < rooms; ++r)
+        roomList.push_back({{"name", r == 0 ? "Hall" : "Room" + std::to_string(r)},
+                            {"id", r == 0 ? "hall" : "room" + std::to_string(r)},
+                            {"position", {200.0f * float(r), 0, 0}},
+                            {"scripts", {{{"kind", "Room"}}}},
+                            {"children", roomObjects[size_t(r)]}});
     json scene = {
         {"objects",
          {{{"name", "CameraRig"},
@@ -152,7 +174,7 @@ void writeChainsFixture(const std::filesystem::path& dir, int chains, int steps,
            {"active", false},
            {"parts", {{"sprite", {{"color", "#FFFFFF"}, {"size", {4, 4}}, {"layer", "UI"}}}}}},
           {{"name", "Rooms"},
-           {"children", {{{"name", "Hall"}, {"id", "hall"}, {"scripts", {{{"kind", "Room"}}}}, {"children", hall}}}}}}}};
+           {"children", roomList}}}}};
     std::ofstream(dir / "scenes/Game.json") << scene.dump(1);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A content folder made for the proof's tests and benchmark: independent
-// chains of steps in one hall, each step a tap that shows the next, and
+// chains of steps in one hall (or spread over rooms), each step a tap that shows the next, and
 // optional coins lying beside them. The last step of every chain shows its
 // part of the gate; with all of them shown, the gate's button opens it (the
 // goal, chainsGoal). A full search visits every mix of the chains' steps and
@@ -26,8 +26,10 @@ struct ChainsFaults {
 // The goal's path: the gate inside the parts of every chain, the last chain's outermost.
 std::string chainsGoal(int chains);
 
-// Writes the content folder `dir` (made afresh).
+// Writes the content folder `dir` (made afresh). With `rooms` above one,
+// the chains and coins are dealt out over that many rooms (the hall first),
+// each with an arrow to the next.
 void writeChainsFixture(const std::filesystem::path& dir, int chains, int steps, int coins,
-                        const ChainsFaults& faults = {});
+                        const ChainsFaults& faults = {}, int rooms = 1);
 
 }  // namespace vostrel::testing

@@ -50,6 +50,10 @@ for f in share/icons/hicolor/scalable/apps/vostrel.svg share/icons/hicolor/48x48
          share/doc/vostrel/kinds.md share/doc/vostrel/prove.md; do
   [ -s "$work/prefix/$f" ] || fail "not installed: $f"
 done
+# content.md is the index of its chapters; every chapter goes with it.
+for doc in "$src"/docs/content*.md; do
+  [ -s "$work/prefix/share/doc/vostrel/${doc##*/}" ] || fail "not installed: docs/${doc##*/}"
+done
 # Each screenshot the metainfo names is a picture of the game the build took.
 shots=$(grep -o '/screenshots/[a-z]*\.png' "$metainfo" | sed 's|.*/||')
 [ -n "$shots" ] || fail "the metainfo names no screenshot"

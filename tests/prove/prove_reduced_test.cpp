@@ -1,0 +1,216 @@
+// The proof's reduced search, which makes steps that can come in any order in
+// one order: far fewer states than the full search on chains of steps with
+// optional coins, and the same verdicts on every fault planted in them.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/scene_data/content.h"
+#include "prove/prove.h"
+#include "tests/prove/chains_fixture.h"
+#include "tests/prove/prove_fixture.h"
+
+namespace vostrel {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing::chainsDir;
+using testing::fixture;
+using testing::labels;
+using testing::proveFixture;
+using testing::proveFolder;
+using testing::registry;
+using testing::replay;
+
+TEST(ProveReduced, ThreeChainsWithSixOptionalCoinsProveInASmallFractionOfTheStates) {
+    const fs::path dir = chainsDir("big");
+    testing::writeChainsFixture(dir, 3, 8, 6);
+    const ProveResult r = proveFolder(dir, testing::chainsGoal(3), 8);
+    fs::remove_all(dir);
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    EXPECT_TRUE(r.reduced);
+    // The full search visits 9^3 * 2^6 = 46,656 states and the 64 endings.
+    EXPECT_LT(r.states.size(), 46656u / 50) << summaryText(r);
+    EXPECT_EQ(r.coinsFound.size(), 6u);
+    EXPECT_EQ(r.goalRoute.size(), 25u);
+    EXPECT_TRUE(r.noReturn.empty());
+}
+
+TEST(ProveReduced, ChainsInThreeRoomsProveInASmallFractionOfTheFullSearchWithItsVerdicts) {
+    // Each chain in a room of its own, the coins dealt out beside them, an
+    // arrow in each room to the next: every step is a walk away from the
+    // others, and the walks change only where the player is.
+    const fs::path dir = chainsDir("rooms");
+    testing::writeChainsFixture(dir, 3, 4, 3, {}, 3);
+    ProveOptions options;
+    options.contentDir = dir;
+    options.goal = testing::chainsGoal(3);
+    options.jobs = 8;
+    options.progress = false;
+    options.compare = true;
+    std::vector<std::string> faults;
+    auto content = Content::read(dir, faults);
+    ASSERT_TRUE(faults.empty()) << faults.front();
+    const ProveResult reduced = prove(options, content, registry());
+    options.compare = false;
+    options.full = true;
+    const ProveResult full = prove(options, content, registry());
+    fs::remove_all(dir);
+    ASSERT_TRUE(reduced.passed()) << summaryText(reduced);
+    ASSERT_TRUE(full.passed()) << summaryText(full);
+    EXPECT_TRUE(reduced.reduced);
+    EXPECT_TRUE(reduced.verdictDifferences.empty()) << summaryText(reduced);
+    // The full search: 5^3 mixes of the steps by 2^3 of the coins, in each of three rooms.
+    EXPECT_GT(full.states.size(), 5u * 5 * 5 * 8 * 3) << summaryText(full);
+    EXPECT_LT(reduced.states.size() * 5, full.states.size()) << summaryText(reduced);
+    EXPECT_EQ(reduced.coinsFound.size(), 3u);
+}
+
+std::vector<std::string> whats(const std::vector<ProveFinding>& findings) {
+    std::vector<std::string> out;
+    for (const auto& f : findings) out.push_back(f.what);
+    return out;
+}
+
+TEST(ProveReduced, EachPlantedFaultTheFullSearchFindsTheReducedOneFindsWithTheSameVerdict) {
+    using ::testing::Contains;
+    struct Case {
+        const char* name;
+        testing::ChainsFaults faults;
+        std::function<void(const ProveResult&)> expect;
+        // A state that does not come back as itself changes the lever's keys
+        // on every action from it: every action then touches them, and
+        // nothing can wait.
+        bool reduces = true;
+    };
+    const std::vector<Case> cases = {
+        {"soft-lock", {.softLock = true},
+         [](const ProveResult& r) {
+             // The trap taken before the second chain is done (the full search
+             // tells its ways in apart by the step the trap takes away).
+             EXPECT_THAT(whats(r.softLocks), ::testing::AllOf(::testing::Not(::testing::IsEmpty()),
+                                                              ::testing::Each("soft-lock: after tap Rooms/Hall/Trap the "
+                                                                              "ending can no longer be reached")));
+         }},
+        {"unfindable", {.unfindable = true},
+         [](const ProveResult& r) {
+             ASSERT_FALSE(r.coinFaults.empty());
+             EXPECT_THAT(r.coinFaults[0].what, HasSubstr("1 of 3 coins cannot be found"));
+             EXPECT_THAT(r.coinFaults[0].lines, ElementsAre("never found: Coin-Rooms:Hall:Sealed"));
+         }},
+        {"lost before the ending", {.lostCoin = true},
+         [](const ProveResult& r) {
+             // The first coin is lost with the third step of the first chain;
+             // the second may be left behind only by finishing, which is allowed.
+             EXPECT_THAT(whats(r.coinFaults),
+                         ElementsAre("coin Coin-Rooms:Hall:Coin0 can be missed: after this route it is out of reach "
+                                     "before the ending"));
+             EXPECT_THAT(whats(r.noReturn),
+                         ElementsAre("after tap Rooms/Hall/Step0_3 coin Coin-Rooms:Hall:Coin0 can no longer be found"));
+             ASSERT_FALSE(r.noReturn.empty());
+             EXPECT_EQ(labels(r, r.noReturn[0].route).back(), "tap Rooms/Hall/Step0_3");
+             EXPECT_THAT(summaryText(r), HasSubstr("points of no return: 1\n  - after tap Rooms/Hall/Step0_3 coin "
+                                                   "Coin-Rooms:Hall:Coin0 can no longer be found\n    route: "));
+             EXPECT_EQ(nlohmann::json::parse(reportJson(r))["pointsOfNoReturn"].size(), 1u);
+         }},
+        {"lost while a step shows", {.fleetingCoin = true},
+         [](const ProveResult& r) {
+             EXPECT_THAT(whats(r.coinFaults),
+                         ElementsAre("coin Coin-Rooms:Hall:Coin1 can be missed: after this route it is out of reach "
+                                     "before the ending"));
+             EXPECT_THAT(whats(r.noReturn),
+                         ElementsAre("after tap Rooms/Hall/Step1_2 coin Coin-Rooms:Hall:Coin1 can no longer be found"));
+         }},
+        {"fidelity", {.memory = true},
+         [](const ProveResult& r) {
+             ASSERT_FALSE(r.fidelityFaults.empty());
+             EXPECT_THAT(r.fidelityFaults[0].lines, Contains("SaveState:Rooms:Hall:LeverDown: 1 -> 0"));
+         },
+         false},
+        {"no rest", {.noRest = true},
+         [](const ProveResult& r) {
+             ASSERT_FALSE(r.restFaults.empty());
+             EXPECT_THAT(r.restFaults[0].what, HasSubstr("after tap Rooms/Hall/Switch"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = chainsDir("fault");
+        testing::writeChainsFixture(dir, 3, 3, 2, c.faults);
+        ProveOptions options;
+        options.contentDir = dir;
+        options.goal = testing::chainsGoal(3);
+        options.jobs = 4;
+        options.progress = false;
+        options.compare = true;
+        std::vector<std::string> faults;
+        auto content = Content::read(dir, faults);
+        ASSERT_TRUE(faults.empty()) << faults.front();
+        const ProveResult reduced = prove(options, content, registry());
+        options.compare = false;
+        options.full = true;
+        const ProveResult full = prove(options, content, registry());
+        fs::remove_all(dir);
+        EXPECT_FALSE(full.passed());
+        EXPECT_FALSE(reduced.passed());
+        c.expect(full);
+        c.expect(reduced);
+        EXPECT_TRUE(reduced.reduced);
+        EXPECT_TRUE(reduced.verdictDifferences.empty()) << summaryText(reduced);
+        EXPECT_TRUE(verdictDifferences(reduced, full).empty());
+        if (c.reduces) EXPECT_LT(reduced.states.size() * 2, full.states.size()) << summaryText(reduced);
+        else EXPECT_LE(reduced.states.size(), full.states.size());
+    }
+}
+
+TEST(ProveReduced, MendedChainsProveWithTheFullSearchsVerdictsAndDependencyGraph) {
+    const fs::path dir = chainsDir("mended");
+    testing::writeChainsFixture(dir, 3, 3, 2);
+    ProveOptions options;
+    options.contentDir = dir;
+    options.goal = testing::chainsGoal(3);
+    options.jobs = 4;
+    options.progress = false;
+    options.compare = true;
+    std::vector<std::string> faults;
+    auto content = Content::read(dir, faults);
+    const ProveResult r = prove(options, content, registry());
+    fs::remove_all(dir);
+    ASSERT_TRUE(r.passed()) << summaryText(r);
+    // 4^3 * 2^2 states and the 4 endings.
+    EXPECT_EQ(r.fullCounts.states, 260u);
+    EXPECT_LT(r.states.size(), 40u);
+    EXPECT_THAT(summaryText(r), HasSubstr("full search: states: 260"));
+    EXPECT_THAT(summaryText(r), HasSubstr("the same verdicts"));
+    EXPECT_EQ(r.goalRoute.size(), 10u);
+
+    // The reduced search made the chains' steps in an order of its own; the
+    // dependency graph still shows only what each step needs: the one before
+    // it in its chain, and the gate's button every chain's last step.
+    const fs::path again = chainsDir("graph");
+    testing::writeChainsFixture(again, 3, 3, 2);
+    const std::string reducedDot = dependencyDot(proveFolder(again, testing::chainsGoal(3)));
+    const std::string fullDot = dependencyDot(proveFolder(again, testing::chainsGoal(3), 2, 0, false, true));
+    fs::remove_all(again);
+    EXPECT_EQ(reducedDot, fullDot);
+    // Each chain's first step leads to its part of the gate, not another's.
+    EXPECT_THAT(reducedDot, HasSubstr("s6 [label=\"Step0_1 off\""));
+    EXPECT_THAT(reducedDot, HasSubstr("s4 [label=\"Gates0 on\""));
+    EXPECT_THAT(reducedDot, HasSubstr("s6 -> s4;"));
+    EXPECT_THAT(reducedDot, Not(HasSubstr("s6 -> s2;")));
+}
+
+}  // namespace
+}  // namespace vostrel
