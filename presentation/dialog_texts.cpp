@@ -27,6 +27,15 @@ void registerTexts(ScriptRegistry& registry) {
         {kShareGame, "the share panel", {26, 780, {780, 140}}},
         {kShareScore, "the share panel", {26, 780, {780, 140}}},
         {kShareHelp, "the share panel", {26, 780, {780, 140}}},
+        {kSettingsTitle, "the settings panel's title", {44, 0, {680, 80}}},
+        {kSettingsMusic, "the settings panel's row", {34, 300, {300, 80}}},
+        {kSettingsSound, "the settings panel's row", {34, 300, {300, 80}}},
+        {kSettingsFullScreen, "the settings panel's row", {34, 300, {300, 80}}},
+        {kSettingsLanguage, "the settings panel's row", {34, 300, {300, 80}}},
+        {kSettingsHotspots, "the settings panel's row", {34, 300, {300, 80}}},
+        {kSettingsOn, "the settings panel's button", {34, 0, {336, 80}}},
+        {kSettingsOff, "the settings panel's button", {34, 0, {336, 80}}},
+        {kSettingsDone, "the settings panel's button", {34, 0, {280, 80}}},
     };
     for (const Entry& e : entries) registry.addGameText({e.id, e.shownBy, e.box});
 }

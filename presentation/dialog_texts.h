@@ -44,6 +44,16 @@ inline const char* const kShareScore =
     builtInText("share.score", "I managed to escape! What about you? Try Vostrel:");
 inline const char* const kShareHelp =
     builtInText("share.help", "Help! I finished the game Vostrel and I need your help to unlock a secret. "          "Check out Vostrel! A Dodudiz Point & Click Adventure Game");
+// The settings panel.
+inline const char* const kSettingsTitle = builtInText("settings.title", "Settings");
+inline const char* const kSettingsMusic = builtInText("settings.music", "Music");
+inline const char* const kSettingsSound = builtInText("settings.sound", "Sound");
+inline const char* const kSettingsFullScreen = builtInText("settings.fullScreen", "Full screen");
+inline const char* const kSettingsLanguage = builtInText("settings.language", "Language");
+inline const char* const kSettingsHotspots = builtInText("settings.hotspots", "Show hotspots");
+inline const char* const kSettingsOn = builtInText("settings.on", "On");
+inline const char* const kSettingsOff = builtInText("settings.off", "Off");
+inline const char* const kSettingsDone = builtInText("settings.done", "Done");
 
 // Registers each with its box.
 void registerTexts(ScriptRegistry& registry);

@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/parts.h"
 #include "platform/scene_object.h"
+#include "presentation/dialog_texts.h"
 #include "presentation/game_dialogs.h"
 #include "presentation/modal_dialog.h"
 
@@ -18,7 +19,9 @@ namespace vostrel {
 namespace {
 
 std::string percent(float volume) { return std::to_string(int(std::lround(volume * 100))) + "%"; }
-std::string onOff(bool on) { return on ? "On" : "Off"; }
+std::string onOff(Engine& engine, bool on) {
+    return engine.texts().resolve(on ? dialog_text::kSettingsOn : dialog_text::kSettingsOff);
+}
 
 // One row of the panel: what it is called and what its controls show now.
 struct Row {
@@ -31,18 +34,18 @@ struct Row {
 
 std::vector<Row> rows(Engine& engine) {
     std::vector<Row> all;
-    all.push_back({"Music", "Music", true, [](Engine& e) { return percent(GameSettings::MusicVolume(e)); },
+    all.push_back({"Music", dialog_text::kSettingsMusic, true, [](Engine& e) { return percent(GameSettings::MusicVolume(e)); },
                    [](Engine& e, int step) {
                        GameSettings::SetMusicVolume(e, GameSettings::MusicVolume(e) + step * SettingsPanel::VolumeStep);
                    }});
-    all.push_back({"Sound", "Sound", true, [](Engine& e) { return percent(GameSettings::SoundVolume(e)); },
+    all.push_back({"Sound", dialog_text::kSettingsSound, true, [](Engine& e) { return percent(GameSettings::SoundVolume(e)); },
                    [](Engine& e, int step) {
                        GameSettings::SetSoundVolume(e, GameSettings::SoundVolume(e) + step * SettingsPanel::VolumeStep);
                    }});
     if (GameSettings::CanSwitchFullScreen(engine))
-        all.push_back({"FullScreen", "Full screen", false, [](Engine& e) { return onOff(GameSettings::FullScreen(e)); },
+        all.push_back({"FullScreen", dialog_text::kSettingsFullScreen, false, [](Engine& e) { return onOff(e, GameSettings::FullScreen(e)); },
                        [](Engine& e, int) { GameSettings::SetFullScreen(e, !GameSettings::FullScreen(e)); }});
-    all.push_back({"Language", "Language", false,
+    all.push_back({"Language", dialog_text::kSettingsLanguage, false,
                    [](Engine& e) { return GameSettings::LanguageName(e, GameSettings::Language(e)); },
                    [](Engine& e, int) {
                        // The next language the content offers, round again after the last.
@@ -52,7 +55,7 @@ std::vector<Row> rows(Engine& engine) {
                        while (i < offered.size() && offered[i] != now) ++i;
                        GameSettings::SetLanguage(e, offered[(i + 1) % offered.size()]);
                    }});
-    all.push_back({"Hotspots", "Show hotspots", false, [](Engine& e) { return onOff(GameSettings::ShowHotspots(e)); },
+    all.push_back({"Hotspots", dialog_text::kSettingsHotspots, false, [](Engine& e) { return onOff(e, GameSettings::ShowHotspots(e)); },
                    [](Engine& e, int) { GameSettings::SetShowHotspots(e, !GameSettings::ShowHotspots(e)); }});
     return all;
 }
@@ -73,7 +76,7 @@ SceneObject* SettingsPanel::Open(Engine& engine, const SoundClip& clickSound) {
     static const DialogLook look = namedDialogLook();
     DialogBuilder dialog(engine, look, RootName, {PanelWidth, height});
     float y = height / 2 - 20 - RowHeight / 2;
-    dialog.text("Title", "Settings", {0, y}, 44, 0);
+    dialog.text("Title", dialog_text::kSettingsTitle, {0, y}, 44, 0);
     const float controlsAt = 170;  // the centre of each row's controls
     for (const Row& row : all) {
         y -= RowHeight;
@@ -95,7 +98,7 @@ SceneObject* SettingsPanel::Open(Engine& engine, const SoundClip& clickSound) {
         }
     }
     y -= RowHeight;
-    dialog.button("Done", "Done", {0, y}, {280, ControlHeight}, [&engine, clickSound] {
+    dialog.button("Done", dialog_text::kSettingsDone, {0, y}, {280, ControlHeight}, [&engine, clickSound] {
         SoundManager::Play(engine, clickSound);
         Close(engine);
     });

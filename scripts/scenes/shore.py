@@ -107,9 +107,11 @@ def cliff_room():
             obj("BridgeWalk", id="bridgeWalk", active="ToggleObjectsOnColorChange" not in BUILD.kinds, pos=(0, -3),
                 click=(44, 12), scripts=[move("lighthouse", sound="chime")])]),
         # A bird has nested in the stone's sockets; lifted onto the cliff's
-        # edge, it leaves a coin behind. Until then it takes every tap on the stone.
+        # edge, it leaves a coin behind. Until then it takes every tap on the stone:
+        # its area reaches past the stone's on every side, so no strip of the
+        # stone's own shows below it.
         obj("Nest", id="nest", pos=(-40, -2), pic="nest", size=(14, 9), order=3,
-            parts={"clickArea": {"size": [22, 32], "offset": [0, -4]}},
+            parts={"clickArea": {"size": [22, 33], "offset": [0, -4.5]}},
             scripts=[toggle(dis=["nest"], en=["nestAside"], sound="click", coin=True)]),
         obj("NestAside", id="nestAside", active=False, pos=(52, -14), pic="nest", size=(14, 9)),
         arrow("ToCove", "left", (-64, -4), "cove"),

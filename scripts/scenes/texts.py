@@ -46,6 +46,15 @@ CODE_TEXTS = {
     "share.score": "I managed to escape! What about you? Try Vostrel:",
     "share.help": "Help! I finished the game Vostrel and I need your help to unlock a secret. "
                   "Check out Vostrel! A Dodudiz Point & Click Adventure Game",
+    "settings.title": "Settings",
+    "settings.music": "Music",
+    "settings.sound": "Sound",
+    "settings.fullScreen": "Full screen",
+    "settings.language": "Language",
+    "settings.hotspots": "Show hotspots",
+    "settings.on": "On",
+    "settings.off": "Off",
+    "settings.done": "Done",
 }
 
 

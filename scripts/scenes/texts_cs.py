@@ -106,4 +106,13 @@ CS = {
     "share.score": "Utéct se mi povedlo! A co tobě? Zkus Vostrel:",
     "share.help": ("Pomoc! Hru Vostrel mám dohranou a potřebuji tvou pomoc s odemčením tajemství. "
                    "Vyzkoušej Vostrel! Klikací dobrodružná hra od Dodudiz"),
+    "settings.title": "Nastavení",
+    "settings.music": "Hudba",
+    "settings.sound": "Zvuky",
+    "settings.fullScreen": "Celá obrazovka",
+    "settings.language": "Jazyk",
+    "settings.hotspots": "Ukázat aktivní místa",
+    "settings.on": "Zapnuto",
+    "settings.off": "Vypnuto",
+    "settings.done": "Hotovo",
 }
