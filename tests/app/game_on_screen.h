@@ -43,6 +43,9 @@ struct GameOnScreen {
         options.openBrowser = false;
         options.screen = {width, height};
         options.mobile = mobile;
+        // One seed for every run: the rooms' random motion (a candle's flicker)
+        // is then the same in every run, and so is every picture compared.
+        options.seed = 1;
         driver = std::make_unique<GameDriver>(content, registry, options, backend.get());
         engine = driver->startEngine();
         engine->loadScene(scene);
