@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -34,6 +35,29 @@ using testing::proveFolder;
 using testing::registry;
 using testing::replay;
 
+// The chains' fixture in `dir` proved twice, the reduced search comparing
+// itself with the full one and the full one alone; `dir` goes afterwards.
+std::pair<ProveResult, ProveResult> reducedAndFull(const fs::path& dir, int chains, int jobs) {
+    ProveOptions options;
+    options.contentDir = dir;
+    options.goal = testing::chainsGoal(chains);
+    options.jobs = jobs;
+    options.progress = false;
+    options.compare = true;
+    std::vector<std::string> faults;
+    auto content = Content::read(dir, faults);
+    if (!faults.empty()) {
+        ADD_FAILURE() << faults.front();
+        return {};
+    }
+    ProveResult reduced = prove(options, content, registry());
+    options.compare = false;
+    options.full = true;
+    ProveResult full = prove(options, content, registry());
+    fs::remove_all(dir);
+    return {std::move(reduced), std::move(full)};
+}
+
 TEST(ProveReduced, ThreeChainsWithSixOptionalCoinsProveInASmallFractionOfTheStates) {
     const fs::path dir = chainsDir("big");
     testing::writeChainsFixture(dir, 3, 8, 6);
@@ -54,20 +78,7 @@ TEST(ProveReduced, ChainsInThreeRoomsProveInASmallFractionOfTheFullSearchWithIts
     // others, and the walks change only where the player is.
     const fs::path dir = chainsDir("rooms");
     testing::writeChainsFixture(dir, 3, 4, 3, {}, 3);
-    ProveOptions options;
-    options.contentDir = dir;
-    options.goal = testing::chainsGoal(3);
-    options.jobs = 8;
-    options.progress = false;
-    options.compare = true;
-    std::vector<std::string> faults;
-    auto content = Content::read(dir, faults);
-    ASSERT_TRUE(faults.empty()) << faults.front();
-    const ProveResult reduced = prove(options, content, registry());
-    options.compare = false;
-    options.full = true;
-    const ProveResult full = prove(options, content, registry());
-    fs::remove_all(dir);
+    const auto [reduced, full] = reducedAndFull(dir, 3, 8);
     ASSERT_TRUE(reduced.passed()) << summaryText(reduced);
     ASSERT_TRUE(full.passed()) << summaryText(full);
     EXPECT_TRUE(reduced.reduced);
@@ -149,20 +160,7 @@ TEST(ProveReduced, EachPlantedFaultTheFullSearchFindsTheReducedOneFindsWithTheSa
         SCOPED_TRACE(c.name);
         const fs::path dir = chainsDir("fault");
         testing::writeChainsFixture(dir, 3, 3, 2, c.faults);
-        ProveOptions options;
-        options.contentDir = dir;
-        options.goal = testing::chainsGoal(3);
-        options.jobs = 4;
-        options.progress = false;
-        options.compare = true;
-        std::vector<std::string> faults;
-        auto content = Content::read(dir, faults);
-        ASSERT_TRUE(faults.empty()) << faults.front();
-        const ProveResult reduced = prove(options, content, registry());
-        options.compare = false;
-        options.full = true;
-        const ProveResult full = prove(options, content, registry());
-        fs::remove_all(dir);
+        const auto [reduced, full] = reducedAndFull(dir, 3, 4);
         EXPECT_FALSE(full.passed());
         EXPECT_FALSE(reduced.passed());
         c.expect(full);
