@@ -1,5 +1,6 @@
 #include "core/menu_buttons.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -78,7 +79,7 @@ void ResetBtn::clicked() {
     waitingForSecondClick_ = true;
     if (TextLabel* label = labelOf(*this, "ResetBtn")) e.texts().show(*label, kConfirmText);
     if (ClickArea* area = object().clickArea())
-        area->size = {kConfirmWidth, kConfirmHeight};
+        area->size.x = std::max(area->size.x, kConfirmWidth);
     else
         logError("ResetBtn on object '" + object().name() + "': the object has no click area");
     Analytics::SendEvent(e, "Menu:Reset:FirstClick");

@@ -142,7 +142,9 @@ TEST_F(MenuTest, ResetAsksOnceThenDeletesEverythingAndReloadsTheMenu) {
     switchTo("Menu");
     tap(button("ResetBtn"));
     EXPECT_EQ(button("ResetBtn").textLabel()->text, "Reset? Are you sure?");
-    EXPECT_EQ(button("ResetBtn").clickArea()->size, (Vec2{130, 9}));
+    // As wide as the question, and as tall as the button was: the confirming
+    // tap is no harder to hit than the first.
+    EXPECT_EQ(button("ResetBtn").clickArea()->size, (Vec2{130, 6}));
     EXPECT_EQ(analytics().names(AnalyticsCall::Design),
               (std::vector<std::string>{"Menu:Reset:FirstClick"}));
     EXPECT_EQ(store().getInt("SaveState"), 1);
