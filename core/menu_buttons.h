@@ -39,11 +39,15 @@ class ResetBtn : public ObjectScript {
 public:
     static inline const char* const kConfirmText = builtInText("menu.resetConfirm", "Reset? Are you sure?");
     // The confirmation text is wider than the button's own; the click area
-    // grows with it (in the object's own units) and keeps its height, so the
-    // confirming tap is as easy to hit as the first.
+    // grows with it (in the object's own units).
     static constexpr float kConfirmWidth = 130;
+    static constexpr float kConfirmHeight = 9;
 
-    static void declareSettings(SettingsDecl<ResetBtn>&) {}
+    // The confirmation's click area's height, in the object's own units: a
+    // button drawn small (scaled down) keeps a finger-tall question.
+    float confirmHeight = kConfirmHeight;
+
+    static void declareSettings(SettingsDecl<ResetBtn>& d);
     // The confirmation fits the button's label in every language.
     static void checkContent(const ResetBtn& button, ContentCheck& check);
     void created() override;

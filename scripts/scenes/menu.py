@@ -15,9 +15,9 @@ def menu_scene():
                                                                                            box=(42, 8)),
                 click=(44, 9.5), scripts=[sc("StartBtn", black="black", music="music")]),
             # Drawn at 0.4: the confirmation's click area (130 x 22.5 of its own
-            # units) then stays the width of the buttons, and as tall as the button.
+            # units) then stays the width of the buttons, and a finger tall.
             obj("ResetBtn", pos=(0, -7), scale=(0.4, 0.4, 1), text=label(T("menu.reset", "Reset"), 11.25, "#fff6e0", box=(130, 16)), click=(75, 22.5),
-                scripts=[sc("ResetBtn")]),
+                scripts=[sc("ResetBtn", confirmHeight=22.5)]),
             obj("ExitBtn", pos=(0, -17), text=label(T("menu.exit", "Exit"), 4.5, "#fff6e0", box=(30, 7)), click=(30, 9), scripts=[sc("ExitBtn")]),
         ]),
         obj("Outreach", pos=(0, -31), children=[

@@ -317,6 +317,23 @@ void addStolenTaps(Engine& engine, std::vector<std::string>& stolen, int& checke
     });
 }
 
+// A tap on the object, where the engine says a press reaches it, and a
+// second for what it opens to show.
+void tapOn(GameOnScreen& game, const std::string& path) {
+    SceneObject* object = game.engine->scene()->findByPath(path);
+    ASSERT_NE(object, nullptr) << path;
+    const auto target = game.engine->tapTargetOf(*object);
+    ASSERT_TRUE(target) << path << " cannot be tapped";
+    InputState press;
+    press.pointerPressed = press.pointerHeld = true;
+    press.pointerPosition = target->point;
+    game.frames(1, press);
+    InputState release;
+    release.pointerReleased = true;
+    release.pointerPosition = target->point;
+    game.frames(60, release);
+}
+
 // What the phone shows: a scene, a room of the game, a dialog opened by a
 // tap on its button, objects switched on first.
 struct TapScreen {
@@ -325,7 +342,7 @@ struct TapScreen {
     std::string opener;              // tapped first, opening `opens`
     std::string opens;               // the root of the dialog it opens
     // Or opens it so, where no tap does; what it returns lives as long as the screen.
-    std::function<std::shared_ptr<void>(Engine&)> open;
+    std::function<std::shared_ptr<void>(GameOnScreen&)> open;
     std::vector<std::string> shown;  // switched on first (the books pulled out)
     std::vector<std::string> hidden; // switched off first (the books pushed in)
 };
@@ -341,16 +358,26 @@ std::vector<TapScreen> tapScreens() {
         {"Menu", "", "Ui/Settings", "SettingsPanel", {}, {}, {}},
         // Asked for on a phone.
         {"Menu", "", "", "PushPrompt",
-         [](Engine& engine) {
-             if (auto* push = engine.services().get<PushClient>()) push->promptForPermission([](bool) {});
+         [](GameOnScreen& game) {
+             if (auto* push = game.engine->services().get<PushClient>(); push) push->promptForPermission([](bool) {});
+             return std::shared_ptr<void>();
+         },
+         {}, {}},
+        // The reset button's question, with a game saved.
+        {"Menu", "", "", "",
+         [](GameOnScreen& game) {
+             game.engine->store().setInt("SaveState", 1);
+             game.engine->loadScene("Menu");
+             game.frames(3);
+             tapOn(game, "Ui/Buttons/ResetBtn");
              return std::shared_ptr<void>();
          },
          {}, {}},
         // Headless runs only write shares down: the desktop's panel is opened
         // as the desktop game opens it.
         {"Menu", "", "", "SharePanel",
-         [](Engine& engine) {
-             auto panel = std::make_shared<GameSharePanel>(engine, namedDialogLook());
+         [](GameOnScreen& game) {
+             auto panel = std::make_shared<GameSharePanel>(*game.engine, namedDialogLook());
              panel->share({"A lighthouse to light", (contentDir() / "pictures" / "share_card.svg").string()});
              return std::shared_ptr<void>(panel);
          },
@@ -391,9 +418,12 @@ TEST(TapTargets, EveryTargetIsAFingerWideOnAPhoneHeldSideways) {
     std::map<std::string, std::string> small;
     std::vector<std::string> stolen;
     int checked = 0, screensSeen = 0;
+    // As a phone runs it, and as a desktop window of the phone's size does
+    // (each shows buttons the other has not).
+    for (const bool mobile : {true, false})
     for (const TapScreen& screen : tapScreens()) {
-        SCOPED_TRACE(::testing::PrintToString(screen));
-        GameOnScreen game(kPhoneWidth, kPhoneHeight, screen.scene, "taps-" + screen.scene);
+        SCOPED_TRACE(::testing::PrintToString(screen) + (mobile ? " on a phone" : " on the desktop"));
+        GameOnScreen game(kPhoneWidth, kPhoneHeight, screen.scene, "taps-" + screen.scene, mobile);
         ASSERT_TRUE(game.engine) << game.error;
         Engine& engine = *game.engine;
         // Past the player's waking in the game.
@@ -408,32 +438,25 @@ TEST(TapTargets, EveryTargetIsAFingerWideOnAPhoneHeldSideways) {
         for (const auto& path : screen.hidden) engine.scene()->findByPath(path)->setActive(false);
         game.frames(3);
         if (!screen.opener.empty()) {
-            SceneObject* opener = engine.scene()->findByPath(screen.opener);
-            ASSERT_NE(opener, nullptr);
-            const auto target = engine.tapTargetOf(*opener);
-            ASSERT_TRUE(target) << screen.opener << " cannot be tapped";
-            InputState press;
-            press.pointerPressed = press.pointerHeld = true;
-            press.pointerPosition = target->point;
-            game.frames(1, press);
-            InputState release;
-            release.pointerReleased = true;
-            release.pointerPosition = target->point;
-            game.frames(60, release);
+            tapOn(game, screen.opener);
+            if (HasFatalFailure()) return;
         }
         std::shared_ptr<void> opened;
         if (screen.open) {
-            opened = screen.open(engine);
+            opened = screen.open(game);
             game.frames(3);
         }
         if (!screen.opens.empty()) ASSERT_NE(engine.scene()->findByPath(screen.opens), nullptr) << "no " << screen.opens;
         addSmallTapTargets(engine, small);
+        const size_t before = stolen.size();
         addStolenTaps(engine, stolen, checked);
+        for (size_t i = before; i < stolen.size(); ++i) stolen[i] += mobile ? " on a phone" : " on the desktop";
         ++screensSeen;
     }
     EXPECT_TRUE(small.empty()) << "tap targets under " << kSmallestTapPixels << " CSS px on a " << kPhoneWidth << "x"
                                << kPhoneHeight << " phone:\n" << ::testing::PrintToString(small);
-    EXPECT_TRUE(stolen.empty()) << "taps stolen by a neighbour:\n" << ::testing::PrintToString(stolen);
+    EXPECT_TRUE(stolen.empty()) << "taps stolen by a neighbour:\n"
+                                << ::testing::PrintToString(std::set<std::string>(stolen.begin(), stolen.end()));
     EXPECT_GT(screensSeen, 15);
     EXPECT_GT(checked, 100);
 }

@@ -137,14 +137,22 @@ TEST_F(MenuTest, WithoutASavedGameThereIsNoResetButton) {
     EXPECT_TRUE(button("ResetBtn").activeSelf());
 }
 
+// A button drawn small asks for a taller question, so that it stays a
+// finger tall.
+TEST_F(MenuTest, TheQuestionIsAsTallAsTheContentAsks) {
+    saveAGame();
+    switchTo("Menu");
+    button("ResetBtn").getScript<ResetBtn>()->confirmHeight = 22.5f;
+    tap(button("ResetBtn"));
+    EXPECT_EQ(button("ResetBtn").clickArea()->size, (Vec2{130, 22.5f}));
+}
+
 TEST_F(MenuTest, ResetAsksOnceThenDeletesEverythingAndReloadsTheMenu) {
     saveAGame();
     switchTo("Menu");
     tap(button("ResetBtn"));
     EXPECT_EQ(button("ResetBtn").textLabel()->text, "Reset? Are you sure?");
-    // As wide as the question, and as tall as the button was: the confirming
-    // tap is no harder to hit than the first.
-    EXPECT_EQ(button("ResetBtn").clickArea()->size, (Vec2{130, 6}));
+    EXPECT_EQ(button("ResetBtn").clickArea()->size, (Vec2{130, 9}));
     EXPECT_EQ(analytics().names(AnalyticsCall::Design),
               (std::vector<std::string>{"Menu:Reset:FirstClick"}));
     EXPECT_EQ(store().getInt("SaveState"), 1);
