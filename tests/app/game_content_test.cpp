@@ -434,8 +434,12 @@ TEST(TapTargets, EveryTargetIsAFingerWideOnAPhoneHeldSideways) {
             ASSERT_NE(room, nullptr);
             CameraManager::Instance(engine)->MoveToRoomImmediately(room);
         }
-        for (const auto& path : screen.shown) engine.scene()->findByPath(path)->setActive(true);
-        for (const auto& path : screen.hidden) engine.scene()->findByPath(path)->setActive(false);
+        for (const auto* paths : {&screen.shown, &screen.hidden})
+            for (const auto& path : *paths) {
+                SceneObject* object = engine.scene()->findByPath(path);
+                ASSERT_NE(object, nullptr) << path;
+                object->setActive(paths == &screen.shown);
+            }
         game.frames(3);
         if (!screen.opener.empty()) {
             tapOn(game, screen.opener);
