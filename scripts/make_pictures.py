@@ -445,11 +445,13 @@ def things():
     # head with dark turns, which stand out on the bar's wood.
     def torch(x1, y1, x2, y2):
         a = math.degrees(math.atan2(y2 - y1, x2 - x1))
-        return (line(x1, y1, x2, y2, 24) + line(x1, y1, x2, y2, 13, WOOD_L)
+        return (line(x1, y1, x2, y2, 30) + line(x1, y1, x2, y2, 18, WOOD_L)
                 + f'<g transform="translate({x2} {y2}) rotate({a:.1f})">'
-                + rect(-20, -19, 40, 38, "#e8dcb8", rx=12, sw=6)
-                + line(-8, -16, -8, 16, 5) + line(6, -16, 6, 16, 5) + '</g>')
-    svg("torch_item", 128, 128, torch(22, 116, 84, 40))
+                + rect(-26, -25, 54, 50, "#e8dcb8", rx=16, sw=7)
+                + path("M -12 -22 Q -4 0 -12 22 M 4 -23 Q 12 0 4 23", "none", sw=5)
+                + path("M 16 -20 Q 26 0 16 20", "none", sw=0, extra='stroke="#7a6a50" stroke-width="6" stroke-linecap="round"')
+                + '</g>')
+    svg("torch_item", 128, 128, torch(18, 118, 78, 46))
     svg("torch_lit", 128, 160, torch(34, 154, 84, 84)
         + path("M 90 4 Q 126 40 106 64 Q 92 76 76 66 Q 56 40 90 4 Z", "#f28a2e", sw=5)
         + path("M 90 34 Q 104 50 96 62 Q 90 66 84 62 Q 78 50 90 34 Z", GOLD, sw=0))
