@@ -11,7 +11,7 @@ STAGES = [
         "Take the key from the chest, tap it in your bar to hold it, then tap the door."]),
     ("Kettle", "studyDoorOpen", True, [
         "The key on the sill opens the study, once something has warmed the window.",
-        "The kettle belongs on the stove: its steam thaws the window and frees the key.",
+        "Steam thaws ice: the kettle goes on top of the stove, not into its fire.",
         "Take the kettle from the shelf, hold it and tap the top of the stove. When the window has thawed, take the key and use it on the study door."]),
     ("Shelf", "niche", True, [
         "Tidy means all five books in line. Push one in and watch which other book moves.",
@@ -38,13 +38,13 @@ STAGES = [
         "Three sockets, three gems: the ruby and the emerald from the mouse, the sapphire from the clam.",
         "Tap the nest to lift it off the stone. Hold each gem in turn and tap the stone; when the rainbow has its colours, tap it to cross."]),
     ("Panel", "ironDoorOpen", True, [
-        "The door's lock is hidden beside it. Ilse wrote its code down in her kitchen.",
-        "The five circles on the steamed kitchen window show which buttons to press, with all lamps off first.",
+        "Ilse wrote this lock's code down long ago, in her kitchen.",
+        "The five circles on the kitchen window are the five buttons: press the filled ones, with all lamps off first.",
         "Tap the loose bricks, then the panel. Press the red button to switch every lamp off, then the first and the fourth button."]),
     ("Beacon", "galleryLampLit", True, [
         "Your flame has to reach the top of the stairs. Start by finding it a place at the bottom.",
-        "The torch in the bracket can be dragged up to the wick, but water puts it out.",
-        "Hold the burning torch and tap the bracket. Press on the torch and, without letting go, drag it up to the wick at the top right, around every drip and the puddle."]),
+        "The torch in the bracket can be dragged up to the wick; water, or letting go, puts it out.",
+        "Hold the burning torch and tap the bracket. Then drag the torch without letting go: a little up, right to just before the middle drip, straight up, then right between the drips to the wick."]),
     ("Boat", "endCaption", True, [
         "The mail boat waits for a call from up here.",
         "The bell calls the boat, once the gull has left it.",

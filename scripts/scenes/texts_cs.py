@@ -43,7 +43,7 @@ CS = {
     "hints.cabin.2": "Mosazný klíč odemyká dveře ložnice.",
     "hints.cabin.3": "Vezmi klíč z truhly. Klepnutím v liště ho vezmeš do ruky, pak klepni na dveře.",
     "hints.kettle.1": "Klíč na parapetu patří k pracovně. Nejdřív ale musí něco ohřát okno.",
-    "hints.kettle.2": "Konvice patří na sporák: pára rozmrazí okno a uvolní klíč.",
+    "hints.kettle.2": "Led rozpustí pára: konvice patří nahoru na plotnu sporáku, ne do ohně.",
     "hints.kettle.3": ("Vezmi konvici z police, drž ji a klepni na plotnu sporáku. Až okno rozmrzne, "
                        "vezmi klíč a odemkni jím dveře pracovny."),
     "hints.shelf.1": "Uklizená znamená všech pět knih v řadě. Zatlač jednu a sleduj, která další se pohne.",
@@ -67,15 +67,14 @@ CS = {
     "hints.rainbow.2": "Tři důlky, tři drahokamy: rubín a smaragd od myši, safír ze škeble.",
     "hints.rainbow.3": ("Klepnutím zvedni hnízdo z kamene. Drž postupně každý drahokam a klepni na kámen; "
                         "až duha dostane barvy, klepni na ni a přejdi."),
-    "hints.panel.1": "Zámek dveří je schovaný vedle nich. Jeho kód Ilse napsala u sebe v kuchyni.",
-    "hints.panel.2": ("Pět kroužků na zamlženém kuchyňském okně ukazuje, která tlačítka stisknout. "
-                      "Nejdřív zhasni všechny lampy."),
+    "hints.panel.1": "Kód k tomuto zámku si Ilse kdysi zapsala u sebe v kuchyni.",
+    "hints.panel.2": "Pět kroužků na kuchyňském okně je pět tlačítek: stiskni ta vyplněná, ale nejdřív zhasni všechny lampy.",
     "hints.panel.3": ("Klepni na uvolněné cihly a pak na panel. Červeným tlačítkem zhasni všechny lampy "
                       "a pak stiskni první a čtvrté tlačítko."),
     "hints.beacon.1": "Tvůj plamen musí dojít až nahoru. Začni tím, že mu najdeš místo dole u schodů.",
-    "hints.beacon.2": "Pochodeň v držáku se dá vytáhnout nahoru ke knotu, ale voda ji uhasí.",
-    "hints.beacon.3": ("Drž hořící pochodeň a klepni na držák. Pak pochodeň chyť a nepouštěj: táhni ji až ke knotu "
-                       "vpravo nahoře a vyhni se všem kapkám i louži."),
+    "hints.beacon.2": "Pochodeň z držáku se dá dotáhnout nahoru ke knotu. Uhasí ji voda, nebo když ji pustíš.",
+    "hints.beacon.3": ("Drž hořící pochodeň a klepni na držák. Pak pochodeň táhni a nepouštěj: kousek nahoru, doprava těsně "
+                       "před prostřední kapku, rovně nahoru a mezi kapkami doprava až ke knotu."),
     "hints.boat.1": "Poštovní loď čeká, až se odsud ozveš.",
     "hints.boat.2": "Zvon loď přivolá, jen z něj musí odletět racek.",
     "hints.boat.3": "Klepnutím na racka ho zaženeš ze zvonu, pak klepni na zvon a zazvoň.",
