@@ -46,7 +46,7 @@ CS = {
     "hints.kettle.2": "Led rozpustí pára: konvice patří nahoru na plotnu sporáku, ne do ohně.",
     "hints.kettle.3": ("Vezmi konvici z police, drž ji a klepni na plotnu sporáku. Až okno rozmrzne, "
                        "vezmi klíč a odemkni jím dveře pracovny."),
-    "hints.shelf.1": "Uklizená znamená všech pět knih v řadě. Zatlač jednu a sleduj, která další se pohne.",
+    "hints.shelf.1": "Uklizená police má všech pět knih v řadě. Zatlač jednu a sleduj, která další se pohne.",
     "hints.shelf.2": "Zatlačená kniha vysune svou sousedku napravo, takže postupuj zleva doprava.",
     "hints.shelf.3": "Vždy zatlač vyčnívající knihu nejvíc vlevo: od začátku druhou, pak třetí, čtvrtou a pátou.",
     "hints.mirror.1": "Klíč od loděnice má myš za kuchyňskou podlahovou lištou. A ta nerada bývá sama.",
@@ -60,7 +60,7 @@ CS = {
     "hints.clam.2": "Obří škeble se otevře pro mořské srdce.",
     "hints.clam.3": "Slez po žebříku na konci mola, drž mořské srdce a klepni na škebli.",
     "hints.cave.1": "Cesta dál vede jeskyní. Dvě věci z tvé lišty by spolu daly světlo.",
-    "hints.cave.2": "Z naplaveného dřeva a mastného hadru je pochodeň; zapálíš ji v ohni kuchyňského sporáku.",
+    "hints.cave.2": "Z naplaveného dřeva a mastného hadru vznikne pochodeň; zapálíš ji v ohni kuchyňského sporáku.",
     "hints.cave.3": ("Drž naplavené dřevo a klepni v liště na hadr. S pochodní v ruce klepni na oheň "
                      "v kuchyňském sporáku a pak s hořící pochodní na jeskyni."),
     "hints.rainbow.1": "Cesta přes roklinu začíná u menhiru. Uvolni ho a spočítej jeho důlky.",
@@ -71,14 +71,14 @@ CS = {
     "hints.panel.2": "Pět kroužků na kuchyňském okně je pět tlačítek: stiskni ta vyplněná, ale nejdřív zhasni všechny lampy.",
     "hints.panel.3": ("Klepni na uvolněné cihly a pak na panel. Červeným tlačítkem zhasni všechny lampy "
                       "a pak stiskni první a čtvrté tlačítko."),
-    "hints.beacon.1": "Tvůj plamen musí dojít až nahoru. Začni tím, že mu najdeš místo dole u schodů.",
+    "hints.beacon.1": "Tvůj plamen se musí dostat až nahoru. Začni tím, že mu najdeš místo dole u schodů.",
     "hints.beacon.2": "Pochodeň z držáku se dá dotáhnout nahoru ke knotu. Uhasí ji voda, nebo když ji pustíš.",
     "hints.beacon.3": ("Drž hořící pochodeň a klepni na držák. Pak pochodeň táhni a nepouštěj: kousek nahoru, doprava těsně "
                        "před prostřední kapku, rovně nahoru a mezi kapkami doprava až ke knotu."),
     "hints.boat.1": "Poštovní loď čeká, až se odsud ozveš.",
     "hints.boat.2": "Zvon loď přivolá, jen z něj musí odletět racek.",
-    "hints.boat.3": "Klepnutím na racka ho zaženeš ze zvonu, pak klepni na zvon a zazvoň.",
-    "hints.home.1": "Ilse měla ještě jedno tajemství. Plave vedle lodi.",
+    "hints.boat.3": "Klepnutím na racka ho zaženeš ze zvonu, pak zazvoň klepnutím na zvon.",
+    "hints.home.1": "Ilse měla ještě jedno tajemství. Houpe se na vlnách vedle lodi.",
     "hints.home.2": "Láhev se otevírá s každým přítelem, který otevře tvůj sdílený odkaz.",
     "hints.home.3": ("Pochlub se útěkem tlačítkem pro sdílení. Až tvůj odkaz otevřou tři přátelé, mapa z láhve "
                      "prozradí Ilsino tajemství a v ložnici se v rámu objeví její portrét."),
