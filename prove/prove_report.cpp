@@ -105,6 +105,7 @@ std::vector<std::string> verdictDifferences(const ProveResult& a, const ProveRes
     compare("fidelity", keys(a.fidelityFaults), keys(b.fidelityFaults));
     compare("rest", whats(a.restFaults), whats(b.restFaults));
     compare("hint stages", whats(a.stageFaults), whats(b.stageFaults));
+    compare("hints bought", whats(a.purchaseFaults), whats(b.purchaseFaults));
     return out;
 }
 
@@ -167,6 +168,15 @@ std::string summaryText(const ProveResult& r) {
     else out << "hint stages: " << plural(r.stageFaults.size(), "fault", "faults") << "\n";
     listFindings(out, r, r.stageFaults);
     for (const auto& stage : r.stagesWithoutHints) out << "  - stage " << quoteName(stage) << " has no hint text\n";
+    if (r.purchaseStates || !r.purchaseFaults.empty()) {
+        if (r.purchaseFaults.empty())
+            out << "hints bought: one coin for one hint, and the game goes on, from each of "
+                << plural(r.purchaseStates, "state", "states") << " where one can be bought\n";
+        else
+            out << "hints bought: " << plural(r.purchaseFaults.size(), "fault", "faults") << " (from "
+                << plural(r.purchaseStates, "state", "states") << " where one can be bought)\n";
+        listFindings(out, r, r.purchaseFaults);
+    }
     if (r.complete && r.endingReachable) {
         const auto optional = optionalSteps(r);
         out << "optional: " << (optional.empty() ? std::string("none, the ending needs every step")
@@ -228,6 +238,7 @@ std::string reportJson(const ProveResult& r) {
     j["rest"] = findingsJson(r, r.restFaults);
     j["hintStages"] = findingsJson(r, r.stageFaults);
     j["hintStagesWithoutText"] = r.stagesWithoutHints;
+    j["hintPurchases"] = {{"states", r.purchaseStates}, {"faults", findingsJson(r, r.purchaseFaults)}};
     j["optionalSteps"] = optionalSteps(r);
     j["taps"] = findingsJson(r, r.tapFaults);
     j["gestures"] = findingsJson(r, r.gestureFaults);
