@@ -142,7 +142,6 @@ void Search::hintPurchases() {
         if (outcomes[i].rest == Session::Rest::AtRest)
             outcomes[i].identity = stateIdentity(outcomes[i].values, facts.identity);
     });
-    r_.transitionsPlayed += tasks.size();
 
     // One finding per kind of fault, with the shortest route and the count of the others.
     std::map<std::string, size_t> byWhat;
@@ -242,7 +241,6 @@ void Search::hintPurchases() {
         std::vector<Outcome> next(probe.actions.size());
         parallelFor(probe.actions.size(), jobs,
                     [&](size_t a) { next[a] = playOutcome(game_, withoutCoins(values), identity, probe.actions[a]); });
-        r_.transitionsPlayed += next.size();
         if (beyondNext.size() < beyond.size()) beyondNext.resize(beyond.size());
         for (size_t a = 0; a < next.size(); ++a) {
             Outcome& o = next[a];

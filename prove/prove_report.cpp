@@ -168,6 +168,13 @@ std::string summaryText(const ProveResult& r) {
     else out << "hint stages: " << plural(r.stageFaults.size(), "fault", "faults") << "\n";
     listFindings(out, r, r.stageFaults);
     for (const auto& stage : r.stagesWithoutHints) out << "  - stage " << quoteName(stage) << " has no hint text\n";
+    if (r.complete && r.endingReachable) {
+        const auto optional = optionalSteps(r);
+        out << "optional: " << (optional.empty() ? std::string("none, the ending needs every step")
+                                                 : plural(optional.size(), "step", "steps") + " the ending does not need")
+            << "\n";
+        for (const auto& step : optional) out << "  - " << step << "\n";
+    }
     if (r.purchaseStates || !r.purchaseFaults.empty()) {
         if (r.purchaseFaults.empty())
             out << "hints bought: one coin for one hint, and the game goes on, from each of "
@@ -176,13 +183,6 @@ std::string summaryText(const ProveResult& r) {
             out << "hints bought: " << plural(r.purchaseFaults.size(), "fault", "faults") << " (from "
                 << plural(r.purchaseStates, "state", "states") << " where one can be bought)\n";
         listFindings(out, r, r.purchaseFaults);
-    }
-    if (r.complete && r.endingReachable) {
-        const auto optional = optionalSteps(r);
-        out << "optional: " << (optional.empty() ? std::string("none, the ending needs every step")
-                                                 : plural(optional.size(), "step", "steps") + " the ending does not need")
-            << "\n";
-        for (const auto& step : optional) out << "  - " << step << "\n";
     }
     if (r.tapFaults.empty()) out << "taps: every click area that shows can be tapped\n";
     else out << "taps: " << plural(r.tapFaults.size(), "click area", "click areas") << " can never be tapped\n";
