@@ -162,6 +162,13 @@ void Search::hintPurchases() {
         r_.purchaseFaults.push_back(std::move(f));
     };
 
+    // Hiding the button changes nothing else when nothing has to do with it:
+    // no children, no other script or stage naming it, and no click area
+    // that it covers wholly (one that would show only once it hides).
+    bool inert = facts.buyButtonInert;
+    for (const auto& [path, seen] : covered_)
+        inert = inert && std::find(seen.by.begin(), seen.by.end(), facts.buyButtonPath) == seen.by.end();
+
     // What a purchase leads to beyond the graph, searched until it joins it.
     std::vector<Beyond> beyond;
     std::map<std::string, int> beyondIds;
@@ -213,7 +220,7 @@ void Search::hintPurchases() {
         // stage's last hint (when nothing else has to do with it).
         std::vector<std::string> changed;
         for (const auto& d : differences(r_.states[t.state].values, o.values, facts.identity))
-            if (!(facts.buyButtonInert && d.rfind(facts.buyButtonKey + ":", 0) == 0)) changed.push_back(d);
+            if (!(inert && d.rfind(facts.buyButtonKey + ":", 0) == 0)) changed.push_back(d);
         if (changed.empty()) continue;
         if (o.goal) continue;
         if (auto known = byIdentity_.find(o.identity); known != byIdentity_.end()) {
