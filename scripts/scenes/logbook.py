@@ -21,7 +21,7 @@ STAGES = [
         "Ilse's note says a tidy shelf keeps her secrets.",
         "Push a book that sticks out: it pops its right-hand neighbour out.",
         "Work from left to right, always pushing the leftmost book that sticks out, until all five are flush."]),
-    ("Mirror", "inGem2", False, [
+    ("Mirror", "topMirror", True, [
         "The oily rag from behind the shelf is wrapped round a little key: it opens the desk drawer.",
         "The mouse in the kitchen's skirting board keeps two gems out of reach.",
         "Hang the drawer's mirror on the hook in the mouse house: the mouse brings its hoard to the front. Take the gems."]),
