@@ -288,7 +288,6 @@ const std::set<std::string> kWaitingToGrow = {
     "Game:Rooms/Study/Shelf/Book4Out", "Game:Rooms/Study/Shelf/Book5Out", "Game:Rooms/Study/Drawer",
     "Game:Rooms/Study/DrawerOpen/Mirror", "Game:Rooms/Boathouse/Net/SeaHeart", "Game:Rooms/Boathouse/Net/RopeAcross",
     "Game:Rooms/Boathouse/Net/RopeDown", "Game:Rooms/Boathouse/Net/Knot/Grip", "Game:Rooms/Cove/Driftwood",
-    "Game:Rooms/Cove/Shell",
 };
 
 TEST(TapTargets, EveryTargetIsAFingerWideOnAPhoneHeldSideways) {
