@@ -164,6 +164,7 @@ void gameFrame() {
 // (its clocks go on) and the browser composites nothing. Input wakes it at once.
 constexpr double kStillAfterMs = 1000;
 constexpr int kStillStepMs = 200;
+constexpr double kPrepareMs = 12;  // of each idle tick, for the next rooms' pictures
 
 void setPace(WebGame::Pace pace) {
     WebGame& g = *game;
@@ -185,6 +186,10 @@ void frame() {
     gameFrame();
     WebGame& g = *game;
     if (g.backend->presented() || now < g.busyUntil) g.lastPresentAt = now;
+    // While the player does nothing, the rooms beside this one get their
+    // pictures, a slice at a time, so a glide there finds them made; while
+    // busy they are only kept.
+    g.backend->prepareAhead(*g.engine, now < g.busyUntil ? 0 : kPrepareMs);
     if (now < g.busyUntil) setPace(WebGame::Pace::busy);
     else setPace(now - g.lastPresentAt > kStillAfterMs ? WebGame::Pace::still : WebGame::Pace::calm);
 }

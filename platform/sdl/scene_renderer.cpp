@@ -53,6 +53,7 @@ void SceneRenderer::release(CachedTexture& cached) {
 }
 
 SceneRenderer::~SceneRenderer() {
+    dropPreparing();
     for (auto& [key, cached] : textures_) release(cached);
     for (auto& [key, kept] : stretched_)
         if (kept.copy) SDL_DestroyTexture(kept.copy);

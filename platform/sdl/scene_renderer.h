@@ -87,6 +87,13 @@ public:
     // and then they are rasterised ahead, side by side, as at their first
     // showing.
     static constexpr uint64_t kLetGoAfterFrames = 180;
+    // Makes, a slice at a time, the textures of the pictures that lie off the
+    // screen but within a screen of it (the rooms beside the one shown, where
+    // a glide goes next), at the size they will be drawn at, so that no frame
+    // of a glide waits for them; and keeps those already made while they lie
+    // there. Spends about `budgetMs` (0: only keeps them). Returns whether
+    // something is left to make.
+    bool prepareNearby(Engine& engine, double budgetMs);
     // While set, the draws leave out the pointer's feedback (objects marked
     // as such, with what lies below them): a frame the game captures of
     // itself shows the game alone.
@@ -169,6 +176,16 @@ private:
         bool opaque = false;
     };
     std::unordered_map<const SdlPictureData*, Rasterised> rasterised_;
+    // The vector picture prepareNearby is rasterising, band by band.
+    struct Preparing {
+        const SdlPictureData* pixels = nullptr;
+        std::weak_ptr<void> owner;
+        int width = 0, height = 0;  // asked for
+        SDL_Surface* raster = nullptr;  // RGBA, rows [0, done) drawn
+        int done = 0;
+    };
+    Preparing preparing_;
+    void dropPreparing();
     // The software renderer stretches a texture anew at every scaled copy (a
     // room's background drawn larger than its pixels, a picture at a
     // fraction of a pixel off its size), which is most of a frame's time.

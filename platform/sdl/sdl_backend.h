@@ -95,6 +95,10 @@ public:
     // The next runFrame draws and presents whatever the scene shows (for
     // benchmarks of drawn frames; a changed window asks for it itself).
     virtual void redraw() = 0;
+    // Makes the textures of the pictures just off the screen (the rooms a
+    // glide goes to next) within about `budgetMs`, and keeps those made
+    // (SceneRenderer::prepareNearby); for idle moments. Whether some are left.
+    virtual bool prepareAhead(Engine& engine, double budgetMs) = 0;
     // One headless frame with the given input: step, draw, sound.
     virtual void stepFrame(Engine& engine, double dt, const InputState& input) = 0;
     // Draws the engine's active scene into the back buffer (and keeps it for capture).
