@@ -280,13 +280,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_page_state(int hidden, int upright)
     }
 }
 
-// The page's input (a touch, a click, a key) and its resizes: a still game
-// goes back to animation frames and handles it now rather than at its next tick.
+// The page's input (a touch, a click, a key) and its resizes: a game on its
+// timer goes back to animation frames and handles it now rather than at its
+// next tick.
 extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_wake() {
     auto* g = vostrel::game;
     if (!g || !g->engine || g->pace == vostrel::WebGame::Pace::busy || g->loopPaused) return;
     g->busyUntil = emscripten_get_now() + vostrel::kBusyMs;
+    // The loop's next tick is a timer's, up to a tick away: the loop starts
+    // again on animation frames at once (the pause leaves that tick void).
+    emscripten_pause_main_loop();
     vostrel::setPace(vostrel::WebGame::Pace::busy);
+    emscripten_resume_main_loop();
     vostrel::gameFrame();
 }
 

@@ -92,9 +92,10 @@ def game_scene(kinds):
                     click=(9 * u, 9 * u), scripts=[sc("SettingsButton", sound=snd("click"), showWith="menuButton")])]),
         obj("BackButton", pos=(-64 * u, 33 * u), pic="back", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
             scripts=[sc("BackButton", hintsRoom="hints"), corner("TopLeft", 8, -7.5)]),
-        # Beside the cog and the back button, a phone's finger wide apart from them.
-        obj("HotspotsButton", id="hotspotsButton", pos=(-53 * u, 33 * u), pic="eye", size=(9 * u, 9 * u), layer="UI",
-            click=(9 * u, 9 * u), scripts=[sc("ShowHotspotsButton"), corner("TopLeft", 19, -7.5)]),
+        # Beside the cog and the back button, past the settings beside the cog,
+        # a phone's finger wide apart from them.
+        obj("HotspotsButton", id="hotspotsButton", pos=(-43 * u, 33 * u), pic="eye", size=(9 * u, 9 * u), layer="UI",
+            click=(9 * u, 9 * u), scripts=[sc("ShowHotspotsButton"), corner("TopLeft", 29, -7.5)]),
         obj("Hourglass", pic="hourglass", size=(8 * u, 10 * u), layer="UI", order=20, scripts=[sc("Hourglass")]),
         obj("Selection", id="selection", active=False, pic="slot", size=(10.5 * u, 10.5 * u), layer="UI", order=1),
         obj("SelectedItemText", id="selectedText", pos=(-17 * u, -24 * u), text=label("", 3.2 * u, layer="UI", box=(30 * u, 4.5 * u)),
