@@ -235,6 +235,7 @@ TEST(SceneRenderer, ChangesOffTheScreenDrawNoFrame) {
 // a flickering light, a label that pulses or changes its text, all in
 // rectangles; a sprite that comes into being is drawn whole.
 TEST(SceneRenderer, PartialRedrawsShowWhatWholeFramesShow) {
+    sharedBackend();  // the video and text libraries started
     const auto contentDir = std::filesystem::path(VOSTREL_SOURCE_DIR) / "content";
     auto surfaceAndRenderer = [] {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 160, 90, 32, SDL_PIXELFORMAT_RGBA32);
