@@ -77,7 +77,7 @@ struct WebGame {
     // upright (the page shows its "turn your phone" screen).
     bool hidden = false, upright = false;
     bool loopPaused = false;
-    int ambientFps = 10;
+    int ambientFps = 8;
     double busyUntil = 0, lastPresentAt = 0;
     // How the page asks for frames: every animation frame while the player
     // plays, on a timer at the ambient rate while only ambient motion moves,
@@ -113,12 +113,12 @@ void updateSafeArea() {
 
 // How many frames a second ambient motion gets (the candle's flicker, the
 // menu's stars) when the player does nothing: the page's "ambient"
-// parameter, else 10. While the player touches the game, during a glide
+// parameter, else 8. While the player touches the game, during a glide
 // and for a moment after, every animation frame runs.
 EM_JS(int, ambientRate, (), {
     const given = new URLSearchParams(window.location.search).get("ambient");
     const n = given === null ? NaN : Number(given);
-    return Number.isFinite(n) && n > 0 ? Math.min(60, Math.floor(n)) : 10;
+    return Number.isFinite(n) && n > 0 ? Math.min(60, Math.floor(n)) : 8;
 });
 constexpr double kBusyMs = 2000;  // full rate this long after the last input
 
