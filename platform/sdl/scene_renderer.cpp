@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ void SceneRenderer::release(CachedTexture& cached) {
 }
 
 SceneRenderer::~SceneRenderer() {
+    dropPreparing();
     for (auto& [key, cached] : textures_) release(cached);
     for (auto& [key, kept] : stretched_)
         if (kept.copy) SDL_DestroyTexture(kept.copy);
@@ -110,11 +112,27 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         note(showing_, engine.worldToScreen({0, 0, 0}));
         note(showing_, engine.worldToScreen({1, 1, 0}));
     }
+    headerShowing_ = showing_.size();
+    partsShowing_.clear();
+    auto part = [&](size_t begin, bool boxKnown, SDL_FRect box, SceneObject* label = nullptr) {
+        partsShowing_.push_back({begin, showing_.size(), boxKnown, box, label, label ? label->textLabel() : nullptr});
+    };
     // What lies wholly off the screen (the rooms beside the one shown, with
     // their flickering fires) changes nothing that is seen.
     for (const Item& item : items) {
         SceneObject& object = *item.object;
-        if (!item.label && offScreen(engine, object)) continue;
+        SDL_FRect box{};
+        bool boxKnown = false;
+        if (!item.label) {
+            SDL_RendererFlip flip;
+            bool sizeKnown = false;
+            const bool shows = spriteBox(engine, object, box, flip, sizeKnown);
+            if (!shows && sizeKnown) continue;
+            // A sprite that draws nothing covers nothing.
+            boxKnown = sizeKnown || !shows;
+            if (!shows) box = {};
+        }
+        const size_t begin = showing_.size();
         note(showing_, item.object);
         note(showing_, item.label);
         note(showing_, object.position());
@@ -132,17 +150,25 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
             note(showing_, s.color);
             note(showing_, s.size);
         }
+        part(begin, boxKnown, box, item.label ? &object : nullptr);
     }
     for (SceneObject* object : lights) {
         const Light& l = *object->light();
         if (lightOffScreen(engine, *object)) continue;
+        const size_t begin = showing_.size();
         note(showing_, object);
         note(showing_, object->position());
         note(showing_, object->worldScale());
         note(showing_, l.intensity);
         note(showing_, l.color);
         note(showing_, l.radius);
+        // As drawLight reckons its glow.
+        const Vec3 scale = object->worldScale();
+        const float radius = l.radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+        const SDL_FRect box = screenBox(engine, object->position(), radius, radius, nullptr);
+        part(begin, std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.w) && std::isfinite(box.h), box);
     }
+    const size_t pointerBegin = showing_.size();
     note(showing_, pointerInside);
     if (pointerInside) {
         const PointerPicture* p = engine.services().get<PointerPicture>();
@@ -152,13 +178,19 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
             note(showing_, p->hotspot);
         }
     }
+    part(pointerBegin, false, {});
     if (onlyIfChanged && showing_ == shown_) return false;
+    std::vector<SDL_Rect> rects;
+    const bool partial = partialRedraw_ && onlyIfChanged && changedRects(engine, rects);
     shown_.swap(showing_);
+    partsShown_.swap(partsShowing_);
+    headerShown_ = headerShowing_;
 
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (!partial) SDL_RenderClear(renderer_);
     stats_ = {};
+    stats_.rects = partial ? int(rects.size()) : 0;
     if (withScene) {
         // The pictures this frame shows for the first time are rasterised
         // side by side before anything is drawn.
@@ -166,6 +198,21 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         for (const Item& item : items)
             if (!item.label) sprites.push_back(item.object);
         rasteriseAhead(engine, sprites);
+    }
+    // The whole scene, or the scene inside each changed rectangle in turn.
+    const size_t passes = partial ? rects.size() : 1;
+    for (size_t pass = 0; pass < passes; ++pass) {
+        repeatPass_ = pass > 0;
+        if (partial) {
+            // The clip rectangle holds every drawing inside it; a clear
+            // would not keep to it, so the black beneath is a fill.
+            SDL_RenderSetClipRect(renderer_, &rects[pass]);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &rects[pass]);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        }
+        if (!withScene) continue;
         bool lightsDrawn = false;
         auto drawLights = [&] {
             if (lightsDrawn) return;
@@ -181,12 +228,92 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         }
         drawLights();
     }
+    repeatPass_ = false;
+    if (partial) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        // Counted once, as a whole frame would count them.
+        stats_.sprites /= int(passes);
+        stats_.labels /= int(passes);
+        stats_.lights /= int(passes);
+    }
     if (pointerInside) drawPointer(engine, pointer);
     dropRasterisedAhead();
     sweepStretched();
     text_.endFrame();
     if (++frame_ % 120 == 0) sweep();
     return true;
+}
+
+bool SceneRenderer::changedRects(Engine& engine, std::vector<SDL_Rect>& rects) {
+    const Screen& screen = engine.screen();
+    // At most this many rectangles are drawn again (each one draws the
+    // scene's parts over it), and never more than this share of the screen:
+    // past it one whole frame costs less.
+    constexpr size_t kMostRects = 6;
+    constexpr double kMostShare = 0.5;
+    constexpr int kMargin = 2;  // pixels around a box: filtering reaches past its edge
+    rects.clear();
+    if (shown_.empty() || partsShown_.size() != partsShowing_.size() || headerShown_ != headerShowing_ ||
+        shown_.compare(0, headerShown_, showing_, 0, headerShowing_) != 0)
+        return false;
+    auto add = [&](const SDL_FRect& box) {
+        if (!(box.w > 0) || !(box.h > 0)) return;
+        SDL_Rect r{int(std::floor(box.x)) - kMargin, int(std::floor(box.y)) - kMargin, 0, 0};
+        r.w = int(std::ceil(box.x + box.w)) + kMargin - r.x;
+        r.h = int(std::ceil(box.y + box.h)) + kMargin - r.y;
+        const SDL_Rect all{0, 0, screen.width, screen.height};
+        SDL_Rect cut;
+        if (SDL_IntersectRect(&r, &all, &cut)) rects.push_back(cut);
+    };
+    for (size_t i = 0; i < partsShown_.size(); ++i) {
+        const PartShown& was = partsShown_[i];
+        const PartShown& now = partsShowing_[i];
+        if (was.end - was.begin == now.end - now.begin &&
+            shown_.compare(was.begin, was.end - was.begin, showing_, now.begin, now.end - now.begin) == 0)
+            continue;
+        if (was.labelKey && now.label) {
+            // A label covered the box it was drawn in, and covers the one
+            // its text is laid out in now.
+            const auto shown = labelsShown_.find(was.labelKey);
+            if (shown != labelsShown_.end() && shown->second.boxFrame == frame_) add(shown->second.box);
+            LabelLayout layout;
+            if (layOutLabel(engine, *now.label, layout)) add(layout.box);
+            continue;
+        }
+        if (!was.boxKnown || !now.boxKnown) return false;
+        add(was.box);
+        add(now.box);
+    }
+    auto area = [](const SDL_Rect& r) { return double(r.w) * double(r.h); };
+    // Rectangles that overlap become one, and then the two whose union adds
+    // least, until few enough are left.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t a = 0; a < rects.size() && !merged; ++a)
+            for (size_t b = a + 1; b < rects.size() && !merged; ++b)
+                if (SDL_HasIntersection(&rects[a], &rects[b])) {
+                    SDL_UnionRect(&rects[a], &rects[b], &rects[a]);
+                    rects.erase(rects.begin() + long(b));
+                    merged = true;
+                }
+        if (!merged && rects.size() > kMostRects) {
+            size_t bestA = 0, bestB = 1;
+            double best = -1;
+            for (size_t a = 0; a < rects.size(); ++a)
+                for (size_t b = a + 1; b < rects.size(); ++b) {
+                    SDL_Rect u;
+                    SDL_UnionRect(&rects[a], &rects[b], &u);
+                    const double added = area(u) - area(rects[a]) - area(rects[b]);
+                    if (best < 0 || added < best) best = added, bestA = a, bestB = b;
+                }
+            SDL_UnionRect(&rects[bestA], &rects[bestB], &rects[bestA]);
+            rects.erase(rects.begin() + long(bestB));
+            merged = true;
+        }
+    }
+    double covered = 0;
+    for (const SDL_Rect& r : rects) covered += area(r);
+    return !rects.empty() && covered <= kMostShare * double(screen.width) * double(screen.height);
 }
 
 void SceneRenderer::drawPointer(Engine& engine, Vec2 pointer) {

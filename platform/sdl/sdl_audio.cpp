@@ -17,7 +17,14 @@ namespace {
 
 constexpr int kStartChannels = 32;
 constexpr int kMaxChannels = 128;
+#ifdef __EMSCRIPTEN__
+// A page mixes on its main thread, at every buffer its audio asks for:
+// longer buffers wake it less often (about 20 times a second, 46 ms each,
+// still quick enough for a tap's click).
+constexpr int kBuffer = 2048;
+#else
 constexpr int kBuffer = 1024;             // samples per mixing pass
+#endif
 constexpr int kSilentDriverBuffer = 256;
 
 int mixVolume(float volume) {

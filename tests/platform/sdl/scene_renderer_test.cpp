@@ -229,5 +229,99 @@ TEST(SceneRenderer, ChangesOffTheScreenDrawNoFrame) {
     SDL_FreeSurface(surface);
 }
 
+// Where the screen keeps its last frame, a frame in which a few things
+// changed is drawn again only around them, and shows exactly what a frame
+// drawn whole shows: a sprite that changes colour or moves under another,
+// a flickering light, a label that pulses or changes its text, all in
+// rectangles; a sprite that comes into being is drawn whole.
+TEST(SceneRenderer, PartialRedrawsShowWhatWholeFramesShow) {
+    sharedBackend();  // the video and text libraries started
+    const auto contentDir = std::filesystem::path(VOSTREL_SOURCE_DIR) / "content";
+    auto surfaceAndRenderer = [] {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 160, 90, 32, SDL_PIXELFORMAT_RGBA32);
+        return std::make_pair(surface, SDL_CreateSoftwareRenderer(surface));
+    };
+    auto [partialSurface, partialRenderer] = surfaceAndRenderer();
+    auto [wholeSurface, wholeRenderer] = surfaceAndRenderer();
+    ASSERT_NE(partialRenderer, nullptr) << SDL_GetError();
+    ASSERT_NE(wholeRenderer, nullptr) << SDL_GetError();
+    auto pixels = [](SDL_Surface* s) {
+        const auto* p = static_cast<const Uint32*>(s->pixels);
+        return std::vector<Uint32>(p, p + s->w * s->h);
+    };
+    {
+        SceneRenderer partial(partialRenderer, contentDir), whole(wholeRenderer, contentDir);
+        partial.setPartialRedraw(true);
+        EngineConfig config;
+        config.screen = {160, 90};
+        Engine engine(config);
+        engine.registerScene("Room", [](Scene& scene) {
+            scene.createObject("Camera").addCamera().orthographicSize = 4.5f;
+            auto& ground = scene.createObject("Ground");
+            ground.addSprite().size = {16, 9};
+            ground.sprite()->color = {0.3f, 0.4f, 0.5f, 1};
+            auto& box = scene.createObject("Box");
+            box.setLocalPosition({-4, 1, 0});
+            box.addSprite().size = {2, 2};
+            box.sprite()->color = {0.9f, 0.2f, 0.1f, 1};
+            auto& over = scene.createObject("Over");
+            over.setLocalPosition({-3.5f, 1.5f, 0});
+            over.addSprite().size = {1.5f, 1.5f};
+            over.sprite()->color = {0.1f, 0.8f, 0.2f, 0.6f};
+            over.sprite()->draw.order = 1;
+            auto& candle = scene.createObject("Candle");
+            candle.setLocalPosition({4, -2, 0});
+            candle.addLight().radius = 1.5f;
+            auto& word = scene.createObject("Word");
+            word.setLocalPosition({1, 2.5f, 0});
+            TextLabel& label = word.addTextLabel();
+            label.text = "Start";
+            label.fontSize = 1.2f;
+            label.color = {1, 0.95f, 0.8f, 1};
+            return true;
+        });
+        engine.loadScene("Room");
+        engine.step(1.0 / 60, {});
+        ASSERT_TRUE(partial.draw(engine, {}, false, true));
+        Scene& scene = *engine.scene();
+        struct Case {
+            const char* what;
+            std::function<void()> change;
+            bool inRects;
+        };
+        const Case cases[] = {
+            {"a sprite changes colour", [&] { scene.findByPath("Box")->sprite()->color = {0.2f, 0.2f, 0.9f, 1}; }, true},
+            {"a sprite moves under another", [&] { scene.findByPath("Box")->setLocalPosition({-3.2f, 1.3f, 0}); }, true},
+            {"a light flickers", [&] { scene.findByPath("Candle")->light()->intensity = 1.6f; }, true},
+            {"a label pulses", [&] { scene.findByPath("Word")->setLocalScale({1.08f, 1.08f, 1}); }, true},
+            {"and pulses back", [&] { scene.findByPath("Word")->setLocalScale({1.02f, 1.02f, 1}); }, true},
+            {"a label's text changes", [&] { scene.findByPath("Word")->textLabel()->text = "Continue"; }, true},
+            {"a sprite and a light at once",
+             [&] {
+                 scene.findByPath("Over")->sprite()->color = {0.9f, 0.9f, 0.1f, 0.8f};
+                 scene.findByPath("Candle")->light()->intensity = 0.7f;
+             },
+             true},
+            {"a sprite comes into being",
+             [&] {
+                 auto& more = scene.createObject("More");
+                 more.addSprite().size = {1, 1};
+             },
+             false},
+        };
+        for (const Case& c : cases) {
+            c.change();
+            ASSERT_TRUE(partial.draw(engine, {}, false, true)) << c.what;
+            EXPECT_EQ(partial.stats().rects > 0, c.inRects) << c.what;
+            ASSERT_TRUE(whole.draw(engine, {}, false, false)) << c.what;
+            EXPECT_TRUE(pixels(partialSurface) == pixels(wholeSurface)) << c.what;
+        }
+    }
+    SDL_DestroyRenderer(partialRenderer);
+    SDL_DestroyRenderer(wholeRenderer);
+    SDL_FreeSurface(partialSurface);
+    SDL_FreeSurface(wholeSurface);
+}
+
 }  // namespace
 }  // namespace vostrel
