@@ -95,9 +95,10 @@ private:
     // enough to fill `drawnWidth` x `drawnHeight` pixels but never above its
     // own size (0: its own size), once; again only when it is later drawn
     // more than a quarter larger. `opaque`, when given, tells whether every
-    // pixel of the picture is opaque.
+    // pixel of the picture is opaque. `uniform`, when given, is set to the
+    // picture's one colour when every pixel has it and is opaque (else null).
     SDL_Texture* textureOf(const Picture& picture, const SDL_Surface** surface, bool* opaque = nullptr,
-                           int drawnWidth = 0, int drawnHeight = 0);
+                           int drawnWidth = 0, int drawnHeight = 0, const SDL_Color** uniform = nullptr);
     // The decoded pixels behind a picture (read by name from the content
     // folder when it came without), and who keeps them alive.
     const SdlPictureData* pixelsOf(const Picture& picture, std::shared_ptr<void>* owner);
@@ -128,8 +129,14 @@ private:
         SDL_Surface* raster = nullptr;
         int rasterWidth = 0, rasterHeight = 0;  // the size it was asked for
         bool opaque = false;  // drawn without blending when its sprite is opaque too
+        // Every pixel opaque and of this one colour (a fade's black, a
+        // shade): the software renderer fills its box instead of copying it.
+        bool uniform = false;
+        SDL_Color colour{};
         uint64_t lastDrawn = 0;  // the drawn frame that last asked for it
     };
+    // Sets `uniform` and `colour` from the pixels behind the texture.
+    static void noteUniform(CachedTexture& cached, const SDL_Surface* pixels);
     // Destroys its texture (and every stretch kept of it) and its pixels.
     void release(CachedTexture& cached);
     // Whether a vector picture's entry wants rasterising at w x h.
