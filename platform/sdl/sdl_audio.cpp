@@ -50,6 +50,7 @@ SdlAudio::SdlAudio(bool enabled) {
 }
 
 SdlAudio::~SdlAudio() {
+    SdlMediaLoader::stopConvertingSounds();
     if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
@@ -120,7 +121,16 @@ void SdlAudio::update(Engine& engine) {
                 source->restart = false;
                 return;
             }
-            Mix_Chunk* chunk = source->clip ? SdlMediaLoader::chunkOf(*source->clip) : nullptr;
+            // A looping source (the music) whose sound is still converting
+            // starts once it is converted, rather than holding up the frame.
+            bool waiting = false;
+            Mix_Chunk* chunk = !source->clip ? nullptr
+                               : source->loop ? SdlMediaLoader::readyChunkOf(*source->clip, waiting)
+                                              : SdlMediaLoader::chunkOf(*source->clip);
+            if (waiting) {
+                halt(state, source);
+                return;
+            }
             bool mine = owns(state, source);
             auto start = [&] {
                 halt(state, source);
