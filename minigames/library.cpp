@@ -21,6 +21,9 @@ void Library::declareSettings(SettingsDecl<Library>& d) {
     d.add("_riddleSolvedSound", &Library::_riddleSolvedSound, "played when the books agree");
     d.add("_bookInSound", &Library::_bookInSound, "played as the books slide in, 0.75 s later");
     d.add("_libraryDownSound", &Library::_libraryDownSound, "played at the end, 1.5 s after the books agreed");
+    d.add("slides", &Library::slides,
+          "shown sliding at the end from where the shelf stands to its own place; none when not given");
+    d.add("_slideTime", &Library::_slideTime, "seconds the slide takes; 0.8 when not given");
 }
 
 void Library::checkContent(const Library& library, ContentCheck& check) {
@@ -30,6 +33,7 @@ void Library::checkContent(const Library& library, ContentCheck& check) {
     everyEntrySet(check, "outBooks", library.outBooks);
     everyEntrySet(check, "toDisable", library.toDisable);
     everyEntrySet(check, "toEnable", library.toEnable);
+    if (library._slideTime < 0) check.fault("_slideTime", "the slide's seconds must not be negative");
     // The finish takes the books' toggles from the shelf's direct children
     // only; toggles anywhere else would keep the solved books clickable.
     bool anyToggle = false;
@@ -68,6 +72,12 @@ Routine Library::DoneRoutine() {
     }
     SoundManager::Play(engine(), _libraryDownSound);
     toggleLists(toDisable, toEnable);
+    if (SceneObject* slid = slides.get()) {
+        // Its place is its own; the slide only shows it getting there.
+        const Vec3 place = slid->position();
+        slid->setPosition(object().position());
+        engine().tweens().move(*slid, place, _slideTime).setEase(Ease::InOutSine);
+    }
     Analytics::SendEvent(engine(), "Game:LibraryMiniGame:Finished");
     // Solved is kept before the player can walk away.
     StateSaver::ForceSave(engine());

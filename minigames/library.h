@@ -25,6 +25,11 @@ public:
     SoundClip _riddleSolvedSound;
     SoundClip _bookInSound;
     SoundClip _libraryDownSound;
+    // Slid at the end from where the shelf stands to its own place over
+    // _slideTime s (its place is where a restored game finds it); none
+    // slides when not given.
+    Ref<SceneObject> slides;
+    float _slideTime = 0.8f;
 
     // The two pauses of the finishing routine.
     static constexpr double StepTime = 0.75;

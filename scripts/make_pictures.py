@@ -175,7 +175,9 @@ def backgrounds():
     background("bg_mousehouse", "#6b4a33", "#4a3223",
                rect(160, y(180), 1120, 420, "#8a6244", rx=60, sw=12)
                + path(f"M 1140 {y(600)} L 1140 {y(420)} Q 1210 {y(340)} 1280 {y(420)} L 1280 {y(600)} Z", "#2a1c14")
-               + "".join(rect(220 + i * 230, y(420), 190, 160, "#a47a56", rx=30) for i in range(4)), post=WOOD_D, above=True)
+               # the two far nooks lie deep in the dark, the two front ones in the light
+               + "".join(rect(220 + i * 230, y(420), 190, 160, "#4a3020" if i < 2 else "#a47a56", rx=30) for i in range(4)),
+               post=WOOD_D, above=True)
     # The study: panelled, with a desk lamp's warm wall.
     wall_room("bg_study", "#c9a27a", "#5a3a28",
               wide(y(80), 18, WOOD_D) + wide(y(540), 40, WOOD_D)
@@ -378,14 +380,28 @@ def things():
     svg("mirror", 128, 128, ellipse(64, 50, 40, 44, "#cfe7f0", sw=8) + rect(56, 90, 16, 34, WOOD, rx=6, sw=6)
         + path("M 46 30 Q 54 20 66 22", "none", sw=5, extra='stroke="#ffffff"'))
     svg("top_mirror", 480, 160, rect(10, 10, 460, 140, "#cfe7f0", rx=30, sw=10) + rect(0, 0, 480, 26, WOOD, rx=10, sw=6))
-    svg("hook", 64, 64, path("M 32 6 L 32 36 Q 32 56 16 52", "none", sw=8))
+    # A brass hook screwed to the wall: its plate, and a thick curl that
+    # turns up to a ball, so it never reads as a stroke of a letter.
+    hook_curl = "M 32 16 L 32 38 Q 32 58 46 56 Q 56 54 56 42"
+    svg("hook", 64, 64, rect(16, 3, 32, 16, GOLD_D, rx=6, sw=5) + circle(24, 11, 2.5, INK, sw=0) + circle(40, 11, 2.5, INK, sw=0)
+        + path(hook_curl, "none", sw=14) + path(hook_curl, "none", sw=0, extra=f'stroke="{GOLD}" stroke-width="6" stroke-linecap="round"')
+        + circle(56, 42, 6, GOLD, sw=4))
+    # Twigs the mouse wove across its two far nooks: what lies behind them
+    # is out of reach. 16 drawing units to a world unit; the nooks' middles at
+    # 168 and 536.
+    twig = lambda x1, y1, x2, y2: line(x1, y1, x2, y2, 22) + line(x1, y1, x2, y2, 11, "#a07a4a")
+    svg("nook_twigs", 704, 224, "".join(twig(x, 20, x + 10, 210) for mid in (168, 536) for x in (mid - 110, mid - 38, mid + 38, mid + 110))
+        + twig(20, 40, 330, 52) + twig(374, 52, 684, 40) + twig(24, 190, 320, 180) + twig(380, 180, 680, 190))
     for gem, col in (("ruby", RED), ("emerald", GREEN), ("sapphire", BLUE)):
         svg(f"gem_{gem}", 128, 128, poly([(64, 10), (112, 48), (64, 118), (16, 48)], col, sw=7)
             + poly([(64, 10), (88, 48), (64, 118), (40, 48)], "#ffffff", sw=0, extra='opacity="0.25"'))
     # Study.
     svg("bookshelf", 640, 480, rect(8, 8, 624, 464, WOOD_D, rx=14, sw=10) + rect(30, 30, 580, 420, "#4a2e1e", sw=0)
         + rect(30, 300, 580, 22, WOOD, sw=5))
-    svg("shelf_niche", 640, 480, rect(8, 8, 624, 464, WOOD_D, rx=14, sw=10) + rect(30, 30, 580, 420, "#2a1a10", sw=0))
+    # The compartment under the shelf: a wooden frame round a dark recess,
+    # its top in shadow.
+    svg("shelf_niche", 640, 256, rect(8, 8, 624, 240, WOOD_D, rx=14, sw=10) + rect(34, 30, 572, 196, "#2a1a10", rx=6, sw=6)
+        + rect(38, 34, 564, 40, "#000000", sw=0, extra='opacity="0.35"'))
     for col, name in ((RED, "red"), (GREEN, "green"), (BLUE, "blue"), (GOLD, "gold"), ("#8a5ab0", "violet")):
         svg(f"book_in_{name}", 80, 240, rect(6, 6, 68, 228, col, rx=6, sw=6) + rect(6, 40, 68, 14, GOLD_D, sw=0)
             + rect(6, 190, 68, 14, GOLD_D, sw=0))
@@ -425,12 +441,42 @@ def things():
     svg("driftwood", 256, 96, path("M 10 60 Q 60 30 140 40 Q 220 30 246 50 Q 230 70 150 66 Q 70 80 10 60 Z", "#b08a66", sw=7)
         + path("M 100 46 L 120 20", "none", sw=8))
     svg("stick", 128, 128, line(20, 110, 108, 18, 16, "#b08a66") + line(20, 110, 108, 18, 4))
-    svg("torch_item", 128, 128, line(28, 110, 92, 30, 16, WOOD) + ellipse(96, 28, 22, 16, "#6e6a5a", sw=6))
-    svg("torch_lit", 128, 160, line(40, 150, 86, 70, 16, WOOD) + ellipse(90, 66, 22, 16, "#6e6a5a", sw=6)
-        + path("M 90 4 Q 124 40 100 62 Q 90 70 80 62 Q 60 40 90 4 Z", "#f28a2e", sw=5))
-    svg("heron", 256, 192, ellipse(120, 100, 70, 34, STONE_L, sw=7) + path("M 170 90 Q 200 40 180 20", "none", sw=10)
-        + circle(182, 20, 14, STONE_L, sw=5) + poly([(194, 16), (240, 24), (194, 28)], GOLD, sw=4)
-        + path("M 60 90 L 10 60 L 90 80 Z", STONE, sw=6) + line(110, 130, 100, 186, 6) + line(130, 130, 140, 186, 6))
+    # A torch: a pale handle outlined in ink and a light rag wound round its
+    # head with dark turns, which stand out on the bar's wood.
+    def torch(x1, y1, x2, y2):
+        a = math.degrees(math.atan2(y2 - y1, x2 - x1))
+        return (line(x1, y1, x2, y2, 30) + line(x1, y1, x2, y2, 18, WOOD_L)
+                + f'<g transform="translate({x2} {y2}) rotate({a:.1f})">'
+                + rect(-26, -25, 54, 50, "#e8dcb8", rx=16, sw=7)
+                + path("M -12 -22 Q -4 0 -12 22 M 4 -23 Q 12 0 4 23", "none", sw=5)
+                + path("M 16 -20 Q 26 0 16 20", "none", sw=0, extra='stroke="#7a6a50" stroke-width="6" stroke-linecap="round"')
+                + '</g>')
+    svg("torch_item", 128, 128, torch(18, 118, 78, 46))
+    svg("torch_lit", 128, 160, torch(34, 154, 84, 84)
+        + path("M 90 4 Q 126 40 106 64 Q 92 76 76 66 Q 56 40 90 4 Z", "#f28a2e", sw=5)
+        + path("M 90 34 Q 104 50 96 62 Q 90 66 84 62 Q 78 50 90 34 Z", GOLD, sw=0))
+    # The heron flying off: its neck drawn in, its legs trailing, facing
+    # `d` (1 right, -1 left), its wings at `tip` (their far end's height).
+    def heron_flying(d, tip):
+        x = lambda v: 128 + d * v
+        wing = lambda dy, col: path(f"M {x(26)} 92 Q {x(16)} {(92 + tip) / 2 + dy} {x(-22)} {tip + dy} "
+                                    f"Q {x(-56)} {(100 + tip) / 2 + dy} {x(-48)} 100 Z", col, sw=6)
+        return (wing(-8, STONE) + line(x(-46), 104, x(-120), 116, 6) + line(x(-46), 110, x(-116), 124, 6)
+                + ellipse(128, 100, 60, 24, STONE_L, sw=7)
+                + path(f"M {x(48)} 94 Q {x(70)} 70 {x(80)} 80", "none", sw=16) + path(f"M {x(48)} 94 Q {x(70)} 70 {x(80)} 80", "none", sw=0,
+                                                                                extra=f'stroke="{STONE_L}" stroke-width="7" stroke-linecap="round"')
+                + circle(x(84), 78, 14, STONE_L, sw=5) + poly([(x(94), 72), (x(136), 82), (x(94), 86)], GOLD, sw=4)
+                + circle(x(88), 74, 3, INK, sw=0) + path(f"M {x(76)} 70 L {x(60)} 62", "none", sw=4)
+                + wing(0, PAPER))
+    svg("heron_glide", 256, 192, heron_flying(1, 40))
+    for name, tip in (("up", 6), ("level", 46), ("down", 178)):
+        svg(f"heron_{name}", 256, 192, heron_flying(-1, tip))
+    # Half way round: towards the player, both wings raised.
+    svg("heron_turn", 256, 192, path("M 118 92 Q 70 70 24 20 Q 60 84 110 112 Z", STONE, sw=6)
+        + path("M 138 92 Q 186 70 232 20 Q 196 84 146 112 Z", PAPER, sw=6)
+        + line(120, 126, 112, 176, 6) + line(136, 126, 144, 176, 6) + ellipse(128, 104, 28, 30, STONE_L, sw=7)
+        + circle(128, 62, 15, STONE_L, sw=5) + poly([(120, 66), (128, 96), (136, 66)], GOLD, sw=4)
+        + circle(122, 58, 3, INK, sw=0) + circle(134, 58, 3, INK, sw=0))
     svg("shell", 160, 128, path("M 16 110 Q 10 30 80 16 Q 150 30 144 110 Z", "#f5c6b0", sw=7)
         + "".join(line(80, 110, 30 + i * 25, 40, 4) for i in range(5)))
     svg("ladder", 160, 320, rect(20, 0, 16, 320, WOOD, sw=6) + rect(124, 0, 16, 320, WOOD, sw=6)
@@ -464,6 +510,12 @@ def things():
     svg("nest", 192, 128, ellipse(96, 84, 84, 36, "#8a6a40", sw=7) + ellipse(96, 70, 60, 18, "#5a4028", sw=0)
         + ellipse(80, 64, 16, 20, CREAM, sw=4) + ellipse(110, 64, 16, 20, CREAM, sw=4))
     svg("gull", 160, 96, path("M 10 50 Q 40 16 80 50 Q 120 16 150 50", "none", sw=9))
+    # A gull sitting, seen from the side, facing left: white with a grey
+    # back, a yellow beak and pink feet.
+    svg("gull_sitting", 160, 96, line(70, 80, 66, 92, 5, "#e98a7a") + line(90, 80, 94, 92, 5, "#e98a7a")
+        + poly([(104, 52), (156, 40), (150, 60), (112, 74)], STONE_D, sw=5)
+        + ellipse(82, 62, 40, 22, "#ffffff", sw=6) + path("M 62 50 Q 98 38 140 50 Q 112 70 70 64 Z", STONE_L, sw=5)
+        + circle(40, 36, 18, "#ffffff", sw=5) + poly([(24, 34), (2, 42), (24, 44)], GOLD, sw=4) + circle(36, 32, 3.5, INK, sw=0))
     # Lighthouse.
     svg("iron_door", 256, 448, path("M 8 440 L 8 120 Q 128 -20 248 120 L 248 440 Z", STONE_D, sw=8)
         + "".join(circle(40 + i * 58, 200, 8, STONE_L, sw=3) for i in range(4)) + rect(110, 250, 36, 60, INK, rx=6, sw=0))

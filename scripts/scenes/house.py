@@ -89,7 +89,9 @@ def mouse_house_room():
             # The mouse hands over its two gems together; the boathouse key
             # it kept under them is left in the nook.
             take = [toggle(dis=["inGem2", "inGem3"], en=["rubyItem", "emeraldItem", "hoardKey"], inventory=True)]
-        inside.append(obj(f"Nook{i}Gem", id=f"inGem{i}", active=i < 2, pos=(xs[i], -9.5), pic=gem[i], size=(9, 9),
+        # The far nooks' gems lie deep in the dark, small and dim, behind the twigs.
+        inside.append(obj(f"Nook{i}Gem", id=f"inGem{i}", active=i < 2, pos=(xs[i], -9.5 if take else -8), pic=gem[i],
+                          size=(9, 9) if take else (7, 7), color=None if take else [0.7, 0.65, 0.75, 1],
                           layer="Items", click=(10, 10) if take else None, scripts=take))
     reflection = [obj(f"Glint{i}", id=f"outGem{i}", active=i < 2, pos=(-18 + i * 12, 0), pic=gem[i], size=(6, 6),
                       order=3) for i in range(4)]
@@ -98,11 +100,12 @@ def mouse_house_room():
         obj("Nooks", id="nooks", scripts=[sc("MouseHole", inHoleGem=[f"inGem{i}" for i in range(4)],
                                              outHoleGem=[f"outGem{i}" for i in range(4)], topMirror="topMirror")],
             children=inside),
+        obj("FarNookTwigs", pos=(-29, -10), pic="nook_twigs", size=(44, 14), layer="Items", order=2),
         obj("MousePerch", pos=(49, -14), children=[
             obj("Mouse", pos=(0, 0), pic="mouse", size=(14, 11), layer="Items", click=(14, 11),
                 scripts=[sc("UpDown"), toggle(sound="squeak")])]),
         # Delighted with the "other" mouse, the mouse pays in a coin.
-        obj("Hook", id="hook", pos=(-6, 36), pic="hook", size=(6, 6), click=(14, 10),
+        obj("Hook", id="hook", pos=(-6, 36), pic="hook", size=(8, 8), click=(14, 10),
             scripts=[toggle(item="mirrorItem", dis=["mirrorItem"], en=["topMirror"], sound="squeak", coin=True)]),
         obj("HoardKey", id="hoardKey", active=False, pos=(5.5, -10), pic="key", size=(7, 7), layer="Items", click=(9, 9),
             scripts=[toggle(dis=["hoardKey"], en=["boathouseKeyItem"], inventory=True)]),
@@ -131,15 +134,16 @@ def study_room():
     return room("Study", "study", POS["Study"], [
         background("bg_study"),
         obj("Shelf", id="shelf", pos=(-30, 4), pic="bookshelf", size=(52, 40),
-            scripts=[sc("Library", targetBooks=[f"bookIn{i}" for i in range(5)], inBooks=[f"bookIn{i}" for i in range(5)],
+            scripts=[sc("Library", targetBooks=[f"bookIn{i}" for i in range(5)], inBooks=[f"bookIn{i}" for i in range(5)], slides="shelfDone",
                         outBooks=[f"bookOut{i}" for i in range(5)], toDisable=["shelf", "studyNote"],
                         toEnable=["shelfDone", "niche", "noteDone"],
                         _riddleSolvedSound=snd("chime"), _bookInSound=snd("book"), _libraryDownSound=snd("shelf"))],
             children=books),
         # The tidy shelf as it stays: its puzzle switches itself off, so a
-        # restored game does not play the finish again.
-        obj("ShelfDone", id="shelfDone", active=False, pos=(-30, 4), pic="bookshelf", size=(52, 40),
-            children=[obj(f"Book{i + 1}", pos=(-20 + i * 9, 6), pic=f"book_in_{c}", size=(7, 20), order=1)
+        # restored game does not play the finish again. It slides up from
+        # the shelf's place, over the compartment and its rag, and stays there.
+        obj("ShelfDone", id="shelfDone", active=False, pos=(-30, 16), pic="bookshelf", size=(52, 40), layer="Items", order=3,
+            children=[obj(f"Book{i + 1}", pos=(-20 + i * 9, 6), pic=f"book_in_{c}", size=(7, 20), layer="Items", order=4)
                       for i, c in enumerate(["red", "green", "blue", "gold", "violet"])]),
         obj("Niche", id="niche", active=False, pos=(-30, -10), pic="shelf_niche", size=(30, 12), children=[
             # An oily rag wrapped round the desk drawer's key.

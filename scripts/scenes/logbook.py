@@ -6,51 +6,53 @@ from scenes.layout import POS
 
 STAGES = [
     ("Cabin", "doorOpen", True, [
-        "The chest by the bed rattled all night. Perhaps it isn't locked at all.",
-        "Open the chest and take the brass key inside.",
-        "Tap the key in your bar to hold it, then tap the door."]),
+        "The chest held more than a coin, and what it held is meant for this room.",
+        "The brass key opens the bedroom door.",
+        "Take the key from the chest, tap it in your bar to hold it, then tap the door."]),
     ("Kettle", "studyDoorOpen", True, [
-        "The study door is locked, and its key is frozen to the kitchen window's sill.",
-        "A steaming kettle on the stove would thaw the window.",
-        "Put the kettle on the stove. When the steam has thawed the window, take the key and open the study door."]),
+        "The key on the sill opens the study, once something has warmed the window.",
+        "Steam thaws ice: the kettle goes on top of the stove, not into its fire.",
+        "Take the kettle from the shelf, hold it and tap the top of the stove. When the window has thawed, take the key and use it on the study door."]),
     ("Shelf", "niche", True, [
-        "Ilse's note says a tidy shelf keeps her secrets.",
-        "Push a book that sticks out: it pops its right-hand neighbour out.",
-        "Work from left to right, always pushing the leftmost book that sticks out, until all five are flush."]),
+        "Tidy means all five books in line. Push one in and watch which other book moves.",
+        "A book pushed in pops its right-hand neighbour out, so work from left to right.",
+        "Always push the leftmost book that sticks out: from the start, the second, then the third, the fourth and the fifth."]),
     ("Mirror", "boathouseDoorOpen", True, [
-        "The oily rag from behind the shelf is wrapped round a little key: it opens the desk drawer.",
-        "The mouse in the kitchen's skirting board keeps the boathouse key under its gems.",
-        "Hang the drawer's mirror on the hook in the mouse house: the mouse brings its hoard to the front. Take the gems, then the key, and open the study's boathouse door."]),
+        "The mouse behind the kitchen's skirting board keeps the boathouse key, and it hates to be alone.",
+        "Give the mouse company it can see: the mirror from the desk drawer, on the hook in its house.",
+        "Open the drawer with the little key from the rag and take the mirror. In the mouse house, hold it and tap the hook; take the gems, then the key under them, and open the study's right-hand door."]),
     ("Net", "seaHeart", False, [
-        "Something pink glows behind the knotted ropes in the boathouse.",
-        "The ropes are tied in the middle. Drag the knot, not the ropes.",
-        "Drag the knot up and to the side: the ropes follow it and free the cubby. Tap the sea heart."]),
+        "Look at the place where the two ropes cross.",
+        "The knot can be moved, and the ropes go with it.",
+        "Press on the knot and, without letting go, drag it up and to one side; then tap the sea heart."]),
     ("Clam", "clamOpen", True, [
-        "Divers on Vostrel carry a sea heart. Without one, you soon run out of air.",
-        "Climb down the ladder in the cove with the sea heart in your bar.",
-        "Hold the sea heart and tap the giant clam: it opens for its heart and gives up its sapphire."]),
+        "Something precious lies on the sea floor, below the end of the jetty.",
+        "The giant clam opens for the sea heart.",
+        "Climb down the ladder at the end of the jetty, hold the sea heart and tap the clam."]),
     ("Cave", "caveLit", True, [
-        "The way to the cliff runs through a sea cave, black as pitch.",
-        "Hold the driftwood and tap the oily rag in your bar to make a torch; light it in the kitchen stove's fire.",
-        "Hold the burning torch and tap the cave's mouth in the cove."]),
+        "The way on is through the cave. Two things in your bar, put together, would bring light.",
+        "The driftwood and the oily rag make a torch; the kitchen stove's fire lights it.",
+        "Hold the driftwood and tap the rag in your bar. Hold the torch and tap the fire in the kitchen stove, then hold the burning torch and tap the cave."]),
     ("Rainbow", "bridgeWalk", True, [
-        "A bird has nested in the standing stone's sockets. Lift the nest away.",
-        "Red, green and blue: the mouse had two gems, the clam the third.",
-        "Hold each gem and tap the stone. With all three set, a rainbow bridges the gorge."]),
+        "The way across the gorge starts at the standing stone. Clear it, and count its sockets.",
+        "Three sockets, three gems: the ruby and the emerald from the mouse, the sapphire from the clam.",
+        "Tap the nest to lift it off the stone. Hold each gem in turn and tap the stone; when the rainbow has its colours, tap it to cross."]),
     ("Panel", "ironDoorOpen", True, [
-        "The lighthouse door is locked by a small panel behind two loose bricks.",
-        "Each button flips its own lamp and the lamps beside it. The steamed kitchen window shows a pattern.",
-        "With all lamps off (the red button), press the first and the fourth button."]),
+        "Ilse wrote this lock's code down long ago, in her kitchen.",
+        "The five circles on the kitchen window are the five buttons: press the filled ones, with all lamps off first.",
+        "Tap the loose bricks, then the panel. Press the red button to switch every lamp off, then the first and the fourth button."]),
     ("Beacon", "galleryLampLit", True, [
-        "The great lamp needs a flame, carried up the dark stairs.",
-        "Put the burning torch in the bracket at the foot of the stairs.",
-        "Then drag it up to the wick without letting go and without touching a drip."]),
+        "Your flame has to reach the top of the stairs. Start by finding it a place at the bottom.",
+        "The torch in the bracket can be dragged up to the wick; water, or letting go, puts it out.",
+        "Hold the burning torch and tap the bracket. Then drag the torch without letting go: a little up, right to just before the middle drip, straight up, then right between the drips to the wick."]),
     ("Boat", "endCaption", True, [
-        "The mail boat has seen the light and waits below.",
-        "A gull sits on the bell. Shoo it off, then ring the bell to tell the boat you are coming."]),
+        "The mail boat waits for a call from up here.",
+        "The bell calls the boat, once the gull has left it.",
+        "Tap the gull to shoo it off the bell, then tap the bell to ring it."]),
     ("Home", "epilogue", True, [
-        "You are on your way home. The score counts the coins you found and the coins you spent.",
-        "Share your escape, and tap the bottle in the water: it changes as friends follow your link."]),
+        "Ilse kept one more secret. It floats beside the boat.",
+        "The bottle opens as friends follow the link you share.",
+        "Share your escape with a share button. When three friends have followed your link, the bottle's map tells Ilse's secret and her portrait fills the bedroom's frame."]),
 ]
 
 

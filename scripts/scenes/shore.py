@@ -40,7 +40,10 @@ def cove_room():
         background("bg_cove"),
         cloud("CloudA"), cloud("CloudB"),
         obj("HeronSky", pos=(40, 22), children=[
-            obj("Heron", id="heron", active=False, pic="heron", size=(16, 12), layer="Foreground", scripts=[sc("Dragon")])]),
+            # It glides in facing the boathouse, turns and flaps off the other way.
+            obj("Heron", id="heron", active=False, pic="heron_glide", size=(16, 12), layer="Foreground",
+                scripts=[frames(["heron_glide"] * 10 + ["heron_turn"] * 3 + ["heron_up", "heron_level", "heron_down", "heron_level"] * 28,
+                                one_time=True), sc("Dragon")])]),
         obj("Wreck", pos=(-40, -8), children=[obj("Hull", pic="wreck", size=(36, 15), scripts=[sc("UpDown")])]),
         obj("Driftwood", id="driftwood", pos=(-12, -21), pic="driftwood", size=(18, 7), click=(18, 8),
             scripts=[toggle(dis=["driftwood"], en=["driftwoodItem"], inventory=True, coin=True)]),

@@ -96,7 +96,7 @@ def gallery_room():
         # A gull sits on the bell and takes every tap on it; shooed, it
         # leaves a coin and flies off.
         obj("GullPerch", id="gullPerch", pos=(52, 27), children=[
-            obj("Gull", pic="gull", size=(10, 6), parts={"clickArea": {"size": [14, 21], "offset": [0, -6.5]}},
+            obj("Gull", pic="gull_sitting", size=(12, 7.2), parts={"clickArea": {"size": [14, 21], "offset": [0, -6.5]}},
                 order=3, scripts=[sc("Floater", _height=1), toggle(dis=["gullPerch"], sound="squeak", coin=True)])]),
         obj("ToStairwell", pos=(0, -20), pic="arrow_down", size=(10, 10), layer="Foreground", click=(11, 11),
             scripts=[move("stairwell")]),

@@ -125,6 +125,31 @@ TEST_F(LibraryTest, TheFinishRunsItsStepsOnTimeAndOnlyOnce) {
     EXPECT_EQ(played("solved"), 1);
 }
 
+TEST_F(LibraryTest, TheSlidingObjectComesFromTheShelfToItsOwnPlaceOnlyWhenAsked) {
+    for (const bool slides : {true, false}) {
+        SCOPED_TRACE(slides ? "sliding" : "not sliding");
+        forgetLastCase();
+        build({true, true, false});
+        shelf->setLocalPosition({-30, 4, 0});
+        opened->setLocalPosition({-30, 16, 0});
+        if (slides) library->slides = ref(*opened);
+        library->_slideTime = 0.8f;
+        flip(2);
+        runFor(1.5);
+        ASSERT_TRUE(opened->activeSelf());
+        EXPECT_NEAR(opened->position().y, slides ? 4 : 16, 0.05) << "it starts where the shelf stands (a frame into the slide)";
+        runFor(0.4);
+        if (slides) {
+            EXPECT_GT(opened->position().y, 5);
+            EXPECT_LT(opened->position().y, 15);
+        }
+        EXPECT_TRUE(camera().IsMovementEnabled()) << "the slide does not hold the camera";
+        runFor(0.5);
+        EXPECT_NEAR(opened->position().x, -30, 0.01);
+        EXPECT_NEAR(opened->position().y, 16, 0.01) << "and ends at its own place";
+    }
+}
+
 TEST_F(LibraryTest, AShelfTakenAwayDuringTheFinishLetsTheCameraGo) {
     build({true, true, false});
     flip(2);
