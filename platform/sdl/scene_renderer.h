@@ -112,8 +112,9 @@ private:
     void copy(SDL_Texture* texture, const SDL_Rect* region, const SDL_FRect& box, SDL_RendererFlip flip,
               const Screen& screen, bool keepStretched);
     // The kept copy of `from` of `texture` stretched to `width` x `height`,
-    // made when the same stretch was drawn in the last frame too; null until then.
-    SDL_Texture* stretched(SDL_Texture* texture, const SDL_Rect& from, int width, int height);
+    // made when the same stretch was drawn in the last frame too, or at once
+    // when `atOnce`; null until then.
+    SDL_Texture* stretched(SDL_Texture* texture, const SDL_Rect& from, int width, int height, bool atOnce = false);
     void forgetStretched(SDL_Texture* texture);
     // Lets go of the stretched copies that this frame did not draw.
     void sweepStretched();

@@ -283,7 +283,12 @@ void SceneRenderer::copy(SDL_Texture* texture, const SDL_Rect* region, const SDL
         // Nothing larger than a few screens' worth is kept.
         const bool small = w > 0 && h > 0 && double(w) * h <= 2.0 * screen.width * screen.height;
         if (scaled && small) {
-            if (SDL_Texture* kept = stretched(texture, from, w, h)) {
+            // An opaque picture drawn opaque (a room's background) is kept
+            // stretched from its first frame: its kept copy is then copied as
+            // plain rows, far quicker than the stretch it spares the next frame.
+            SDL_BlendMode drawn = SDL_BLENDMODE_BLEND;
+            SDL_GetTextureBlendMode(texture, &drawn);
+            if (SDL_Texture* kept = stretched(texture, from, w, h, drawn == SDL_BLENDMODE_NONE)) {
                 Uint8 r = 255, g = 255, b = 255, a = 255;
                 SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
                 SDL_GetTextureColorMod(texture, &r, &g, &b);
@@ -301,12 +306,13 @@ void SceneRenderer::copy(SDL_Texture* texture, const SDL_Rect* region, const SDL
     SDL_RenderCopyExF(renderer_, texture, region, &whole, 0, nullptr, flip);
 }
 
-SDL_Texture* SceneRenderer::stretched(SDL_Texture* texture, const SDL_Rect& from, int width, int height) {
+SDL_Texture* SceneRenderer::stretched(SDL_Texture* texture, const SDL_Rect& from, int width, int height,
+                                      bool atOnce) {
     auto [it, inserted] = stretched_.try_emplace(StretchKey{texture, from.x, from.y, from.w, from.h, width, height});
     Stretched& kept = it->second;
     const bool lastFrameToo = !inserted && kept.frame + 1 == frame_;
     kept.frame = frame_;
-    if (kept.copy || !lastFrameToo) return kept.copy;
+    if (kept.copy || !(lastFrameToo || atOnce)) return kept.copy;
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
     if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
     SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
