@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -86,6 +88,13 @@ public:
     void setLeavingOutPointerFeedback(bool leaveOut) { leaveOutPointerFeedback_ = leaveOut; }
 
 private:
+    // The software renderer keeps the sprites at the bottom of the drawing
+    // that no frame has changed since (a room's background and what stands
+    // still on it) drawn together in a texture of the frame's size, and
+    // copies that instead of drawing them again. `still`: how many items
+    // lead this frame's drawing as they led the last one's; returns how
+    // many of them the copy drew (0: none, draw them all).
+    size_t drawStill(size_t still, const std::function<void(size_t)>& drawItem);
     void drawSprite(Engine& engine, SceneObject& object);
     void drawLabel(Engine& engine, SceneObject& object);
     void drawLight(Engine& engine, SceneObject& object);
@@ -183,6 +192,15 @@ private:
         uint64_t frame = 0;           // the last drawn frame that used it
     };
     std::unordered_map<StretchKey, Stretched, StretchKeyHash> stretched_;
+    // The still sprites' texture (see drawStill), how many items it holds,
+    // their sprites' count and the pictures they show.
+    SDL_Texture* still_ = nullptr;
+    int stillWidth_ = 0, stillHeight_ = 0;
+    Uint32 stillFormat_ = 0;
+    size_t stillItems_ = 0;
+    int stillSprites_ = 0;
+    std::vector<std::pair<const void*, SDL_Texture*>> stillPictures_;
+    std::vector<size_t> showingEnds_;
     float vectorOversize_ = 1;
     bool software_ = false;  // stretches are kept only for the software renderer
     SDL_Renderer* renderer_;

@@ -245,6 +245,72 @@ TEST(SceneRenderer, OneColourPicturesFillWhatTheirCopyShowed) {
     }
 }
 
+// The sprites at the bottom that stand still are copied from the texture
+// they were drawn into together: every frame shows what drawing each sprite
+// anew shows, while a sprite above them moves, and at once when one of them
+// changes (tinted) or goes.
+TEST(SceneRenderer, StillSpritesCopiedTogetherShowWhatDrawingThemShowed) {
+    SdlBackend& backend = sharedBackend();
+    auto dir = scratchDir("still-sprites");
+    Picture ground = quarters(backend, dir, "ground.png", 160), thing = quarters(backend, dir, "thing.png", 30),
+            mover = quarters(backend, dir, "mover.png", 250);
+    struct State {
+        const char* what;
+        float moverX;
+        Color thingTint;
+        bool thingShown;
+    };
+    const State states[] = {
+        {"first", -1.3f, {1, 1, 1, 1}, true},
+        {"the mover moved", 0.4f, {1, 1, 1, 1}, true},
+        {"moved again", 1.7f, {1, 1, 1, 1}, true},
+        {"a still sprite tinted", 1.7f, {0.3f, 1, 0.6f, 0.8f}, true},
+        {"the mover moved over it", 0.2f, {0.3f, 1, 0.6f, 0.8f}, true},
+        {"a still sprite gone", 0.2f, {0.3f, 1, 0.6f, 0.8f}, false},
+        {"the mover moved once more", -0.9f, {0.3f, 1, 0.6f, 0.8f}, false},
+    };
+    SceneObject* things[2] = {nullptr, nullptr};
+    auto build = [&](Scene& scene, const State& state) {
+        scene.createObject("Camera").addCamera().orthographicSize = 5;
+        auto& g = scene.createObject("Ground");
+        g.addSprite().picture = ground;
+        g.setLocalScale({4, 4, 1});
+        auto& t = scene.createObject("Thing");
+        t.addSprite().picture = thing;
+        t.setLocalPosition({0.5f, 0.3f, 0});
+        t.sprite()->color = state.thingTint;
+        t.setActive(state.thingShown);
+        auto& m = scene.createObject("Mover");
+        m.addSprite().picture = mover;
+        m.sprite()->draw.order = 1;
+        m.setLocalPosition({state.moverX, -0.2f, 0});
+        things[0] = &t;
+        things[1] = &m;
+    };
+    // Each state drawn fresh, in a scene of its own.
+    std::vector<std::vector<Uint32>> fresh;
+    for (const State& state : states) {
+        SceneOnBackend shown(backend, [&](Scene& scene) { build(scene, state); });
+        for (int frame = 0; frame < 3; ++frame) backend.stepFrame(shown.engine, 1.0 / 60, {});
+        fresh.push_back(frameOf(backend, dir / "fresh.png"));
+        ASSERT_FALSE(fresh.back().empty());
+    }
+    // The states one after another in one scene, several frames each.
+    SceneOnBackend shown(backend, [&](Scene& scene) { build(scene, states[0]); });
+    for (size_t i = 0; i < std::size(states); ++i) {
+        SCOPED_TRACE(states[i].what);
+        if (i > 0) {  // the scene is built in the first frame, in the first state
+            things[0]->sprite()->color = states[i].thingTint;
+            things[0]->setActive(states[i].thingShown);
+            things[1]->setLocalPosition({states[i].moverX, -0.2f, 0});
+        }
+        for (int frame = 1; frame <= 3; ++frame) {
+            backend.stepFrame(shown.engine, 1.0 / 60, {});
+            EXPECT_TRUE(frameOf(backend, dir / "frame.png") == fresh[i]) << "frame " << frame;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vostrel
 
