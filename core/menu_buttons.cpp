@@ -33,7 +33,14 @@ void StartBtn::checkContent(const StartBtn& button, ContentCheck& check) {
     checkOwnLabel(button, kContinueText, check);
 }
 
+void ResetBtn::declareSettings(SettingsDecl<ResetBtn>& d) {
+    d.add("confirmHeight", &ResetBtn::confirmHeight,
+          "the height of the confirmation's click area, in the object's own units (it is 130 wide)");
+}
+
 void ResetBtn::checkContent(const ResetBtn& button, ContentCheck& check) {
+    if (!(button.confirmHeight > 0))
+        check.fault("confirmHeight", "the confirmation's click area must be higher than 0");
     checkOwnLabel(button, kConfirmText, check);
 }
 
@@ -78,7 +85,7 @@ void ResetBtn::clicked() {
     waitingForSecondClick_ = true;
     if (TextLabel* label = labelOf(*this, "ResetBtn")) e.texts().show(*label, kConfirmText);
     if (ClickArea* area = object().clickArea())
-        area->size = {kConfirmWidth, kConfirmHeight};
+        area->size = {kConfirmWidth, confirmHeight};
     else
         logError("ResetBtn on object '" + object().name() + "': the object has no click area");
     Analytics::SendEvent(e, "Menu:Reset:FirstClick");

@@ -43,7 +43,11 @@ public:
     static constexpr float kConfirmWidth = 130;
     static constexpr float kConfirmHeight = 9;
 
-    static void declareSettings(SettingsDecl<ResetBtn>&) {}
+    // The confirmation's click area's height, in the object's own units: a
+    // button drawn small (scaled down) keeps a finger-tall question.
+    float confirmHeight = kConfirmHeight;
+
+    static void declareSettings(SettingsDecl<ResetBtn>& d);
     // The confirmation fits the button's label in every language.
     static void checkContent(const ResetBtn& button, ContentCheck& check);
     void created() override;

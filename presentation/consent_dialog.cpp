@@ -24,10 +24,12 @@ void GameConsentDialog::show(const std::string& privacyPolicyAddress,
 
     DialogBuilder dialog(engine_, look_, kRootName, {760, 440});
     dialog.text("Text", dialog_text::kTerms, {0, 80}, 30, 660);
-    dialog.link("PrivacyPolicyLink", dialog_text::kPrivacyLink, {-170, -40}, {260, 56},
-                [this, privacyPolicyAddress] { open(privacyPolicyAddress); });
-    dialog.link("TermsLink", dialog_text::kTermsLink, {170, -40}, {260, 56},
-                [this, termsOfServiceAddress] { open(termsOfServiceAddress); });
+    // The links are taller than their words: a finger wide on a phone held
+    // sideways, where the dialog is drawn at 0.6.
+    dialog.link("PrivacyPolicyLink", dialog_text::kPrivacyLink, {-170, -40}, {260, 76},
+                [this, privacyPolicyAddress] { open(privacyPolicyAddress); }, 28);
+    dialog.link("TermsLink", dialog_text::kTermsLink, {170, -40}, {260, 76},
+                [this, termsOfServiceAddress] { open(termsOfServiceAddress); }, 28);
     dialog.button("AcceptButton", dialog_text::kAccept, {0, -150}, {260, 76}, [this] { accept(); });
     // A dialog that goes with its scene before the player accepted takes
     // its callbacks along: accepting a later dialog must not run them.

@@ -87,8 +87,8 @@ SceneObject* DialogBuilder::text(const std::string& name, const std::string& cap
 }
 
 SceneObject* DialogBuilder::button(const std::string& name, const std::string& caption, Vec2 at,
-                                   Vec2 size, std::function<void()> action) {
-    SceneObject* object = link(name, caption, at, size, std::move(action));
+                                   Vec2 size, std::function<void()> action, float fontSize) {
+    SceneObject* object = link(name, caption, at, size, std::move(action), fontSize);
     if (!object) return nullptr;
     Sprite& sprite = object->addSprite();
     sprite.picture = look_.button;
@@ -101,8 +101,8 @@ SceneObject* DialogBuilder::button(const std::string& name, const std::string& c
 }
 
 SceneObject* DialogBuilder::link(const std::string& name, const std::string& caption, Vec2 at,
-                                 Vec2 size, std::function<void()> action) {
-    SceneObject* object = text(name, caption, at, size.y * 0.5f, 0);
+                                 Vec2 size, std::function<void()> action, float fontSize) {
+    SceneObject* object = text(name, caption, at, fontSize > 0 ? fontSize : size.y * 0.5f, 0);
     if (!object) return nullptr;
     object->textLabel()->color = kLinkColor;
     object->addClickArea().size = size;

@@ -57,12 +57,14 @@ public:
 
     SceneObject* text(const std::string& name, const std::string& caption, Vec2 at,
                       float fontSize, float wrapWidth);
-    // A button with a picture behind its caption.
+    // A button with a picture behind its caption. The caption is half the
+    // button's height unless `fontSize` is given: a tap area may be taller
+    // than its words need.
     SceneObject* button(const std::string& name, const std::string& caption, Vec2 at, Vec2 size,
-                        std::function<void()> action);
+                        std::function<void()> action, float fontSize = 0);
     // A caption that opens something when tapped (no picture behind it).
     SceneObject* link(const std::string& name, const std::string& caption, Vec2 at, Vec2 size,
-                      std::function<void()> action);
+                      std::function<void()> action, float fontSize = 0);
 
     // Activates the dialog and returns its root (null when nothing was built).
     SceneObject* finish();

@@ -30,16 +30,18 @@ void GameSharePanel::share(const ShareRequest& request) {
     dialog.text("Text", request.text, {0, -40}, 26, 780);
     const std::string text = request.text;
     const std::string file = request.filePath;
-    dialog.button("CopyButton", dialog_text::kCopyText, {-270, -210}, {220, 64}, [this, text] {
+    // The buttons are a finger tall on a phone held sideways (the panel is
+    // drawn at 0.6 there); their words keep the size they fit at.
+    dialog.button("CopyButton", dialog_text::kCopyText, {-270, -210}, {220, 76}, [this, text] {
         auto* clipboard = engine_.services().get<Clipboard>();
         if (!clipboard) logWarning("share panel: no clipboard on this system");
         showNotice(engine_, clipboard && clipboard->setText(text) ? kCopiedNotice : kNotCopiedNotice);
-    });
-    dialog.button("OpenButton", dialog_text::kOpenPicture, {0, -210}, {220, 64}, [this, file] {
+    }, 32);
+    dialog.button("OpenButton", dialog_text::kOpenPicture, {0, -210}, {220, 76}, [this, file] {
         if (auto* viewer = engine_.services().get<FileViewer>()) viewer->open(file);
         else logWarning("share panel: no picture viewer on this system");
-    });
-    dialog.button("CloseButton", dialog_text::kClose, {270, -210}, {220, 64}, [this] { close(); });
+    }, 32);
+    dialog.button("CloseButton", dialog_text::kClose, {270, -210}, {220, 76}, [this] { close(); }, 32);
     SceneObject* root = dialog.finish();
     root_ = refTo(root);
     if (!root) return;

@@ -406,7 +406,7 @@ std::filesystem::path scratchFolder() {
 bool ProveResult::passed() const {
     return setupErrors.empty() && complete && goalKnown && endingReachable && softLocks.empty() &&
            coinFaults.empty() && fidelityFaults.empty() && restFaults.empty() && stageFaults.empty() &&
-           tapFaults.empty() && gestureFaults.empty() && interruptFaults.empty() && verdictDifferences.empty();
+           purchaseFaults.empty() && tapFaults.empty() && gestureFaults.empty() && interruptFaults.empty() && verdictDifferences.empty();
 }
 
 namespace {

@@ -85,6 +85,10 @@ struct ProveResult {
     std::vector<ProveFinding> restFaults;  // transitions that do not come to rest
     std::vector<ProveFinding> stageFaults;
     std::vector<std::string> stagesWithoutHints;  // names of hint stages whose hints are all empty (or none)
+    // Hints bought (prove_purchases.cpp): the states where a coin could buy
+    // one, and what went wrong when it did.
+    size_t purchaseStates = 0;
+    std::vector<ProveFinding> purchaseFaults;
     std::vector<ProveFinding> tapFaults;      // click areas covered wherever they show
     std::vector<ProveFinding> gestureFaults;  // gestures that never apply, or never change anything
     std::vector<ProveFinding> interruptFaults;

@@ -62,7 +62,7 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
     }
     std::map<std::string, std::string> pathOfId;
     std::map<std::string, std::pair<const nlohmann::json*, JsonObjectInfo>> objectOfId;
-    std::string endPath, logbookId, highlightId, barStoreName;
+    std::string endPath, logbookId, highlightId, barStoreName, buyButtonId, hintsSystemPath;
     // Every id each script names in its settings, with the setting of the
     // logbook's and the highlight's own owners left out.
     std::vector<std::string> named;
@@ -92,6 +92,13 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
                               }
                               settings.erase("selectionBackground");
                           }
+                          if (kind == "HintsSystem" && settings.contains("buyHintBtn")) {
+                              // The unlock button is the hint system's to show and hide.
+                              if (settings["buyHintBtn"].is_string() && buyButtonId.empty())
+                                  buyButtonId = settings["buyHintBtn"].get<std::string>();
+                              settings.erase("buyHintBtn");
+                          }
+                          if (kind == "HintsSystem" && hintsSystemPath.empty()) hintsSystemPath = info.path;
                           stringsIn(settings, named);
                           if (kind == "End" && endPath.empty()) endPath = info.path;
                           if (kind == "HintsSystem" && settings.is_object()) {
@@ -129,13 +136,24 @@ GameFacts readGameFacts(const Content& content, const std::string& goal) {
             facts.identity.barKey = "SaveState:" + barStoreName;
         }
     }
+    if (auto it = objectOfId.find(buyButtonId); it != objectOfId.end()) {
+        const nlohmann::json& o = *it->second.first;
+        facts.buyButtonPath = it->second.second.path;
+        facts.buyButtonKey = "SaveState:" + it->second.second.storeName;
+        const nlohmann::json children = o.value("children", nlohmann::json::array());
+        facts.buyButtonInert = !isNamed(buyButtonId) && (!children.is_array() || children.empty());
+    }
+    facts.stagesPlace = "scenes/" + facts.scene + ".json, the hintStages of " + hintsSystemPath;
     if (stages.is_array()) {
         for (const auto& stage : stages) {
             if (!stage.is_object()) continue;
             HintStageCondition c;
             c.name = stage.value("Name", "");
             if (const auto hints = stage.find("Hints"); hints != stage.end() && hints->is_array())
-                for (const auto& hint : *hints) c.hasHintText = c.hasHintText || (hint.is_string() && !hint.get<std::string>().empty());
+                for (const auto& hint : *hints) {
+                    c.hasHintText = c.hasHintText || (hint.is_string() && !hint.get<std::string>().empty());
+                    ++c.hintCount;
+                }
             nlohmann::json cond = stage.value("CompleteConditions", nlohmann::json::object());
             if (cond.is_array() && !cond.empty()) cond = cond[0];
             if (cond.is_object()) {

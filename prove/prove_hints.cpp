@@ -15,8 +15,7 @@ namespace vostrel::prove_search {
 
 // Each stage must still be open in a new game (its step not yet made, its
 // condition not the wrong way round), and each stage but the last must
-// complete on some route before the ending (a step left for later, or not
-// made at all, only holds its stage on that route). The last stage
+// complete on every route before the ending. The last stage
 // completing before the ending, and steps that can only be made the wrong
 // way round, are judged by the rule over the states (prove_analysis.cpp).
 void Search::stageRoutes() {
@@ -50,14 +49,15 @@ void Search::stageRoutes() {
     const size_t k0 = advance(0, 0);
     via.emplace(key(0, k0), Via{-1, -1});
     queue.emplace_back(0, k0);
-    // The furthest stage any route has reached when it comes to the ending.
-    long long best = -1;
-    size_t bestStage = 0;
+    // The first (shortest) route that comes to the ending with the hints
+    // still at a stage before the last.
+    long long stuckAt = -1;
+    size_t stuckStage = 0;
     while (!queue.empty()) {
         const auto [s, k] = queue.front();
         queue.pop_front();
         if (r_.states[s].goal) {
-            if (best < 0 || k > bestStage) best = key(s, k), bestStage = k;
+            if (stuckAt < 0 && k + 1 < m) stuckAt = key(s, k), stuckStage = k;
             continue;  // the ending is not played past
         }
         for (int e : outgoing[s]) {
@@ -67,14 +67,16 @@ void Search::stageRoutes() {
         }
     }
     // The last stage is the ending's own: it may complete as the ending plays.
-    // Any stage before it that no route completes by the ending holds the
-    // hints there for good (its condition never holds where it is reached).
-    if (best < 0 || bestStage + 1 >= m) return;
-    const auto& stuck = stages[bestStage];
+    // Every stage before it must have completed on every route by the
+    // ending: one that a route leaves open holds the hints there for good on
+    // that route (its condition never holds where it is reached, or its step
+    // was skipped), and every stage after it with them.
+    if (stuckAt < 0) return;
+    const auto& stuck = stages[stuckStage];
     ProveFinding f;
-    f.what = "hint stage " + stuck.name + " never completes before the ending: every route to the ending leaves the hints at it" +
+    f.what = "hint stage " + stuck.name + " never completes before the ending on this route: the hints stay at it" +
              (stuck.objectPath.empty() ? "" : " (its condition: " + stuck.objectPath + (stuck.isActive ? " active" : " not active") + ")");
-    for (long long at = best; via.at(at).edge >= 0; at = via.at(at).from) f.route.push_back(via.at(at).edge);
+    for (long long at = stuckAt; via.at(at).edge >= 0; at = via.at(at).from) f.route.push_back(via.at(at).edge);
     std::reverse(f.route.begin(), f.route.end());
     r_.stageFaults.push_back(std::move(f));
 }

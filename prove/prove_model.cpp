@@ -18,14 +18,22 @@ void Search::noteProbe(int state, const Probe& probe) {
         for (const auto& b : by)
             if (std::find(it->second.by.begin(), it->second.by.end(), b) == it->second.by.end()) it->second.by.push_back(b);
     }
-    for (const Action& a : probe.actions)
+    for (const Action& a : probe.actions) {
         if (a.kind == Action::Kind::Drag) offered_.insert(a.target);
+        if (a.kind == Action::Kind::Tap && !a.at && !game_.facts.buyButtonPath.empty() &&
+            a.target == game_.facts.buyButtonPath)
+            buyable_.insert(state);
+    }
 }
 
 void Search::modelChecks() {
     tapFindings();
     gestureFindings();
     stageRoutes();
+    // Each stage's fault says where the stage is set, beside its name.
+    for (auto& f : r_.stageFaults)
+        if (!game_.facts.stagesPlace.empty()) f.lines.push_back("stages: " + game_.facts.stagesPlace);
+    hintPurchases();
     livePlay();
 }
 

@@ -105,6 +105,7 @@ std::vector<std::string> verdictDifferences(const ProveResult& a, const ProveRes
     compare("fidelity", keys(a.fidelityFaults), keys(b.fidelityFaults));
     compare("rest", whats(a.restFaults), whats(b.restFaults));
     compare("hint stages", whats(a.stageFaults), whats(b.stageFaults));
+    compare("hints bought", whats(a.purchaseFaults), whats(b.purchaseFaults));
     return out;
 }
 
@@ -174,6 +175,15 @@ std::string summaryText(const ProveResult& r) {
             << "\n";
         for (const auto& step : optional) out << "  - " << step << "\n";
     }
+    if (r.purchaseStates || !r.purchaseFaults.empty()) {
+        if (r.purchaseFaults.empty())
+            out << "hints bought: one coin for one hint, and the game goes on, from each of "
+                << plural(r.purchaseStates, "state", "states") << " where one can be bought\n";
+        else
+            out << "hints bought: " << plural(r.purchaseFaults.size(), "fault", "faults") << " (from "
+                << plural(r.purchaseStates, "state", "states") << " where one can be bought)\n";
+        listFindings(out, r, r.purchaseFaults);
+    }
     if (r.tapFaults.empty()) out << "taps: every click area that shows can be tapped\n";
     else out << "taps: " << plural(r.tapFaults.size(), "click area", "click areas") << " can never be tapped\n";
     listFindings(out, r, r.tapFaults);
@@ -228,6 +238,7 @@ std::string reportJson(const ProveResult& r) {
     j["rest"] = findingsJson(r, r.restFaults);
     j["hintStages"] = findingsJson(r, r.stageFaults);
     j["hintStagesWithoutText"] = r.stagesWithoutHints;
+    j["hintPurchases"] = {{"states", r.purchaseStates}, {"faults", findingsJson(r, r.purchaseFaults)}};
     j["optionalSteps"] = optionalSteps(r);
     j["taps"] = findingsJson(r, r.tapFaults);
     j["gestures"] = findingsJson(r, r.gestureFaults);

@@ -161,6 +161,7 @@ private:
     void tapFindings();
     void gestureFindings();
     void stageRoutes();
+    void hintPurchases();  // prove_purchases.cpp
     void livePlay();
     void interruptTaps();  // prove_interrupt_taps.cpp
     struct Covered {
@@ -170,6 +171,7 @@ private:
     std::map<std::string, Covered> covered_;
     std::set<std::string> tappable_;
     std::set<std::string> offered_;  // the gestures that applied somewhere
+    std::set<int> buyable_;          // the states where the unlock button could be tapped
 
     const ProveOptions& options_;
     ProveGame& game_;

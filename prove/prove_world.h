@@ -85,6 +85,7 @@ struct HintStageCondition {
     std::string objectPath;  // "" when its object is not found
     bool isActive = true;
     bool hasHintText = false;  // some hint of the stage has text
+    int hintCount = 0;         // its hints, each one coin
 };
 
 // What the proof reads from the content besides the engine's own view.
@@ -94,6 +95,13 @@ struct GameFacts {
     int totalCoinsInGame = -1;     // -1: no hint system in the content
     std::vector<std::string> coinObjects;  // objects that reveal a coin when tapped (their coin keys)
     std::vector<HintStageCondition> stages;
+    std::string stagesPlace;  // where the stages are set: "FILE, the hintStages of OBJECT"
+    // The logbook's unlock button (its object's path; "" when none) and its
+    // key. It is inert when it has no children and nothing else names it:
+    // then hiding it once a stage's hints are all bought changes nothing else.
+    std::string buyButtonPath;
+    std::string buyButtonKey;
+    bool buyButtonInert = false;
     std::vector<Snippet> snippets;
     IdentityRule identity;
     std::vector<std::string> errors;

@@ -41,7 +41,7 @@ def items_bar():
     # the bar hides whole in the logbook) and the new-item ring, at the bar's
     # own origin so that the ring's place is the slot's.
     bar = [obj("Back", children=[
-        obj("BarBackground", pos=(50 * BUILD.ui, 0), pic="bar", size=(110 * BUILD.ui, 13 * BUILD.ui), layer="UI"),
+        obj("BarBackground", pos=(47 * BUILD.ui, 0), pic="bar", size=(110 * BUILD.ui, 13 * BUILD.ui), layer="UI"),
         obj("NewItemEffect", id="newItemEffect", active=False, pic="new_item_1", size=(BUILD.ui * 13, BUILD.ui * 13), layer="UI", order=1,
             scripts=[frames(["new_item_1", "new_item_2", "new_item_3"], fps=8, one_time=True),
                      sc("ToggleObjectsOnAnimationEnd", toDisable=["newItemEffect"])])]),
@@ -92,16 +92,17 @@ def game_scene(kinds):
                     click=(9 * u, 9 * u), scripts=[sc("SettingsButton", sound=snd("click"), showWith="menuButton")])]),
         obj("BackButton", pos=(-64 * u, 33 * u), pic="back", size=(9 * u, 9 * u), layer="UI", click=(9 * u, 9 * u),
             scripts=[sc("BackButton", hintsRoom="hints"), corner("TopLeft", 8, -7.5)]),
-        # Beside the cog and the back button, a phone's finger wide apart from them.
-        obj("HotspotsButton", id="hotspotsButton", pos=(-53 * u, 33 * u), pic="eye", size=(9 * u, 9 * u), layer="UI",
-            click=(9 * u, 9 * u), scripts=[sc("ShowHotspotsButton"), corner("TopLeft", 19, -7.5)]),
+        # Beside the cog's settings button (and the back button), a phone's finger wide apart from them.
+        obj("HotspotsButton", id="hotspotsButton", pos=(-43 * u, 33 * u), pic="eye", size=(9 * u, 9 * u), layer="UI",
+            click=(9 * u, 9 * u), scripts=[sc("ShowHotspotsButton"), corner("TopLeft", 29, -7.5)]),
         obj("Hourglass", pic="hourglass", size=(8 * u, 10 * u), layer="UI", order=20, scripts=[sc("Hourglass")]),
         obj("Selection", id="selection", active=False, pic="slot", size=(10.5 * u, 10.5 * u), layer="UI", order=1),
         obj("SelectedItemText", id="selectedText", pos=(-17 * u, -24 * u), text=label("", 3.2 * u, layer="UI", box=(30 * u, 4.5 * u)),
             scripts=[corner("BottomLeft", 55, 16.5)]),
-        obj("InventoryBar", id="bar", pos=(-67 * u, -33 * u),
+        obj("InventoryBar", id="bar", pos=(-64 * u, -33 * u),
             # Placed first, so that the selection's highlight follows the bar within the frame.
-            scripts=[corner("BottomLeft", 5, 7.5),
+            # The first slot 8 in from the bar's rounded left end, which lies at the screen's edge.
+            scripts=[corner("BottomLeft", 8, 7.5),
                      sc("Items", offset=10 * u, selectionBackground="selection", newItemEffect="newItemEffect",
                         selectedItemText="selectedText", FlyingItem="flying")],
             children=items_bar()),

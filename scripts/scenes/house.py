@@ -17,7 +17,7 @@ def start_room(awaking):
         obj("Chest", id="chest", pos=(-35, -11), pic="chest_closed", size=(24, 18), click=(24, 18), click_on=on,
             scripts=[sc("Chest"), toggle(dis=["chest"], en=["chestOpen"], sound="open", coin=True)]),
         obj("ChestOpen", id="chestOpen", active=False, pos=(-35, -11), pic="chest_open", size=(24, 18), children=[
-            obj("Key", id="key", pos=(0, 1), pic="key", size=(8, 8), layer="Items", click=(8, 8),
+            obj("Key", id="key", pos=(0, 1), pic="key", size=(8, 8), layer="Items", click=(9, 9),
                 scripts=[toggle(dis=["key"], en=["keyItem"], inventory=True)])]),
         obj("Portrait", id="portrait", active=False, pos=(8, 14), pic="portrait", size=(12, 14)),
         obj("Frame", id="frameEmpty", pos=(8, 14), pic="frame_empty", size=(12, 14)),
@@ -43,7 +43,7 @@ def kitchen_room():
                      toggle(item="torchItem", dis=["torchItem"], en=["litTorchItem"], sound="flame")]),
         # The stove's top plate (the picture's band between y 2.2 and 6.4),
         # which takes the kettle.
-        obj("Hob", id="hob", pos=(-40, 4.3), click=(32, 6),
+        obj("Hob", id="hob", pos=(-40, 4.3), click=(32, 9),
             scripts=[toggle(item="kettleItem", dis=["kettleItem"],
                             en=["kettleOnStove"] + ([] if "ToggleObjectsOnAnimationFrame" in BUILD.kinds else ["windowWriting"]),
                             sound="click")]),
@@ -60,7 +60,7 @@ def kitchen_room():
         obj("WindowWriting", id="windowWriting", active=False, pos=(-2, 18), pic="window_writing", size=(22, 16), order=1),
         # Ilse keeps the study key on the sill; the storm's cold froze it
         # there, and it comes loose once the steam has thawed the window.
-        obj("StudyKey", id="studyKey", pos=(6, 6.5), pic="key", size=(6, 6), layer="Items", click=(9, 7),
+        obj("StudyKey", id="studyKey", pos=(6, 6.5), pic="key", size=(6, 6), layer="Items", click=(9, 9),
             scripts=[toggle(dis=["studyKey"], en=["studyKeyItem"], cond="windowWriting", inventory=True)]),
         obj("KeyIce", id="keyIce", active="ToggleObjectsOnAnimationFrame" in BUILD.kinds, pos=(6, 6.5), pic="ice", size=(9, 7),
             layer="Items", order=1),
@@ -127,7 +127,7 @@ def study_room():
         x = -20 + i * 9
         pop_dis, pop_en = ([f"bookIn{i + 1}"], [f"bookOut{i + 1}"]) if i < 4 else ([], [])
         books.append(obj(f"Book{i + 1}Out", id=f"bookOut{i}", active=i in out_at_start, pos=(x, 6), pic=f"book_out_{colours[i]}",
-                         size=(8.5, 22), order=2, click=(8.5, 22),
+                         size=(8.5, 22), order=2, click=(9, 22),
                          scripts=[toggle(dis=[f"bookOut{i}"] + pop_dis, en=[f"bookIn{i}"] + pop_en, sound="book")]))
         books.append(obj(f"Book{i + 1}In", id=f"bookIn{i}", active=i not in out_at_start, pos=(x, 6),
                          pic=f"book_in_{colours[i]}", size=(7, 20), order=1))
@@ -156,10 +156,10 @@ def study_room():
         obj("NoteDone", id="noteDone", active=False, pos=(40, 20), pic="note", size=(8, 8)),
         obj("Desk", pos=(34, -12), pic="desk", size=(40, 20)),
         obj("BirdPerch", pos=(22, 4), children=[obj("Bird", pic="bird_toy", size=(6, 12), order=1, scripts=[sc("UpDown")])]),
-        obj("Drawer", id="drawer", pos=(46, -8), pic="drawer_closed", size=(14, 5), order=1, click=(14, 5),
+        obj("Drawer", id="drawer", pos=(46, -8), pic="drawer_closed", size=(14, 5), order=1, click=(14, 9),
             scripts=[toggle(item="deskKeyItem", dis=["drawer", "deskKeyItem"], en=["drawerOpen"], sound="open", coin=True)]),
         obj("DrawerOpen", id="drawerOpen", active=False, pos=(46, -9), pic="drawer_open", size=(14, 7), order=1, children=[
-            obj("Mirror", id="mirror", pos=(0, 3), pic="mirror", size=(7, 7), layer="Items", click=(7, 7),
+            obj("Mirror", id="mirror", pos=(0, 3), pic="mirror", size=(7, 7), layer="Items", click=(9, 9),
                 scripts=[toggle(dis=["mirror"], en=["mirrorItem"], inventory=True)])]),
         arrow("ToKitchen", "left", (-64, -4), "kitchen", sound="door", dis=as_found_off, en=as_found_on),
         obj("BoathouseDoor", id="boathouseDoor", pos=(63, -7), pic="door_locked", size=(12, 24), click=(12, 24),

@@ -14,28 +14,28 @@ def menu_scene():
             obj("StartBtn", pos=(0, 6), pic="button", size=(44, 9.5), text=label(T("menu.newGame", "New Game"), 5, "#fff6e0", order=1,
                                                                                            box=(42, 8)),
                 click=(44, 9.5), scripts=[sc("StartBtn", black="black", music="music")]),
-            # Drawn at 0.4: the confirmation's click area (130 x 9 of its own
-            # units) then stays the width of the buttons.
-            obj("ResetBtn", pos=(0, -7), scale=(0.4, 0.4, 1), text=label(T("menu.reset", "Reset"), 11.25, "#fff6e0", box=(130, 16)), click=(75, 17.5),
-                scripts=[sc("ResetBtn")]),
-            obj("ExitBtn", pos=(0, -17), text=label(T("menu.exit", "Exit"), 4.5, "#fff6e0", box=(30, 7)), click=(30, 7), scripts=[sc("ExitBtn")]),
+            # Drawn at 0.4: the confirmation's click area (130 x 22.5 of its own
+            # units) then stays the width of the buttons, and a finger tall.
+            obj("ResetBtn", pos=(0, -7), scale=(0.4, 0.4, 1), text=label(T("menu.reset", "Reset"), 11.25, "#fff6e0", box=(130, 16)), click=(75, 22.5),
+                scripts=[sc("ResetBtn", confirmHeight=22.5)]),
+            obj("ExitBtn", pos=(0, -17), text=label(T("menu.exit", "Exit"), 4.5, "#fff6e0", box=(30, 7)), click=(30, 9), scripts=[sc("ExitBtn")]),
         ]),
         obj("Outreach", pos=(0, -31), children=[
-            obj("RateUs", id="rateUs", active=False, pos=(-27, 0), pic="star", size=(8, 8), click=(8, 8), scripts=[sc("RateUsBtn")]),
-            obj("Facebook", pos=(-9, 0), pic="people", size=(8, 8), click=(8, 8), scripts=[sc("FollowOnFacebook")]),
-            obj("Twitter", pos=(9, 0), pic="bubble", size=(8, 8), click=(8, 8), scripts=[sc("FollowOnTwitterButton")]),
-            obj("StayInTouch", pos=(27, 0), pic="envelope", size=(8, 8), click=(8, 8), scripts=[sc("StayInTouchButton")]),
+            obj("RateUs", id="rateUs", active=False, pos=(-27, 0), pic="star", size=(8, 8), click=(9, 9), scripts=[sc("RateUsBtn")]),
+            obj("Facebook", pos=(-9, 0), pic="people", size=(8, 8), click=(9, 9), scripts=[sc("FollowOnFacebook")]),
+            obj("Twitter", pos=(9, 0), pic="bubble", size=(8, 8), click=(9, 9), scripts=[sc("FollowOnTwitterButton")]),
+            obj("StayInTouch", pos=(27, 0), pic="envelope", size=(8, 8), click=(9, 9), scripts=[sc("StayInTouchButton")]),
             obj("StoreEdition", scripts=[sc("IfNotSteam", ToActivate="rateUs")]),
             obj("DesktopEdition", scripts=[sc("IfSteam", DisactivateSelf=False)]),
         ]),
         # Over the title, so that the arrow keys go down from it to Start.
         obj("Settings", pos=(0, 35), pic="settings", size=(8, 8), click=(9, 9),
             scripts=[sc("SettingsButton", sound=snd("click"))]),
-        obj("Notifications", pos=(48, 32), pic="bell", size=(8, 8), click=(8, 8),
+        obj("Notifications", pos=(48, 32), pic="bell", size=(8, 8), click=(9, 9),
             scripts=[sc("GetNotifications", Sound=snd("notify"))]),
-        obj("Share", pos=(-36, 32), pic="share", size=(8, 8), click=(8, 8),
+        obj("Share", pos=(-36, 32), pic="share", size=(8, 8), click=(9, 9),
             scripts=[sc("ShareBtn", SpriteToShare="pictures/share_card.svg")]),
-        obj("Love", pos=(-48, 32), pic="heart", size=(8, 8), click=(8, 8), scripts=[sc("GoToLoveScene")]),
+        obj("Love", pos=(-48, 32), pic="heart", size=(8, 8), click=(9, 9), scripts=[sc("GoToLoveScene")]),
     ]
     return {"objects": [
         obj("Camera", parts={"camera": {"orthographicSize": 40.5}}),

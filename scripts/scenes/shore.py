@@ -13,12 +13,12 @@ def boathouse_room():
         obj("Net", pos=(-28, 6), children=[
             # Bigger than the knot so that it peeks out, but tappable only where
             # the knot covers it until the knot is dragged away.
-            obj("SeaHeart", id="seaHeart", pos=(0, 0), pic="sea_heart", size=(10, 10), order=1, click=(7, 7),
+            obj("SeaHeart", id="seaHeart", pos=(0, 0), pic="sea_heart", size=(10, 10), order=1, click=(9, 9),
                 scripts=[toggle(dis=["seaHeart"], en=["seaHeartItem"], inventory=True, coin=True)]),
-            obj("RopeAcross", id="ropeH", pos=(0, 0), pic="rope_h", size=(44, 2.5), order=3, click=(44, 3.5)),
-            obj("RopeDown", id="ropeV", pos=(0, 0), pic="rope_v", size=(2.5, 44), order=3, click=(3.5, 44)),
+            obj("RopeAcross", id="ropeH", pos=(0, 0), pic="rope_h", size=(44, 2.5), order=3, click=(44, 9)),
+            obj("RopeDown", id="ropeV", pos=(0, 0), pic="rope_v", size=(2.5, 44), order=3, click=(9, 44)),
             obj("Knot", id="knot", pos=(0, 0), scripts=[sc("KnotRope", horizontal="ropeH", vertical="ropeV")], children=[
-                obj("Grip", pic="knot", size=(7, 7), order=4, click=(8, 8), scripts=[sc("KnotRopePart")])]),
+                obj("Grip", pic="knot", size=(7, 7), order=4, click=(9, 9), scripts=[sc("KnotRopePart")])]),
         ]),
         obj("Drum", pos=(16, -10), pic="drum", size=(16, 16), click=(16, 16),
             scripts=[sc("Drum", _drumSound=snd("drum"))]),
@@ -45,9 +45,9 @@ def cove_room():
                 scripts=[frames(["heron_glide"] * 10 + ["heron_turn"] * 3 + ["heron_up", "heron_level", "heron_down", "heron_level"] * 28,
                                 one_time=True), sc("Dragon")])]),
         obj("Wreck", pos=(-40, -8), children=[obj("Hull", pic="wreck", size=(36, 15), scripts=[sc("UpDown")])]),
-        obj("Driftwood", id="driftwood", pos=(-12, -21), pic="driftwood", size=(18, 7), click=(18, 8),
+        obj("Driftwood", id="driftwood", pos=(-12, -21), pic="driftwood", size=(18, 7), click=(18, 9),
             scripts=[toggle(dis=["driftwood"], en=["driftwoodItem"], inventory=True, coin=True)]),
-        obj("Shell", id="shell", pos=(22, -21), pic="shell", size=(9, 7), click=(10, 8), scripts=[toggle(sound="click")]),
+        obj("Shell", id="shell", pos=(22, -21), pic="shell", size=(9, 7), click=(10, 9), scripts=[toggle(sound="click")]),
         obj("Ladder", pos=(48, -10), pic="ladder", size=(8, 16), click=(10, 18),
             scripts=[move("underwater", dis=["noAir"], en=["noAir"], sound="splash")]),
         obj("Cave", id="cave", pos=(62, -6), pic="cave_dark", size=(16, 26), click=(16, 26),

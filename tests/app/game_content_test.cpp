@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -20,6 +21,10 @@
 #include "platform/scene_data/content.h"
 #include "platform/scene_data/script_registry.h"
 #include "playtest/game_driver.h"
+#include "presentation/game_dialogs.h"
+#include "presentation/modal_dialog.h"
+#include "platform/services/platform_services.h"
+#include "presentation/share_panel.h"
 #include "rooms/camera_manager.h"
 #include "rooms/room.h"
 #include "tests/app/game_on_screen.h"
@@ -257,9 +262,9 @@ namespace {
 constexpr int kPhoneWidth = 844, kPhoneHeight = 390;
 constexpr float kSmallestTapPixels = 9.0f * kPhoneHeight / 81.0f;
 
-// Every click area of a scene, shown or not yet, as the phone draws it.
-std::vector<std::string> smallTapTargets(Engine& engine) {
-    std::vector<std::string> small;
+// Every click area of a scene, shown or not yet, as the phone draws it,
+// that is smaller than a finger: its name and size.
+void addSmallTapTargets(Engine& engine, std::map<std::string, std::string>& small) {
     engine.scene()->forEach([&](SceneObject& o) {
         const ClickArea* area = o.clickArea();
         if (!area || !area->enabled) return;
@@ -271,46 +276,193 @@ std::vector<std::string> smallTapTargets(Engine& engine) {
         if (std::min(w, h) + 0.01f >= kSmallestTapPixels) return;
         char size[64];
         std::snprintf(size, sizeof size, "%.0fx%.0f px", w, h);
-        small.push_back(engine.activeSceneName() + ":" + o.path() + " " + size);
+        small[engine.activeSceneName() + ":" + o.path()] = size;
     });
-    return small;
 }
 
-// Targets the content still draws smaller, waiting for it to grow them (in
-// scripts/make_scenes.py); one that has grown must leave the list, and any
-// other target under the size fails, named with its size.
-const std::set<std::string> kWaitingToGrow = {
-    "Startup:ConsentDialog/PrivacyPolicyLink", "Startup:ConsentDialog/TermsLink", "Menu:Ui/Buttons/ResetBtn",
-    "Menu:Ui/Buttons/ExitBtn", "Menu:Ui/Outreach/RateUs", "Menu:Ui/Outreach/Facebook", "Menu:Ui/Outreach/Twitter",
-    "Menu:Ui/Outreach/StayInTouch", "Menu:Ui/Share", "Menu:Ui/Love", "Love:Ui/StayInTouch",
-    "Game:Rooms/Start/ChestOpen/Key", "Game:Rooms/Kitchen/Hob", "Game:Rooms/Kitchen/StudyKey",
-    "Game:Rooms/Study/Shelf/Book1Out", "Game:Rooms/Study/Shelf/Book2Out", "Game:Rooms/Study/Shelf/Book3Out",
-    "Game:Rooms/Study/Shelf/Book4Out", "Game:Rooms/Study/Shelf/Book5Out", "Game:Rooms/Study/Drawer",
-    "Game:Rooms/Study/DrawerOpen/Mirror", "Game:Rooms/Boathouse/Net/SeaHeart", "Game:Rooms/Boathouse/Net/RopeAcross",
-    "Game:Rooms/Boathouse/Net/RopeDown", "Game:Rooms/Boathouse/Net/Knot/Grip", "Game:Rooms/Cove/Driftwood",
-    "Game:Rooms/Cove/Shell",
+// The targets that lie under another on purpose, and what covers them.
+const std::map<std::string, std::string> kCoveredOnPurpose = {
+    // Held by the knot until it is dragged away.
+    {"Game:Rooms/Boathouse/Net/SeaHeart", "Rooms/Boathouse/Net/Knot/Grip"},
+    // The nest takes every tap on the stone until it is lifted away.
+    {"Game:Rooms/Cliff/Sockets/Face", "Rooms/Cliff/Nest"},
+    // Two loose bricks hide the door's panel.
+    {"Game:Rooms/Lighthouse/PanelSmall", "Rooms/Lighthouse/Brick"},
 };
 
-TEST(TapTargets, EveryTargetIsAFingerWideOnAPhoneHeldSideways) {
-    std::vector<std::string> small, grown;
-    std::set<std::string> stillSmall;
-    for (const char* scene : {"Startup", "Menu", "Love", "Game"}) {
-        GameOnScreen game(kPhoneWidth, kPhoneHeight, scene, std::string("taps-") + scene);
-        ASSERT_TRUE(game.engine) << game.error;
-        for (int i = 0; i < 30; ++i) game.driver->frame(*game.engine, 1.0 / 60, {});
-        ASSERT_EQ(game.engine->activeSceneName(), scene);
-        for (auto& target : smallTapTargets(*game.engine)) {
-            const std::string name = target.substr(0, target.rfind(' ', target.rfind(' ') - 1));
-            if (kWaitingToGrow.count(name)) stillSmall.insert(name);
-            else small.push_back(std::move(target));
-        }
+// Every target shown now that answers a tap (a click area with a script;
+// the ropes and a dialog's panel only stop taps) is reached by a tap at its
+// own middle, as a press finds its target: no neighbour steals it.
+void addStolenTaps(Engine& engine, std::vector<std::string>& stolen, int& checked) {
+    const SceneObject* dialog = nullptr;
+    engine.scene()->forEach([&](SceneObject& o) {
+        if (o.activeInHierarchy() && o.getScript<DialogHolder>()) dialog = &o;
+    });
+    const float w = float(kPhoneWidth), h = float(kPhoneHeight);
+    engine.scene()->forEach([&](SceneObject& o) {
+        const ClickArea* area = o.clickArea();
+        if (!area || !area->enabled || !o.activeInHierarchy() || o.scripts().empty()) return;
+        // Under an open dialog only the dialog takes taps.
+        if (dialog && !o.isDescendantOf(*dialog)) return;
+        const Vec3 p = o.position(), s = o.worldScale();
+        const Vec2 middle = engine.worldToScreen({p.x + area->offset.x * s.x, p.y + area->offset.y * s.y, 0});
+        if (middle.x < 0 || middle.y < 0 || middle.x >= w || middle.y >= h) return;  // in another room
+        ++checked;
+        const std::string name = engine.activeSceneName() + ":" + o.path();
+        const SceneObject* reached = engine.clickableAt(middle);
+        if (reached == &o) return;
+        const std::string by = reached ? reached->path() : "nothing";
+        if (auto it = kCoveredOnPurpose.find(name); it != kCoveredOnPurpose.end() && it->second == by) return;
+        stolen.push_back(name + " (a tap at its middle reaches " + by + ")");
+    });
+}
+
+// A tap on the object, where the engine says a press reaches it, and a
+// second for what it opens to show.
+void tapOn(GameOnScreen& game, const std::string& path) {
+    SceneObject* object = game.engine->scene()->findByPath(path);
+    ASSERT_NE(object, nullptr) << path;
+    const auto target = game.engine->tapTargetOf(*object);
+    ASSERT_TRUE(target) << path << " cannot be tapped";
+    InputState press;
+    press.pointerPressed = press.pointerHeld = true;
+    press.pointerPosition = target->point;
+    game.frames(1, press);
+    InputState release;
+    release.pointerReleased = true;
+    release.pointerPosition = target->point;
+    game.frames(60, release);
+}
+
+// What the phone shows: a scene, a room of the game, a dialog opened by a
+// tap on its button, objects switched on first.
+struct TapScreen {
+    std::string scene;
+    std::string room;                // the game's room the camera shows
+    std::string opener;              // tapped first, opening `opens`
+    std::string opens;               // the root of the dialog it opens
+    // Or opens it so, where no tap does; what it returns lives as long as the screen.
+    std::function<std::shared_ptr<void>(GameOnScreen&)> open;
+    std::vector<std::string> shown;  // switched on first (the books pulled out)
+    std::vector<std::string> hidden; // switched off first (the books pushed in)
+};
+
+std::ostream& operator<<(std::ostream& out, const TapScreen& s) {
+    return out << s.scene << (s.room.empty() ? "" : " in " + s.room) << (s.opens.empty() ? "" : " with " + s.opens);
+}
+
+std::vector<TapScreen> tapScreens() {
+    std::vector<TapScreen> screens = {
+        {"Startup", "", "", "", {}, {}},
+        {"Menu", "", "", "", {}, {}},
+        {"Menu", "", "Ui/Settings", "SettingsPanel", {}, {}, {}},
+        // Asked for on a phone.
+        {"Menu", "", "", "PushPrompt",
+         [](GameOnScreen& game) {
+             if (auto* push = game.engine->services().get<PushClient>(); push) push->promptForPermission([](bool) {});
+             return std::shared_ptr<void>();
+         },
+         {}, {}},
+        // The reset button's question, with a game saved.
+        {"Menu", "", "", "",
+         [](GameOnScreen& game) {
+             game.engine->store().setInt("SaveState", 1);
+             game.engine->loadScene("Menu");
+             game.frames(3);
+             tapOn(game, "Ui/Buttons/ResetBtn");
+             return std::shared_ptr<void>();
+         },
+         {}, {}},
+        // Headless runs only write shares down: the desktop's panel is opened
+        // as the desktop game opens it.
+        {"Menu", "", "", "SharePanel",
+         [](GameOnScreen& game) {
+             auto panel = std::make_shared<GameSharePanel>(*game.engine, namedDialogLook());
+             panel->share({"A lighthouse to light", (contentDir() / "pictures" / "share_card.svg").string()});
+             return std::shared_ptr<void>(panel);
+         },
+         {}, {}},
+        {"Love", "", "", "", {}, {}},
+    };
+    // Every room of the island, and the study with all five books pulled out,
+    // side by side.
+    const std::string game = fs::path(contentDir() / "scenes" / "Game.json").string();
+    std::ifstream in(game);
+    const json scene = json::parse(in);
+    for (const auto& o : scene["objects"])
+        if (o.value("name", "") == "Rooms")
+            for (const auto& room : o["children"]) screens.push_back({"Game", room["name"], "", "", {}, {}});
+    TapScreen books{"Game", "Study", "", "", {}, {}};
+    for (int i = 1; i <= 5; ++i) {
+        books.shown.push_back("Rooms/Study/Shelf/Book" + std::to_string(i) + "Out");
+        books.hidden.push_back("Rooms/Study/Shelf/Book" + std::to_string(i) + "In");
     }
-    for (const auto& name : kWaitingToGrow)
-        if (!stillSmall.count(name)) grown.push_back(name);
+    screens.push_back(books);
+    // The bar with every item in it.
+    TapScreen bar{"Game", "Start", "", "", {}, {}};
+    for (const auto& o : scene["objects"])
+        if (o.value("name", "") == "HUD")
+            for (const auto& child : o["children"])
+                if (child.value("name", "") == "InventoryBar")
+                    for (const auto& it : child["children"])
+                        if (it.contains("parts") && it["parts"].contains("clickArea"))
+                            bar.shown.push_back("HUD/InventoryBar/" + it["name"].get<std::string>());
+    screens.push_back(bar);
+    return screens;
+}
+
+// Every tap target of every scene, room and dialog is a finger wide on a
+// phone held sideways, and a tap at its middle reaches it; both failures
+// name the target.
+TEST(TapTargets, EveryTargetIsAFingerWideOnAPhoneHeldSideways) {
+    std::map<std::string, std::string> small;
+    std::vector<std::string> stolen;
+    int checked = 0, screensSeen = 0;
+    // As a phone runs it, and as a desktop window of the phone's size does
+    // (each shows buttons the other has not).
+    for (const bool mobile : {true, false})
+    for (const TapScreen& screen : tapScreens()) {
+        SCOPED_TRACE(::testing::PrintToString(screen) + (mobile ? " on a phone" : " on the desktop"));
+        GameOnScreen game(kPhoneWidth, kPhoneHeight, screen.scene, "taps-" + screen.scene, mobile);
+        ASSERT_TRUE(game.engine) << game.error;
+        Engine& engine = *game.engine;
+        // Past the player's waking in the game.
+        game.frames(screen.scene == "Game" ? 8 * 60 : 30);
+        ASSERT_EQ(engine.activeSceneName(), screen.scene);
+        if (!screen.room.empty()) {
+            SceneObject* room = engine.scene()->findByPath("Rooms/" + screen.room);
+            ASSERT_NE(room, nullptr);
+            CameraManager::Instance(engine)->MoveToRoomImmediately(room);
+        }
+        for (const auto* paths : {&screen.shown, &screen.hidden})
+            for (const auto& path : *paths) {
+                SceneObject* object = engine.scene()->findByPath(path);
+                ASSERT_NE(object, nullptr) << path;
+                object->setActive(paths == &screen.shown);
+            }
+        game.frames(3);
+        if (!screen.opener.empty()) {
+            tapOn(game, screen.opener);
+            if (HasFatalFailure()) return;
+        }
+        std::shared_ptr<void> opened;
+        if (screen.open) {
+            opened = screen.open(game);
+            game.frames(3);
+        }
+        if (!screen.opens.empty()) ASSERT_NE(engine.scene()->findByPath(screen.opens), nullptr) << "no " << screen.opens;
+        addSmallTapTargets(engine, small);
+        const size_t before = stolen.size();
+        addStolenTaps(engine, stolen, checked);
+        for (size_t i = before; i < stolen.size(); ++i) stolen[i] += mobile ? " on a phone" : " on the desktop";
+        ++screensSeen;
+    }
     EXPECT_TRUE(small.empty()) << "tap targets under " << kSmallestTapPixels << " CSS px on a " << kPhoneWidth << "x"
                                << kPhoneHeight << " phone:\n" << ::testing::PrintToString(small);
-    EXPECT_TRUE(grown.empty()) << "these targets are a finger wide now; take them off kWaitingToGrow: "
-                               << ::testing::PrintToString(grown);
+    EXPECT_TRUE(stolen.empty()) << "taps stolen by a neighbour:\n"
+                                << ::testing::PrintToString(std::set<std::string>(stolen.begin(), stolen.end()));
+    EXPECT_GT(screensSeen, 15);
+    EXPECT_GT(checked, 100);
 }
 
 }  // namespace

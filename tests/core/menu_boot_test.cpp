@@ -140,7 +140,7 @@ TEST(MenuKinds, AreRegisteredWithTheirSettings) {
         {"Startup", {{"PushAppId", "string"}}},
         {"Logo", {{"logo", "object with a sprite"}}},
         {"StartBtn", {{"black", "object with a sprite"}, {"music", "object with a audio"}}},
-        {"ResetBtn", {}},
+        {"ResetBtn", {{"confirmHeight", "number"}}},
         {"ExitBtn", {}},
         {"IfNotSteam", {{"DisactivateSelf", "bool"}, {"ToActivate", "object"}}},
         {"IfSteam", {{"DisactivateSelf", "bool"}, {"ToActivate", "object"}}},

@@ -137,6 +137,16 @@ TEST_F(MenuTest, WithoutASavedGameThereIsNoResetButton) {
     EXPECT_TRUE(button("ResetBtn").activeSelf());
 }
 
+// A button drawn small asks for a taller question, so that it stays a
+// finger tall.
+TEST_F(MenuTest, TheQuestionIsAsTallAsTheContentAsks) {
+    saveAGame();
+    switchTo("Menu");
+    button("ResetBtn").getScript<ResetBtn>()->confirmHeight = 22.5f;
+    tap(button("ResetBtn"));
+    EXPECT_EQ(button("ResetBtn").clickArea()->size, (Vec2{130, 22.5f}));
+}
+
 TEST_F(MenuTest, ResetAsksOnceThenDeletesEverythingAndReloadsTheMenu) {
     saveAGame();
     switchTo("Menu");

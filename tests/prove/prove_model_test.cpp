@@ -197,6 +197,10 @@ TEST(ProveModel, HintStagesAreFollowedAlongEveryRouteToTheEnding) {
         // The drawer's condition the wrong way round: it holds from the start.
         {"inverted", {stage("Drawer", "drawer-open", false), stage("Lamp", "lamp-on", true)},
          "hint stage Drawer is complete in a new game"},
+        // The vase holds only a coin: the way to the lamp that leaves it
+        // leaves the hints at its stage, though another route completes it.
+        {"skippable", {stage("Vase", "vase", false), stage("Lamp", "lamp-on", true)},
+         "hint stage Vase never completes before the ending on this route"},
     };
     for (const Case& c : cases) {
         Variant v("../hints", std::string("stages-") + c.name, [&](nlohmann::json& scene) {
@@ -219,6 +223,72 @@ TEST(ProveModel, HintStagesAreFollowedAlongEveryRouteToTheEnding) {
         }
         EXPECT_THAT(whats, ::testing::Contains(::testing::StartsWith(c.fault))) << c.name << ": "
                                                                                 << ::testing::PrintToString(whats);
+        // Each fault says where its stage is set.
+        for (const auto& f : r.stageFaults)
+            EXPECT_THAT(f.lines, ::testing::Contains("stages: scenes/Game.json, the hintStages of HintsManager"))
+                << c.name;
+    }
+}
+
+// Hints bought are in the model: from every state where a coin can buy one,
+// a press must spend one coin on one hint and leave the ending in reach.
+TEST(ProveModel, HintsBoughtSpendOneCoinEachAndNeverCutTheWayToTheEnding) {
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json& scene, nlohmann::json& buy)> edit;
+        const char* fault;  // "" when every purchase holds
+        std::vector<std::string> lines;  // details the fault gives
+    };
+    const std::vector<Case> cases{
+        {"plain", [](nlohmann::json&, nlohmann::json&) {}, "", {}},
+        // The back button put inside the unlock button: it hides with the
+        // button once the stage's last hint is bought, and the player is
+        // shut in the logbook. The stage has two hints, so only a player
+        // who bought the first meets it.
+        {"back-inside",
+         [](nlohmann::json& scene, nlohmann::json& buy) {
+             auto& rig = childrenAt(scene, "CameraRig");
+             for (size_t i = 0; i < rig.size(); ++i)
+                 if (rig[i]["name"] == "Back") {
+                     nlohmann::json back = rig[i];
+                     back["position"] = {-40, 0, 0};
+                     buy["children"] = {back};
+                     rig.erase(rig.begin() + long(i));
+                     break;
+                 }
+         },
+         "after buying a hint of stage Lamp the ending can no longer be reached",
+         {"then: tap Rooms/HintRoom/BuyButton (1 coin available, 1 of the 2 hints bought)",
+          "changed by the purchase: SaveState:Rooms:HintRoom:BuyButton: 1 -> 0"}},
+        // The unlock script twice on the button: one press, two coins.
+        {"twice",
+         [](nlohmann::json&, nlohmann::json& buy) { buy["scripts"].push_back(buy["scripts"][0]); },
+         "a press of the unlock button in stage Lamp does not spend one coin on one hint",
+         {"coins spent: 2", "hints unlocked in stage Lamp: 0 -> 2"}},
+    };
+    for (const Case& c : cases) {
+        Variant v("../hints", std::string("bought-") + c.name, [&](nlohmann::json& scene) {
+            auto& room = childrenAt(scene, "Rooms/HintRoom");
+            for (auto& o : room)
+                if (o["name"] == "BuyButton") c.edit(scene, o);
+        });
+        const ProveResult r = proveFolder(v.dir, "Rooms/Start/LampOn");
+        EXPECT_GT(r.purchaseStates, 0u) << c.name;
+        std::vector<std::string> whats;
+        for (const auto& f : r.purchaseFaults) whats.push_back(f.what);
+        if (std::string(c.fault).empty()) {
+            EXPECT_TRUE(whats.empty()) << c.name << ": " << ::testing::PrintToString(whats);
+            EXPECT_TRUE(r.passed()) << summaryText(r);
+            continue;
+        }
+        ASSERT_THAT(whats, ElementsAre(c.fault)) << c.name;
+        EXPECT_FALSE(r.passed());
+        for (const auto& line : c.lines) EXPECT_THAT(r.purchaseFaults[0].lines, ::testing::Contains(line)) << c.name;
+        // The route leads to the logbook with a coin found on the way.
+        const auto route = labels(r, r.purchaseFaults[0].route);
+        ASSERT_FALSE(route.empty());
+        EXPECT_EQ(route.back(), "tap CameraRig/HintButton") << c.name;
+        EXPECT_THAT(summaryText(r), HasSubstr("hints bought: 1 fault")) << c.name;
     }
 }
 

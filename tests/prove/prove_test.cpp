@@ -216,9 +216,14 @@ TEST(Prove, HintStageThatCompletesBeforeAnEarlierOneIsNamedWithItsRoute) {
     // The fixture it was copied from has them in order.
     EXPECT_TRUE(proveFixture("../hints", "Rooms/Start/LampOn").stageFaults.empty());
     // Steps a player may make in either order: doing the later one first
-    // only passes its stage at once when the earlier is done.
+    // only passes its stage at once when the earlier is done, which is no
+    // fault of order. The vase only hides a coin, though: the lamp's way
+    // that leaves it leaves the hints at its stage.
     const ProveResult early = proveFixture("stages-early", "Rooms/Start/LampOn");
-    EXPECT_TRUE(early.stageFaults.empty()) << summaryText(early);
+    std::vector<std::string> earlyFaults;
+    for (const auto& f : early.stageFaults) earlyFaults.push_back(f.what);
+    EXPECT_THAT(earlyFaults, ElementsAre(::testing::StartsWith("hint stage Vase never completes before the ending on this route")))
+        << summaryText(early);
     bool drawerFirst = false;
     for (const auto& s : early.states) drawerFirst = drawerFirst || (s.stages.size() > 1 && s.stages[1] && !s.stages[0]);
     EXPECT_TRUE(drawerFirst) << "the fixture no longer lets the drawer be opened before the vase is tapped";
