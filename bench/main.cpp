@@ -157,23 +157,28 @@ void printTable() {
     if (const double restore = figure("BM_RestoreGameState"); known(restore))
         row("restoring a state of the game scene (prove)", format("%.2f ms", restore * 1e3), restore <= 0.001,
             "<= 1 ms");
-    // The proofs: reduced and full, one job and eight (bench/prove_bench.cpp).
-    auto proof = [&](const std::string& name, const char* what, double goalSeconds, const char* goal) {
+    // The proofs: reduced and full, one job and eight (bench/prove_bench.cpp); the island at both
+    // screens (the last argument: 0 the desktop, 1 a phone held sideways).
+    auto proof = [&](const std::string& name, const std::string& screen, const char* what, double goalSeconds,
+                     double goalMegabytes, const char* goal) {
         for (const char* search : {"0", "1"}) {
-            const std::string one = name + "/1/" + search;
-            const std::string eight = name + "/8/" + search;
+            const std::string one = name + "/1/" + search + screen;
+            const std::string eight = name + "/8/" + search + screen;
             const double s1 = figure(one), s8 = figure(eight);
             if (!known(s1) && !known(s8)) continue;
             const bool full = search[0] == '1';
             const std::string label = std::string(what) + (full ? ", full" : ", reduced");
+            const double peak1 = figure(one + ":peakMB");
             row(label.c_str(),
-                format("%.2f s, %.0f states, %.0f MB (8 jobs: %.2f s, %.0f MB)", s1, figure(one + ":states"),
-                       figure(one + ":peakMB"), s8, figure(eight + ":peakMB")),
-                full || !known(s1) || s1 <= goalSeconds, full ? "for comparison" : goal);
+                format("%.2f s, %.0f states, %.0f MB (8 jobs: %.2f s, %.0f MB)", s1, figure(one + ":states"), peak1, s8,
+                       figure(eight + ":peakMB")),
+                full || !known(s1) || (s1 <= goalSeconds && (goalMegabytes <= 0 || peak1 <= goalMegabytes)),
+                full ? "for comparison" : goal);
         }
     };
-    proof("BM_ProveContent", "the whole proof of content/", 30, "<= 30 s with one job");
-    proof("BM_ProveChains", "proof of three chains, six optional coins", 10, "<= 10 s with one job");
+    proof("BM_ProveContent", "/0", "the whole proof of content/, 1280x720", 60, 1024, "<= 60 s, 1 GB, one job");
+    proof("BM_ProveContent", "/1", "the whole proof of content/, 844x390", 60, 1024, "<= 60 s, 1 GB, one job");
+    proof("BM_ProveChains", "", "proof of three chains, six optional coins", 10, 0, "<= 10 s with one job");
     if (const double cpu = figure("idle:consent"); known(cpu))
         row("CPU idling on the consent, Xvfb", format("%.1f%% of one core", cpu * 100), cpu <= 0.05,
             "<= 5% of one core");

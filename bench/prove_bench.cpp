@@ -2,7 +2,9 @@
 // store seeded, the game scene built), the whole proof of content/ and of the
 // generated three chains, reduced and full, with one job and with eight:
 // time, states, transitions and the peak memory of a process that runs only
-// the proof.
+// the proof, each beside its goal: the island proved with one job in at most
+// 60 s and 1 GB at the desktop size and on a phone held sideways, the chains
+// in at most 10 s.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -101,25 +103,45 @@ ProofFigures proveInChild(const ProveOptions& options, const std::shared_ptr<con
     return figures;
 }
 
-void report(benchmark::State& state, const ProofFigures& f) {
+// The goals a proof is measured against (0: none).
+struct Goal {
+    double seconds = 0;
+    double megabytes = 0;
+};
+
+void report(benchmark::State& state, const ProofFigures& f, Goal goal = {}) {
     state.SetIterationTime(f.seconds);
     state.counters["states"] = f.states;
     state.counters["transitions"] = f.transitions;
     state.counters["played"] = f.played;
     state.counters["peakMB"] = f.peakMegabytes;
     state.counters["passed"] = f.passed ? 1 : 0;
+    if (goal.seconds > 0) state.counters["goal_s"] = goal.seconds;
+    if (goal.megabytes > 0) state.counters["goal_MB"] = goal.megabytes;
+    if (goal.seconds > 0 || goal.megabytes > 0)
+        state.counters["withinGoal"] =
+            f.passed && (goal.seconds <= 0 || f.seconds <= goal.seconds) &&
+                    (goal.megabytes <= 0 || f.peakMegabytes <= goal.megabytes)
+                ? 1
+                : 0;
 }
 
-// Arguments: jobs, and 1 for the full (unreduced) search.
+// Arguments: jobs, 1 for the full (unreduced) search, and the screen: 0 the
+// desktop window, 1 a phone held sideways (844 x 390), as in CI. The goal is
+// the reduced proof's with one job.
 void BM_ProveContent(benchmark::State& state) {
     ProvedContent& p = proved();
     ProveOptions options = p.options;
     options.jobs = unsigned(state.range(0));
     options.full = state.range(1) != 0;
-    for (auto _ : state) report(state, proveInChild(options, p.content, p.registry));
+    if (state.range(2) != 0) options.screen = Screen{844, 390};
+    state.SetLabel(state.range(2) != 0 ? "phone 844x390" : "desktop 1280x720");
+    const Goal goal = options.jobs == 1 && !options.full ? Goal{60, 1024} : Goal{};
+    for (auto _ : state) report(state, proveInChild(options, p.content, p.registry), goal);
 }
 BENCHMARK(BM_ProveContent)
-    ->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})
+    ->Args({1, 0, 0})->Args({8, 0, 0})->Args({1, 1, 0})->Args({8, 1, 0})
+    ->Args({1, 0, 1})->Args({8, 0, 1})->Args({1, 1, 1})->Args({8, 1, 1})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The three chains of eight steps and the six optional coins of the proof's
@@ -138,7 +160,8 @@ void BM_ProveChains(benchmark::State& state) {
     options.progress = false;
     options.jobs = unsigned(state.range(0));
     options.full = state.range(1) != 0;
-    for (auto _ : state) report(state, proveInChild(options, content, registry));
+    const Goal goal = options.jobs == 1 && !options.full ? Goal{10, 0} : Goal{};
+    for (auto _ : state) report(state, proveInChild(options, content, registry), goal);
 }
 BENCHMARK(BM_ProveChains)
     ->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})

@@ -372,6 +372,10 @@ def things():
         + path("M 30 160 L 250 160", "none", sw=6, extra='stroke="#ffffff" opacity="0.8"'))
     svg("breadbin_closed", 224, 160, path("M 12 150 L 12 70 Q 12 12 112 12 Q 212 12 212 70 L 212 150 Z", RED, sw=8)
         + rect(90, 40, 44, 14, GOLD, rx=6, sw=4))
+    # Open: the lid tipped back, the loaf inside.
+    svg("breadbin_open", 224, 192, path("M 12 182 L 12 102 L 212 102 L 212 182 Z", RED, sw=8)
+        + ellipse(112, 100, 70, 26, "#d9a05b", sw=6)
+        + path("M 20 96 Q 40 10 150 14 Q 200 18 204 40 Q 120 30 60 96 Z", RED, sw=8))
     svg("ice", 144, 112, rect(8, 8, 128, 96, "#e4f6fc", rx=18, sw=6, extra='opacity="0.8"')
         + path("M 30 30 L 56 24 M 30 46 L 44 42", "none", sw=6, extra='stroke="#ffffff"'))
     svg("mousehole", 160, 160, path("M 10 156 L 10 80 Q 80 0 150 80 L 150 156 Z", "#1c120c", sw=8))

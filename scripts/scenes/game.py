@@ -49,7 +49,7 @@ def items_bar():
         item("KettleItem", "kettleItem", "kettle", "kettle"),
         item("StudyKeyItem", "studyKeyItem", "key", "studyKey"),
         item("DeskKeyItem", "deskKeyItem", "key", "deskKey"),
-        item("BoathouseKeyItem", "boathouseKeyItem", "key", "hoardKey"),
+        item("BreadBinKeyItem", "breadBinKeyItem", "key", "hoardKey"),
         item("MirrorItem", "mirrorItem", "mirror", "mirror"),
         item("RubyItem", "rubyItem", "gem_ruby", "inGem3"),
         item("EmeraldItem", "emeraldItem", "gem_emerald", "inGem2"),

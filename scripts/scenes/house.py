@@ -54,9 +54,8 @@ def kitchen_room():
                     scripts=[frames(["steam_1", "steam_2", "steam_3", "steam_4"], fps=4),
                              sc("ToggleObjectsOnAnimationFrame", frameDisplayed=3, toDisable=["keyIce"],
                                 toEnable=["windowWriting"])])]),
-        # A coin lay under the kettle.
         obj("Kettle", id="kettle", pos=(-36, 32), pic="kettle", size=(12, 10), click=(12, 10),
-            scripts=[toggle(dis=["kettle"], en=["kettleItem"], inventory=True, coin=True)]),
+            scripts=[toggle(dis=["kettle"], en=["kettleItem"], inventory=True)]),
         obj("WindowWriting", id="windowWriting", active=False, pos=(-2, 18), pic="window_writing", size=(22, 16), order=1),
         # Ilse keeps the study key on the sill; the storm's cold froze it
         # there, and it comes loose once the steam has thawed the window.
@@ -64,13 +63,18 @@ def kitchen_room():
             scripts=[toggle(dis=["studyKey"], en=["studyKeyItem"], cond="windowWriting", inventory=True)]),
         obj("KeyIce", id="keyIce", active="ToggleObjectsOnAnimationFrame" in BUILD.kinds, pos=(6, 6.5), pic="ice", size=(9, 7),
             layer="Items", order=1),
+        # Ilse locks the bread bin against the mouse, which stole its key; a
+        # coin lies inside. Nothing on the way needs it.
         obj("BreadBin", id="breadBin", pos=(32, 33), pic="breadbin_closed", size=(16, 11), click=(16, 11),
-            scripts=[toggle(sound="click")]),
+            scripts=[toggle(item="breadBinKeyItem", dis=["breadBin", "breadBinKeyItem"], en=["breadBinOpen", "breadBinPassed"],
+                            sound="open", coin=True)]),
+        obj("BreadBinOpen", id="breadBinOpen", active=False, pos=(32, 34), pic="breadbin_open", size=(16, 13)),
         obj("MouseHole", pos=(20, -13), pic="mousehole", size=(10, 10), click=(11, 11),
             scripts=[move("mouseHouse", instant=True, sound="squeak")]),
         arrow("ToStart", "left", (-64, -4), "start"),
         obj("StudyDoor", id="studyDoor", pos=(56, -3), pic="door_locked", size=(18, 32), click=(18, 32),
-            scripts=[toggle(item="studyKeyItem", dis=["studyDoor", "studyKeyItem"], en=["studyDoorOpen"], sound="unlock")]),
+            # Ilse's key opens the boathouse door too: it stays in the bar.
+            scripts=[toggle(item="studyKeyItem", dis=["studyDoor"], en=["studyDoorOpen"], sound="unlock")]),
         obj("StudyDoorOpen", id="studyDoorOpen", active=False, pos=(56, -3), pic="door_open", size=(18, 32), click=(18, 32),
             scripts=[move("study", sound="door")]),
     ], back="start", music=INDOOR)
@@ -86,7 +90,7 @@ def mouse_house_room():
     for i in range(4):
         take = []
         if i in (2, 3):
-            # The mouse hands over its two gems together; the boathouse key
+            # The mouse hands over its two gems together; the bread bin's key
             # it kept under them is left in the nook.
             take = [toggle(dis=["inGem2", "inGem3"], en=["rubyItem", "emeraldItem", "hoardKey"], inventory=True)]
         # The far nooks' gems lie deep in the dark, small and dim, behind the twigs.
@@ -108,7 +112,7 @@ def mouse_house_room():
         obj("Hook", id="hook", pos=(-6, 36), pic="hook", size=(8, 8), click=(14, 10),
             scripts=[toggle(item="mirrorItem", dis=["mirrorItem"], en=["topMirror"], sound="squeak", coin=True)]),
         obj("HoardKey", id="hoardKey", active=False, pos=(5.5, -10), pic="key", size=(7, 7), layer="Items", click=(9, 9),
-            scripts=[toggle(dis=["hoardKey"], en=["boathouseKeyItem"], inventory=True)]),
+            scripts=[toggle(dis=["hoardKey"], en=["breadBinKeyItem"], inventory=True)]),
         obj("TopMirror", id="topMirror", active=False, pos=(-6, 29), pic="top_mirror", size=(48, 14), order=2,
             children=reflection),
     ], back="kitchen", cog=False, instant=True, music=INDOOR)
@@ -163,7 +167,7 @@ def study_room():
                 scripts=[toggle(dis=["mirror"], en=["mirrorItem"], inventory=True)])]),
         arrow("ToKitchen", "left", (-64, -4), "kitchen", sound="door", dis=as_found_off, en=as_found_on),
         obj("BoathouseDoor", id="boathouseDoor", pos=(63, -7), pic="door_locked", size=(12, 24), click=(12, 24),
-            scripts=[toggle(item="boathouseKeyItem", dis=["boathouseDoor", "boathouseKeyItem"], en=["boathouseDoorOpen"],
+            scripts=[toggle(item="studyKeyItem", dis=["boathouseDoor", "studyKeyItem"], en=["boathouseDoorOpen"],
                             sound="unlock")]),
         obj("BoathouseDoorOpen", id="boathouseDoorOpen", active=False, pos=(63, -7), pic="door_open", size=(12, 24),
             click=(12, 24), scripts=[move("boathouse", sound="door", dis=as_found_off, en=as_found_on)]),

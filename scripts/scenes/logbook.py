@@ -13,22 +13,46 @@ STAGES = [
         "The key on the sill opens the study, once something has warmed the window.",
         "Steam thaws ice: the kettle goes on top of the stove, not into its fire.",
         "Take the kettle from the shelf, hold it and tap the top of the stove. When the window has thawed, take the key and use it on the study door."]),
+    ("Boathouse", "boathouseDoorOpen", True, [
+        "The study's right-hand door leads to the boathouse. Look at what you carry.",
+        "The key from the kitchen's sill was not used up by the study door.",
+        "Hold the key from the sill and tap the study's boathouse door: Ilse's key opens both."]),
     ("Shelf", "niche", True, [
         "Tidy means all five books in line. Push one in and watch which other book moves.",
         "A book pushed in pops its right-hand neighbour out, so work from left to right.",
         "Always push the leftmost book that sticks out: from the start, the second, then the third, the fourth and the fifth."]),
-    ("Mirror", "boathouseDoorOpen", True, [
-        "The mouse behind the kitchen's skirting board keeps the boathouse key, and it hates to be alone.",
+    ("Mirror", "topMirror", True, [
+        "The mouse behind the kitchen's skirting board keeps two gems out of reach, and it hates to be alone.",
         "Give the mouse company it can see: the mirror from the desk drawer, on the hook in its house.",
-        "Open the drawer with the little key from the rag and take the mirror. In the mouse house, hold it and tap the hook; take the gems, then the key under them, and open the study's right-hand door."]),
+        "Open the drawer with the little key from the rag and take the mirror. In the mouse house, hold it and tap the hook; then take the gems."]),
+    # Each coin that the way does not need has a stage of its own, completed
+    # by its flag under Hints/Passed: raised when the coin is found, and by a
+    # later step of the way, so that a player who leaves the coin behind is
+    # not held on it, and its hints show only while the coin is still there.
+    ("BreadBin", "breadBinPassed", True, [
+        "The mouse hid more than gems in its nooks.",
+        "The key it kept under its gems fits something in the kitchen that is locked against mice.",
+        "Take the key from the mouse's nook, hold it and tap the kitchen's bread bin: a coin lies inside."]),
     ("Net", "seaHeart", False, [
         "Look at the place where the two ropes cross.",
         "The knot can be moved, and the ropes go with it.",
         "Press on the knot and, without letting go, drag it up and to one side; then tap the sea heart."]),
+    ("Drum", "drumPassed", True, [
+        "Something in the boathouse rattles when the floor shakes.",
+        "The drum holds more than a boom.",
+        "Beat the drum in the boathouse: a coin jumps out of it."]),
     ("Clam", "clamOpen", True, [
         "Something precious lies on the sea floor, below the end of the jetty.",
         "The giant clam opens for the sea heart.",
         "Climb down the ladder at the end of the jetty, hold the sea heart and tap the clam."]),
+    ("Boot", "bootPassed", True, [
+        "Not everything on the sea floor grew there.",
+        "Someone lost a boot under water. Look inside.",
+        "Tap the old boot on the sea floor below the cove: a coin is stuck in it."]),
+    ("Shell", "shellPassed", True, [
+        "The sand of the cove hides a small treasure.",
+        "One shell on the beach lies a little too neatly.",
+        "Tap the shell on the cove's sand: a coin lies under it."]),
     ("Cave", "caveLit", True, [
         "The way on is through the cave. Two things in your bar, put together, would bring light.",
         "The driftwood and the oily rag make a torch; the kitchen stove's fire lights it.",
@@ -64,6 +88,9 @@ def hints_room():
              "CompleteConditions": {"Object": o, "IsActive": a}} for n, o, a, h in STAGES],
             hintsTxt="hintsText", availableCoinsTxt="availableCoins", foundCoinsTxt="foundCoins",
             buyHintTxt="buyHintText", buyHintBtn="buyHint", totalCoinsInGame=10)]),
+        # The flags of the stages of coins that the way does not need.
+        obj("Passed", children=[obj(n, id=f"{n[0].lower() + n[1:]}Passed", active=False)
+                                for n in ("BreadBin", "Drum", "Boot", "Shell")]),
         obj("Title", pos=(-27, 30), text=label(T("hints.title", "Keeper's logbook"), 4.5, "#3b2a1e", box=(50, 6))),
         obj("HintsText", id="hintsText", pos=(-27, 2), text=label("", 2.6, "#3b2a1e", wrap=50, align="Left",
                                                                           box=(50, 50))),

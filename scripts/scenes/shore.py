@@ -14,14 +14,15 @@ def boathouse_room():
             # Bigger than the knot so that it peeks out, but tappable only where
             # the knot covers it until the knot is dragged away.
             obj("SeaHeart", id="seaHeart", pos=(0, 0), pic="sea_heart", size=(10, 10), order=1, click=(9, 9),
-                scripts=[toggle(dis=["seaHeart"], en=["seaHeartItem"], inventory=True, coin=True)]),
+                scripts=[toggle(dis=["seaHeart"], en=["seaHeartItem", "breadBinPassed"], inventory=True)]),
             obj("RopeAcross", id="ropeH", pos=(0, 0), pic="rope_h", size=(44, 2.5), order=3, click=(44, 9)),
             obj("RopeDown", id="ropeV", pos=(0, 0), pic="rope_v", size=(2.5, 44), order=3, click=(9, 44)),
             obj("Knot", id="knot", pos=(0, 0), scripts=[sc("KnotRope", horizontal="ropeH", vertical="ropeV")], children=[
                 obj("Grip", pic="knot", size=(7, 7), order=4, click=(9, 9), scripts=[sc("KnotRopePart")])]),
         ]),
+        # The first beat shakes a coin out of it.
         obj("Drum", pos=(16, -10), pic="drum", size=(16, 16), click=(16, 16),
-            scripts=[sc("Drum", _drumSound=snd("drum"))]),
+            scripts=[sc("Drum", _drumSound=snd("drum")), toggle(en=["drumPassed"], coin=True)]),
         obj("BuoyHook", pos=(8, 26), children=[obj("Buoy", pic="buoy", size=(8, 10), scripts=[sc("Floater", _height=2, _duration=2)])]),
         obj("Lantern", id="boathouseLantern", pos=(40, 28), pic="lantern_hanging", size=(6, 10),
             light={"intensity": 0.5, "color": "#ffd27a", "radius": 12},
@@ -46,12 +47,14 @@ def cove_room():
                                 one_time=True), sc("Dragon")])]),
         obj("Wreck", pos=(-40, -8), children=[obj("Hull", pic="wreck", size=(36, 15), scripts=[sc("UpDown")])]),
         obj("Driftwood", id="driftwood", pos=(-12, -21), pic="driftwood", size=(18, 7), click=(18, 9),
-            scripts=[toggle(dis=["driftwood"], en=["driftwoodItem"], inventory=True, coin=True)]),
-        obj("Shell", id="shell", pos=(22, -21), pic="shell", size=(9, 7), click=(10, 9), scripts=[toggle(sound="click")]),
+            scripts=[toggle(dis=["driftwood"], en=["driftwoodItem"], inventory=True)]),
+        # A coin lies under the shell.
+        obj("Shell", id="shell", pos=(22, -21), pic="shell", size=(9, 7), click=(10, 9),
+            scripts=[toggle(en=["shellPassed"], sound="click", coin=True)]),
         obj("Ladder", pos=(48, -10), pic="ladder", size=(8, 16), click=(10, 18),
             scripts=[move("underwater", dis=["noAir"], en=["noAir"], sound="splash")]),
         obj("Cave", id="cave", pos=(62, -6), pic="cave_dark", size=(16, 26), click=(16, 26),
-            scripts=[toggle(item="litTorchItem", dis=["cave"], en=["caveLit"], sound="flame")]),
+            scripts=[toggle(item="litTorchItem", dis=["cave"], en=["caveLit", "bootPassed", "shellPassed"], sound="flame")]),
         obj("CaveLit", id="caveLit", active=False, pos=(62, -6), pic="cave_lit", size=(16, 26), click=(16, 26),
             light={"intensity": 0.8, "color": "#ffb060", "radius": 14}, scripts=[move("cliff")]),
         arrow("ToBoathouse", "left", (-64, -4), "boathouse"),
@@ -69,10 +72,12 @@ def underwater_room():
         # Shown its heart, the clam opens and gives up its sapphire, which
         # flies from where it lay straight into the bar.
         obj("Clam", id="clam", pos=(0, -14), pic="clam_closed", size=(26, 15), click=(26, 15),
-            scripts=[toggle(item="seaHeartItem", dis=["clam"], en=["clamOpen", "sapphireItem"], sound="open", coin=True)],
+            scripts=[toggle(item="seaHeartItem", dis=["clam"], en=["clamOpen", "sapphireItem", "drumPassed"], sound="open")],
             children=[obj("Sapphire", id="sapphire", active=False, pos=(0, 1), pic="gem_sapphire", size=(7, 7))]),
         obj("ClamOpen", id="clamOpen", active=False, pos=(0, -12), pic="clam_open", size=(26, 21)),
-        obj("Boot", pos=(40, -15), pic="boot", size=(10, 12), click=(10, 12), scripts=[toggle(sound="click")]),
+        # A coin is stuck in the old boot.
+        obj("Boot", pos=(40, -15), pic="boot", size=(10, 12), click=(10, 12),
+            scripts=[toggle(en=["bootPassed"], sound="click", coin=True)]),
         obj("Surface", pos=(0, 32), pic="arrow_up", size=(10, 10), layer="Foreground", click=(11, 11),
             scripts=[move("cove", dis=["noAir"], sound="gasp")]),
     ], music=DEEP)

@@ -1,6 +1,6 @@
 # Proves the game's content on every run and replays the route it finds:
 #   cmake -DVOSTREL=path/to/vostrel -DCONTENT=content -DWORK=scratch/folder [-DJOBS=N] [-DGOAL=PATH]
-#         [-DSCREEN=WxH] -P prove_content.cmake
+#         [-DSCREEN=WxH] [-DSEARCH=compare|full] -P prove_content.cmake
 # Fails on anything the proof does not prove: an ending out of reach, a
 # soft-lock, a coin that cannot be found or can be missed before the ending,
 # a state that changes on restore, a transition that never comes to rest, or
@@ -10,7 +10,10 @@
 # used only while the content has no object with End (the ending is then the
 # object GOAL names); once the ending is in the content, the proof aims at it.
 # SCREEN is the screen the game is proved on (default: the desktop window);
-# the route is replayed on it too. Each soft-lock's route is written into
+# the route is replayed on it too. SEARCH is compare (the default: the
+# reduced search and the full one, whose verdicts must agree) or full (the
+# full search alone, for content on which the reduced one leaves nothing
+# out and only doubles the time). Each soft-lock's route is written into
 # WORK/routes.
 foreach(var VOSTREL CONTENT WORK)
   if(NOT DEFINED ${var})
@@ -38,9 +41,15 @@ if(NOT has_end AND DEFINED GOAL)
   list(APPEND extra_args --goal "${GOAL}")
 endif()
 
+if(NOT DEFINED SEARCH)
+  set(SEARCH compare)
+endif()
+if(NOT SEARCH STREQUAL "compare" AND NOT SEARCH STREQUAL "full")
+  message(FATAL_ERROR "prove_content.cmake: SEARCH is compare or full, not ${SEARCH}")
+endif()
 execute_process(
-  # Both searches, reduced and full: their verdicts must agree.
-  COMMAND "${VOSTREL}" prove --content "${CONTENT}" --compare ${extra_args} --route "${WORK}/route.play"
+  # With compare, both searches, reduced and full: their verdicts must agree.
+  COMMAND "${VOSTREL}" prove --content "${CONTENT}" --${SEARCH} ${extra_args} --route "${WORK}/route.play"
           --report "${WORK}/report.json" --graph "${WORK}/puzzle.dot" --routes "${WORK}/routes"
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
