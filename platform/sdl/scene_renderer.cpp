@@ -58,6 +58,7 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [key, kept] : stretched_)
         if (kept.copy) SDL_DestroyTexture(kept.copy);
     if (glow_) SDL_DestroyTexture(glow_);
+    if (still_) SDL_DestroyTexture(still_);
     if (glowPixels_) SDL_FreeSurface(glowPixels_);
 }
 
@@ -119,8 +120,16 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
     };
     // What lies wholly off the screen (the rooms beside the one shown, with
     // their flickering fires) changes nothing that is seen.
+    showingEnds_.clear();
     for (const Item& item : items) {
         SceneObject& object = *item.object;
+        // Where each item's record ends: the items that lead the drawing as
+        // they led it in the last frame are found from where the records part.
+        struct End {
+            std::vector<size_t>& ends;
+            const std::string& record;
+            ~End() { ends.push_back(record.size()); }
+        } end{showingEnds_, showing_};
         SDL_FRect box{};
         bool boxKnown = false;
         if (!item.label) {
@@ -182,6 +191,14 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
     if (onlyIfChanged && showing_ == shown_) return false;
     std::vector<SDL_Rect> rects;
     const bool partial = partialRedraw_ && onlyIfChanged && changedRects(engine, rects);
+    // The sprites at the bottom of the drawing, below the first thing that
+    // changed since the last frame drawn (no label, nothing of the UI).
+    size_t still = 0;
+    if (software_ && withScene && !partial) {
+        const size_t parted = size_t(std::mismatch(showing_.begin(), showing_.end(), shown_.begin(), shown_.end()).first -
+                                     showing_.begin());
+        while (still < items.size() && showingEnds_[still] <= parted && !items[still].label && !items[still].ui) ++still;
+    }
     shown_.swap(showing_);
     partsShown_.swap(partsShowing_);
     headerShown_ = headerShowing_;
@@ -213,13 +230,16 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         }
         if (!withScene) continue;
+        // Inside the changed rectangles nothing is still: it is all drawn.
+        const size_t from = drawStill(still, [&](size_t i) { drawSprite(engine, *items[i].object); });
         bool lightsDrawn = false;
         auto drawLights = [&] {
             if (lightsDrawn) return;
             lightsDrawn = true;
             for (SceneObject* object : lights) drawLight(engine, *object);
         };
-        for (const Item& item : items) {
+        for (size_t i = from; i < items.size(); ++i) {
+            const Item& item = items[i];
             if (item.ui) drawLights();
             if (item.label)
                 drawLabel(engine, *item.object);
@@ -314,6 +334,58 @@ bool SceneRenderer::changedRects(Engine& engine, std::vector<SDL_Rect>& rects) {
     double covered = 0;
     for (const SDL_Rect& r : rects) covered += area(r);
     return !rects.empty() && covered <= kMostShare * double(screen.width) * double(screen.height);
+}
+
+size_t SceneRenderer::drawStill(size_t still, const std::function<void(size_t)>& drawItem) {
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    int w = 0, h = 0;
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    // Only where the frame is a texture of its own, and worth it: a room's
+    // background and something on it.
+    if (!frame || still < 2 || SDL_QueryTexture(frame, &format, nullptr, &w, &h) != 0) {
+        stillItems_ = 0;
+        return 0;
+    }
+    bool kept = still_ && stillItems_ > 0 && stillItems_ <= still && stillWidth_ == w && stillHeight_ == h &&
+                stillFormat_ == format;
+    // Every picture in it still has the texture it was drawn from (none let
+    // go, drawn again larger, or another picture's at a reused address).
+    for (size_t i = 0; kept && i < stillPictures_.size(); ++i) {
+        auto it = textures_.find(stillPictures_[i].first);
+        kept = it != textures_.end() && !it->second.owner.expired() && it->second.texture == stillPictures_[i].second;
+    }
+    if (kept) {
+        // Their pictures count as drawn, so none is let go while it shows.
+        for (const auto& [data, texture] : stillPictures_) textures_[data].lastDrawn = frame_;
+        stats_.sprites += stillSprites_;
+    } else {
+        if (!still_ || stillWidth_ != w || stillHeight_ != h || stillFormat_ != format) {
+            if (still_) SDL_DestroyTexture(still_);
+            still_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+            stillWidth_ = w;
+            stillHeight_ = h;
+            stillFormat_ = format;
+        }
+        if (!still_ || SDL_SetRenderTarget(renderer_, still_) != 0) {
+            if (still_) SDL_SetRenderTarget(renderer_, frame);
+            stillItems_ = 0;
+            return 0;
+        }
+        // Drawn as into the frame: on the same black, by the same calls.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const int before = stats_.sprites;
+        for (size_t i = 0; i < still; ++i) drawItem(i);
+        SDL_SetRenderTarget(renderer_, frame);
+        stillItems_ = still;
+        stillSprites_ = stats_.sprites - before;
+        stillPictures_.clear();
+        for (auto& [key, cached] : textures_)
+            if (cached.lastDrawn == frame_) stillPictures_.emplace_back(key, cached.texture);
+    }
+    SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, still_, nullptr, nullptr);
+    return stillItems_;
 }
 
 void SceneRenderer::drawPointer(Engine& engine, Vec2 pointer) {

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -100,6 +102,13 @@ public:
     void setLeavingOutPointerFeedback(bool leaveOut) { leaveOutPointerFeedback_ = leaveOut; }
 
 private:
+    // The software renderer keeps the sprites at the bottom of the drawing
+    // that no frame has changed since (a room's background and what stands
+    // still on it) drawn together in a texture of the frame's size, and
+    // copies that instead of drawing them again. `still`: how many items
+    // lead this frame's drawing as they led the last one's; returns how
+    // many of them the copy drew (0: none, draw them all).
+    size_t drawStill(size_t still, const std::function<void(size_t)>& drawItem);
     void drawSprite(Engine& engine, SceneObject& object);
     void drawLabel(Engine& engine, SceneObject& object);
     // Where a label's text goes this frame and at what size, as drawLabel
@@ -124,9 +133,10 @@ private:
     // enough to fill `drawnWidth` x `drawnHeight` pixels but never above its
     // own size (0: its own size), once; again only when it is later drawn
     // more than a quarter larger. `opaque`, when given, tells whether every
-    // pixel of the picture is opaque.
+    // pixel of the picture is opaque. `uniform`, when given, is set to the
+    // picture's one colour when every pixel has it and is opaque (else null).
     SDL_Texture* textureOf(const Picture& picture, const SDL_Surface** surface, bool* opaque = nullptr,
-                           int drawnWidth = 0, int drawnHeight = 0);
+                           int drawnWidth = 0, int drawnHeight = 0, const SDL_Color** uniform = nullptr);
     // The decoded pixels behind a picture (read by name from the content
     // folder when it came without), and who keeps them alive.
     const SdlPictureData* pixelsOf(const Picture& picture, std::shared_ptr<void>* owner);
@@ -140,8 +150,9 @@ private:
     void copy(SDL_Texture* texture, const SDL_Rect* region, const SDL_FRect& box, SDL_RendererFlip flip,
               const Screen& screen, bool keepStretched);
     // The kept copy of `from` of `texture` stretched to `width` x `height`,
-    // made when the same stretch was drawn in the last frame too; null until then.
-    SDL_Texture* stretched(SDL_Texture* texture, const SDL_Rect& from, int width, int height);
+    // made when the same stretch was drawn in the last frame too, or at once
+    // when `atOnce`; null until then.
+    SDL_Texture* stretched(SDL_Texture* texture, const SDL_Rect& from, int width, int height, bool atOnce = false);
     void forgetStretched(SDL_Texture* texture);
     // Lets go of the stretched copies that this frame did not draw.
     void sweepStretched();
@@ -157,8 +168,14 @@ private:
         SDL_Surface* raster = nullptr;
         int rasterWidth = 0, rasterHeight = 0;  // the size it was asked for
         bool opaque = false;  // drawn without blending when its sprite is opaque too
+        // Every pixel opaque and of this one colour (a fade's black, a
+        // shade): the software renderer fills its box instead of copying it.
+        bool uniform = false;
+        SDL_Color colour{};
         uint64_t lastDrawn = 0;  // the drawn frame that last asked for it
     };
+    // Sets `uniform` and `colour` from the pixels behind the texture.
+    static void noteUniform(CachedTexture& cached, const SDL_Surface* pixels);
     // Destroys its texture (and every stretch kept of it) and its pixels.
     void release(CachedTexture& cached);
     // Whether a vector picture's entry wants rasterising at w x h.
@@ -214,6 +231,15 @@ private:
         uint64_t frame = 0;           // the last drawn frame that used it
     };
     std::unordered_map<StretchKey, Stretched, StretchKeyHash> stretched_;
+    // The still sprites' texture (see drawStill), how many items it holds,
+    // their sprites' count and the pictures they show.
+    SDL_Texture* still_ = nullptr;
+    int stillWidth_ = 0, stillHeight_ = 0;
+    Uint32 stillFormat_ = 0;
+    size_t stillItems_ = 0;
+    int stillSprites_ = 0;
+    std::vector<std::pair<const void*, SDL_Texture*>> stillPictures_;
+    std::vector<size_t> showingEnds_;
     float vectorOversize_ = 1;
     bool software_ = false;  // stretches are kept only for the software renderer
     SDL_Renderer* renderer_;

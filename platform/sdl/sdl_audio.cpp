@@ -57,6 +57,7 @@ SdlAudio::SdlAudio(bool enabled) {
 }
 
 SdlAudio::~SdlAudio() {
+    SdlMediaLoader::stopConvertingSounds();
     if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
@@ -127,7 +128,16 @@ void SdlAudio::update(Engine& engine) {
                 source->restart = false;
                 return;
             }
-            Mix_Chunk* chunk = source->clip ? SdlMediaLoader::chunkOf(*source->clip) : nullptr;
+            // A looping source (the music) whose sound is still converting
+            // starts once it is converted, rather than holding up the frame.
+            bool waiting = false;
+            Mix_Chunk* chunk = !source->clip ? nullptr
+                               : source->loop ? SdlMediaLoader::readyChunkOf(*source->clip, waiting)
+                                              : SdlMediaLoader::chunkOf(*source->clip);
+            if (waiting) {
+                halt(state, source);
+                return;
+            }
             bool mine = owns(state, source);
             auto start = [&] {
                 halt(state, source);

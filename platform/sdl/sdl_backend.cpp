@@ -124,6 +124,9 @@ bool SdlBackendImpl::frame(Engine& engine, double dt, const InputState& input, V
     writeCaptures();
     SDL_RenderPresent(renderer_);
     ++framesDrawn_;
+    // The sounds a scene's build left unconverted are converted now, beside
+    // the frames that follow.
+    SdlMediaLoader::convertSoundsLeft();
     return true;
 }
 
