@@ -102,7 +102,7 @@ CS = {
     "ending.caption": "Cesta domů",
     "ending.score": "Skóre: {0}/{1}",
     "ending.scoreNone": "Skóre: 0/50",
-    "ending.boardKey": "Zlatá: nalezená mince\nČervený křížek: mince utracená za nápovědu",
+    "ending.boardKey": "Zlatá: nalezená mince. Prázdná: mince nenalezená\nČervený křížek: mince utracená za nápovědu",
     "ending.tapHint": "Pochlub se útěkem!",
     "ending.banner": "Útěk z Vostrelu se mi povedl!",
     "ending.secret": "Ilsino tajemství: v zátoce leží ještě druhý vrak.",

@@ -130,8 +130,9 @@ def ending_room():
                       obj("Score", id="scoreText", pos=(0, -8), text=label(T("ending.scoreNone", "Score: 0/50"), 4.5, "#fff6e0", "Foreground", 3,
                                                                              box=(70, 6))),
                       # What the marks mean: a coin spent on a hint was found
-                      # all the same, though its slot shows a red cross.
-                      obj("Key", pos=(0, 9.2), text=label(T("ending.boardKey", "Gold: a coin found\nRed cross: a coin spent on a hint"),
+                      # all the same, though its slot shows a red cross; a
+                      # coin left behind leaves its slot empty.
+                      obj("Key", pos=(0, 9.2), text=label(T("ending.boardKey", "Gold: a coin found. Empty: a coin left behind\nRed cross: a coin spent on a hint"),
                                                           3.2, "#fff6e0", "Foreground", 3, align="Center", box=(70, 7)))]),
         obj("Buttons", pos=(0, -14), children=[
             obj("ShareScore", pos=(-30, 0), pic="share_score", size=(9, 9), click=(10, 10), layer="Foreground",
