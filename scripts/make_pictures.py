@@ -108,12 +108,14 @@ def wide(y, h, fill, extra=""):
     return rect(-EXT, y, BW + 2 * EXT, h, fill, sw=0, extra=extra)
 
 
-def background(name, top, bottom, band, horizon=0.72, post=None, rock=None, above=False, strips=True):
+def background(name, top, bottom, band, horizon=0.72, post=None, rock=None, above=False, strips=True, wide=0):
     """A sky or wall colour above, a floor below, and the band's drawing;
     with the strips that carry it out to the rooms beside (and, `above`,
     up to the room over it). `post`: the colour of the wall's post that
     stands where this room's strip meets the next room's; `rock`, out of
-    doors, the colour of the headland that rises there instead."""
+    doors, the colour of the headland that rises there instead. `wide`: a
+    picture without strips reaches this far past each side of its 144 units
+    (the menu, on a screen wider than them)."""
     split = MID + int(810 * horizon)
     body = (rect(-EXT, -EXT, BW + 2 * EXT, split + EXT, top, sw=0)
             + rect(-EXT, split, BW + 2 * EXT, BH - split + EXT, bottom, sw=0) + "\n" + band)
@@ -131,7 +133,7 @@ def background(name, top, bottom, band, horizon=0.72, post=None, rock=None, abov
             body += poly([(at(40), split + 4), (at(150), split - 200), (at(240), split - 290), (edge, split - 300),
                           (edge, BH + EXT), (at(40), BH + EXT)], rock, sw=10)
     if not strips:
-        svg(name, BW, BH, body, px=0.5)
+        svg(name, BW + 2 * wide, BH, body, px=0.5, view=(-wide, 0))
         return
     # A room's picture reaches a unit past its top and bottom: a view as
     # tall as the room (a phone held upright) that rests a fraction off its
@@ -232,12 +234,17 @@ def backgrounds():
                        for yy in range(-EXT + 40, BH + EXT, 160))
                + rect(170, y(40), 1100, 730, PAPER, rx=30, sw=14) + line(720, y(50), 720, y(760), 8)
                + "".join(line(230, y(140 + i * 56), 1210, y(140 + i * 56), 3, "#d8c8a8") for i in range(11)), post=WOOD_D, above=True)
+    # The menu's night reaches 60 units past each side of its 144, so a phone
+    # held sideways (up to 21:9) sees sky, sea, stars and the beam out to
+    # its edges; a 16:9 window sees the middle only, as before.
     background("menu_background", NIGHT, SEA_D,
-               rect(0, y(480), BW, 330, SEA, sw=0) + rect(1200, y(220), 100, 290, PAPER, rx=14, sw=8)
+               rect(-EXT, y(480), BW + 2 * EXT, 330, SEA, sw=0) + rect(1200, y(220), 100, 290, PAPER, rx=14, sw=8)
                + rect(1200, y(320), 100, 46, RED, sw=0) + rect(1190, y(160), 120, 66, GOLD, rx=12)
-               + poly([(1310, y(190)), (1440, y(140)), (1440, y(240))], GOLD, sw=0, extra='opacity="0.35"')
-               + "".join(circle(90 + (i * 293) % 900, y(40 + (i * 71) % 380), 6, PAPER, sw=0) for i in range(14)),
-               horizon=0.59, strips=False)
+               + poly([(1310, y(190)), (BW + EXT, y(-91)), (BW + EXT, y(471))], GOLD, sw=0, extra='opacity="0.35"')
+               + "".join(circle(90 + (i * 293) % 900, y(40 + (i * 71) % 380), 6, PAPER, sw=0) for i in range(14))
+               + "".join(circle(x, y(v), 6, PAPER, sw=0) for x, v in ((-520, 60), (-380, 250), (-240, 120), (-90, 330),
+                                                                   (1520, 300), (1660, 90), (1820, 230), (1960, 40))),
+               horizon=0.59, strips=False, wide=EXT)
     background("love", "#f7d7d7", "#f0b8c0", "", horizon=0.7, strips=False)
 
 

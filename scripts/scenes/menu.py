@@ -41,7 +41,7 @@ def menu_scene():
         obj("Camera", parts={"camera": {"orthographicSize": 40.5}}),
         obj("Sound", scripts=[sc("SoundManager")]),
         obj("Music", id="music", audio={"clip": snd("menu_music"), "volume": 0.7, "loop": True, "playOnStart": True}),
-        obj("Background", pic="menu_background", size=(144, 256), layer="Background"),
+        obj("Background", pic="menu_background", size=(264, 256), layer="Background"),
         obj("Ui", parts={"uiLayer": {"matchWidthOrHeight": 1, "referenceScreen": [1, 81], "keepWhole": [112, 81]}},
             children=ui),
         obj("Fade", parts={"uiLayer": {"matchWidthOrHeight": 1, "referenceScreen": [1, 81], "sortOrder": 10}}, children=[

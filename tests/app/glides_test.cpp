@@ -106,6 +106,22 @@ TEST_P(Glides, EveryFrameBetweenNeighbouringRoomsIsDrawnToItsEdges) {
     EXPECT_GE(pairs, 9);
 }
 
+// The menu's night reaches the edges of every shape too: no pillars of
+// black beside it on a phone held sideways.
+TEST_P(Glides, TheMenuIsDrawnToItsEdges) {
+    const Shape shape = GetParam();
+    const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    GameOnScreen game(shape.width, shape.height, "Menu", "menu-" + size, shape.mobile);
+    ASSERT_TRUE(game.engine) << game.error;
+    game.frames(3 * 60);  // past the fade in
+    const fs::path shot = game.data / "menu.png";
+    ASSERT_TRUE(game.backend->capture(shot));
+    const testing_sdl::Frame picture(shot);
+    ASSERT_TRUE(picture.ok());
+    EXPECT_EQ(firstBlackLine(picture, false), -1) << size << ": a column of the menu is all black";
+    EXPECT_EQ(firstBlackLine(picture, true), -1) << size << ": a row of the menu is all black";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, Glides,
                          ::testing::Values(Shape{1280, 720, false}, Shape{844, 390, true}, Shape{1080, 1920, true}),
                          [](const ::testing::TestParamInfo<Shape>& info) {
