@@ -228,7 +228,7 @@ TEST(ProveReduced, AirLimitShownInTheLogbookLeavesStatesOutWithTheFullSearchsVer
         SCOPED_TRACE(c.name);
         const fs::path dir = chainsDir("air");
         fs::remove_all(dir);
-        fs::copy(fixture("air"), dir, fs::copy_options::recursive);
+        fs::copy(fixture("logbook-air"), dir, fs::copy_options::recursive);
         json scene = json::parse(std::ifstream(dir / "scenes/Game.json"));
         for (auto& room : scene["objects"][2]["children"])
             if (room["name"] == "Start") c.plant(room["children"]);
