@@ -77,9 +77,13 @@ struct WebGame {
     // upright (the page shows its "turn your phone" screen).
     bool hidden = false, upright = false;
     bool loopPaused = false;
-    int ambientFps = 20;
-    double busyUntil = 0, lastFrameAt = 0, lastPresentAt = 0;
-    bool still = false;  // the loop runs on a timer, not on animation frames
+    int ambientFps = 8;
+    double busyUntil = 0, lastPresentAt = 0;
+    // How the page asks for frames: every animation frame while the player
+    // plays, on a timer at the ambient rate while only ambient motion moves,
+    // on a slow timer while nothing changes at all.
+    enum class Pace { busy, calm, still };
+    Pace pace = Pace::busy;
     std::string lastScene;
     std::shared_ptr<SafeArea> edges = std::make_shared<SafeArea>();
 };
@@ -109,18 +113,26 @@ void updateSafeArea() {
 
 // How many frames a second ambient motion gets (the candle's flicker, the
 // menu's stars) when the player does nothing: the page's "ambient"
-// parameter, else 20. While the player touches the game, during a glide
+// parameter, else 8. While the player touches the game, during a glide
 // and for a moment after, every animation frame runs.
 EM_JS(int, ambientRate, (), {
     const given = new URLSearchParams(window.location.search).get("ambient");
     const n = given === null ? NaN : Number(given);
-    return Number.isFinite(n) && n > 0 ? Math.floor(n) : 20;
+    return Number.isFinite(n) && n > 0 ? Math.min(60, Math.floor(n)) : 8;
 });
 constexpr double kBusyMs = 2000;  // full rate this long after the last input
 
-// Whether this animation frame may pass without a game frame: nothing is
-// waiting to be handled and nothing but ambient motion can have changed.
-bool calmFrameToSkip(double now) {
+// The canvas keeps its picture between frames (WebGL's preserveDrawingBuffer):
+// a frame where only a candle flickered is drawn again around the candle
+// alone (BackendOptions::partialRedraw), the rest of the canvas as it was.
+// Asked of the context that SDL's window makes through emscripten's EGL.
+EM_JS(void, keepDrawingBuffer, (), {
+    if (typeof EGL !== "undefined" && EGL.contextAttributes) EGL.contextAttributes.preserveDrawingBuffer = true;
+});
+
+// Whether the player (or the game itself: a glide, a new scene) is busy now,
+// which asks for every animation frame for a while.
+void noteBusy(double now) {
     WebGame& g = *game;
     Engine& engine = *g.engine;
     const CameraManager* camera = CameraManager::Instance(engine);
@@ -129,11 +141,6 @@ bool calmFrameToSkip(double now) {
         engine.activeSceneName() != g.lastScene)
         g.busyUntil = now + kBusyMs;
     g.lastScene = engine.activeSceneName();
-    if (now < g.busyUntil || now - g.lastFrameAt >= 1000.0 / g.ambientFps - 2) {
-        g.lastFrameAt = now;
-        return false;
-    }
-    return true;
 }
 
 void gameFrame() {
@@ -153,27 +160,38 @@ void gameFrame() {
 }
 
 // After this long without a new picture the page stops asking for
-// animation frames: the game steps kStillStepMs apart on a timer (its clocks
-// go on) and the browser composites nothing. Input wakes it at once.
+// frames at the ambient rate: the game steps kStillStepMs apart on a timer
+// (its clocks go on) and the browser composites nothing. Input wakes it at once.
 constexpr double kStillAfterMs = 1000;
 constexpr int kStillStepMs = 200;
+constexpr double kPrepareMs = 12;  // of each idle tick, for the next rooms' pictures
 
-void setStill(bool still) {
+void setPace(WebGame::Pace pace) {
     WebGame& g = *game;
-    if (still == g.still) return;
-    g.still = still;
-    if (still) emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kStillStepMs);
-    else emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    if (pace == g.pace) return;
+    g.pace = pace;
+    switch (pace) {
+    case WebGame::Pace::busy: emscripten_set_main_loop_timing(EM_TIMING_RAF, 1); break;
+    case WebGame::Pace::calm: emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 1000 / g.ambientFps); break;
+    case WebGame::Pace::still: emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kStillStepMs); break;
+    }
 }
 
-// One animation frame of the page (or, while still, one timer tick).
+// One frame of the page: an animation frame while busy, else a timer's tick.
+// A timer, not animation frames skipped: a page that asks for animation
+// frames has the browser produce (and composite) one at every refresh.
 void frame() {
     const double now = emscripten_get_now();
-    if (calmFrameToSkip(now)) return;
+    noteBusy(now);
     gameFrame();
     WebGame& g = *game;
     if (g.backend->presented() || now < g.busyUntil) g.lastPresentAt = now;
-    setStill(now - g.lastPresentAt > kStillAfterMs);
+    // While the player does nothing, the rooms beside this one get their
+    // pictures, a slice at a time, so a glide there finds them made; while
+    // busy they are only kept.
+    g.backend->prepareAhead(*g.engine, now < g.busyUntil ? 0 : kPrepareMs);
+    if (now < g.busyUntil) setPace(WebGame::Pace::busy);
+    else setPace(now - g.lastPresentAt > kStillAfterMs ? WebGame::Pace::still : WebGame::Pace::calm);
 }
 
 void start() {
@@ -190,6 +208,11 @@ void start() {
     options.height = pageHeight();
     options.paced = false;
     options.keepFrame = false;
+    options.partialRedraw = true;
+    // A phone or tablet has no game pads to speak of, and listening for them
+    // has the browser poll for pads at every refresh, playing or not.
+    options.gamePads = touchDevice() == 0;
+    keepDrawingBuffer();
     options.maxDrawPixels = pixelBudget();
     options.pixelRatio = [] { return screenPixelRatio(); };
     game->ambientFps = ambientRate();
@@ -257,13 +280,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_page_state(int hidden, int upright)
     }
 }
 
-// The page's input (a touch, a click, a key) and its resizes: a still game
-// goes back to animation frames and handles it now rather than at its next tick.
+// The page's input (a touch, a click, a key) and its resizes: a game on its
+// timer goes back to animation frames and handles it now rather than at its
+// next tick.
 extern "C" EMSCRIPTEN_KEEPALIVE void vostrel_wake() {
     auto* g = vostrel::game;
-    if (!g || !g->engine || !g->still || g->loopPaused) return;
+    if (!g || !g->engine || g->pace == vostrel::WebGame::Pace::busy || g->loopPaused) return;
     g->busyUntil = emscripten_get_now() + vostrel::kBusyMs;
-    vostrel::setStill(false);
+    // The loop's next tick is a timer's, up to a tick away: the loop starts
+    // again on animation frames at once (the pause leaves that tick void).
+    emscripten_pause_main_loop();
+    vostrel::setPace(vostrel::WebGame::Pace::busy);
+    emscripten_resume_main_loop();
     vostrel::gameFrame();
 }
 
@@ -320,7 +348,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_place() {
 }
 
 // For the tests: 1 while the game stands still on its timer.
-extern "C" EMSCRIPTEN_KEEPALIVE int vostrel_still() { return vostrel::game && vostrel::game->still ? 1 : 0; }
+extern "C" EMSCRIPTEN_KEEPALIVE int vostrel_still() {
+    return vostrel::game && vostrel::game->pace == vostrel::WebGame::Pace::still ? 1 : 0;
+}
 
 // For the page and its tests: the active scene's name ("" before the first).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vostrel_scene() {

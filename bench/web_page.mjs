@@ -110,7 +110,11 @@ try {
   const accept = await pointOf(page, "ConsentDialog/AcceptButton");
   await page.touchscreen.tap(accept.x, accept.y);
   await waitForScene(page, "Menu");
+  // The menu's fade from black and the page's first two seconds at full
+  // rate (a new scene) are over after a few seconds: then only the pulsing
+  // button moves.
   await frames(page, 30);
+  await new Promise((r) => setTimeout(r, 3000));
   figures.push(["menu, CPU (share of a core)", (await cpuShare(browser, seconds * 1000)).toFixed(3), "<= 0.25"]);
   const start = await pointOf(page, "Ui/Buttons/StartBtn");
   await page.touchscreen.tap(start.x, start.y);

@@ -200,7 +200,7 @@ public:
         // read afresh at every step all the same.
         const auto& children = object.children();
         for (size_t i = 0; i < children.size(); ++i)
-            if (const SceneObject* c = children[i].get()) visit(*node, *c);
+            if (const SceneObject* c = children[i].get(); c && !c->passing()) visit(*node, *c);
     }
 
     // Objects gone since the last save leave the walk.
@@ -221,7 +221,7 @@ void loadRecursive(const PreferenceStore& store, const std::string& prefix, Scen
     const auto children = object.children();
     const std::string childPrefix = key + ":";
     for (const auto& c : children)
-        if (c) loadRecursive(store, childPrefix, *c);
+        if (c && !c->passing()) loadRecursive(store, childPrefix, *c);
 }
 
 }  // namespace
@@ -371,8 +371,9 @@ void StateSaver::DoSave(Engine& engine, const Scene& scene) {
     keys.sharedSlots = false;
     ++keys.walkNumber;
     SaveWalk walk(keys, store);
+    // A dialog open over the scene, a tap's wave: no part of the saved game.
     for (size_t i = 0; i < scene.roots().size(); ++i)
-        if (const SceneObject* root = scene.roots()[i].get()) walk.visit(keys.root, *root);
+        if (const SceneObject* root = scene.roots()[i].get(); root && !root->passing()) walk.visit(keys.root, *root);
     walk.finish();
     engine.clearFlagLog();
     keys.objectsScene = &scene;
@@ -404,7 +405,7 @@ void StateSaver::created() {
     // Scripts woken by the restore may add roots; walk a copy.
     const auto roots = object().scene().roots();
     for (const auto& root : roots)
-        if (root) loadRecursive(e.store(), std::string(kMarkerKey) + ":", *root);
+        if (root && !root->passing()) loadRecursive(e.store(), std::string(kMarkerKey) + ":", *root);
     state.isOnStartup = false;
 }
 

@@ -138,16 +138,16 @@ void EndGameShare::applyCount(int count) {
 
 void EndGameShare::clicked() {
     share::sendShareEvent(engine());
-    ShareScreenshotWithText(shareText());
+    ShareScreenshotWithText(shareText(), kText + 1);
 }
 
-void EndGameShare::ShareScreenshotWithText(const std::string& text) {
+void EndGameShare::ShareScreenshotWithText(const std::string& text, const char* textId) {
     Engine& e = engine();
     const std::filesystem::path path = share::picturePath(e, ScreenshotName);
     if (path.empty() || !share::removeOldPicture(path)) return;
     if (!share::writePicture(e, SpriteToShare, path, "EndGameShare on object '" + object().name() + "'"))
         return;
-    startRoutine(share::waitAndShare(e, path, text));
+    startRoutine(share::waitAndShare(e, path, text, textId));
 }
 
 }  // namespace vostrel

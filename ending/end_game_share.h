@@ -45,7 +45,7 @@ public:
     void firstFrame() override;
     void clicked() override;
     // Writes SpriteToShare to the picture file and shares it with `text`.
-    void ShareScreenshotWithText(const std::string& text);
+    void ShareScreenshotWithText(const std::string& text, const char* textId = nullptr);
 
     const std::string& shareId() const { return _endGameShareId; }
     // The share text with the landing page's link for this id.

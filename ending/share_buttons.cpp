@@ -49,17 +49,24 @@ bool writePicture(Engine& engine, const Picture& picture, const std::filesystem:
     return true;
 }
 
-void send(Engine& engine, const std::string& text, const std::filesystem::path& path) {
+void send(Engine& engine, const std::string& text, const std::filesystem::path& path, const char* textId) {
     ShareRequest request;
     request.text = text;
+    if (textId) {
+        const std::string words = engine.texts().get(textId);
+        if (text.starts_with(words)) {
+            request.textId = textId;
+            request.textTail = text.substr(words.size());
+        }
+    }
     request.filePath = path.string();
     if (ShareSheet* sheet = engine.services().get<ShareSheet>()) sheet->share(request);
     else logWarning("share: no share sheet is installed");
 }
 
-Routine waitAndShare(Engine& engine, std::filesystem::path path, std::string text) {
+Routine waitAndShare(Engine& engine, std::filesystem::path path, std::string text, const char* textId) {
     while (!pictureExists(path)) co_await seconds(kFilePoll);
-    send(engine, text, path);
+    send(engine, text, path, textId);
 }
 
 void sendShareEvent(Engine& engine) { Analytics::SendEvent(engine, engine.activeSceneName() + ":Share"); }
@@ -93,16 +100,16 @@ void ShareBtn::clicked() {
     Engine& e = engine();
     share::sendShareEvent(e);
     const std::string address = share::settingFor(e, "GamePageAddress", describe(*this, "ShareBtn"));
-    ShareScreenshotWithText(engine().texts().get(kText + 1) + " " + address);
+    ShareScreenshotWithText(engine().texts().get(kText + 1) + " " + address, kText + 1);
 }
 
-void ShareBtn::ShareScreenshotWithText(const std::string& text) {
+void ShareBtn::ShareScreenshotWithText(const std::string& text, const char* textId) {
     Engine& e = engine();
     const std::string who = describe(*this, "ShareBtn");
     const std::filesystem::path path = share::picturePath(e, ScreenshotName);
     if (path.empty() || !share::removeOldPicture(path)) return;
     if (!share::writePicture(e, SpriteToShare, path, who)) return;
-    startRoutine(share::waitAndShare(e, path, text));
+    startRoutine(share::waitAndShare(e, path, text, textId));
 }
 
 void ShareScoreButton::declareSettings(SettingsDecl<ShareScoreButton>& d) {
@@ -117,7 +124,7 @@ void ShareScoreButton::declareSettings(SettingsDecl<ShareScoreButton>& d) {
 void ShareScoreButton::clicked() {
     const std::string address =
         share::settingFor(engine(), "GamePageAddress", describe(*this, "ShareScoreButton"));
-    ShareScreenshotWithText(engine().texts().get(kText + 1) + " " + address);
+    ShareScreenshotWithText(engine().texts().get(kText + 1) + " " + address, kText + 1);
 }
 
 namespace {
@@ -140,7 +147,7 @@ void ShareScoreButton::swapForCapture(bool prepared) {
     CaptureObjects{_lakeLadyHandToHide, _HookToHide, _HoleCoverToShow, _LogoToShow}.swap(prepared);
 }
 
-void ShareScoreButton::ShareScreenshotWithText(const std::string& text) {
+void ShareScoreButton::ShareScreenshotWithText(const std::string& text, const char* textId) {
     Engine& e = engine();
     swapForCapture(true);
     const std::filesystem::path path = share::picturePath(e, ScreenshotName);
@@ -153,10 +160,10 @@ void ShareScoreButton::ShareScreenshotWithText(const std::string& text) {
     e.requestCapture(path);
     // The routine gives up in time if the capture never shows up, and puts
     // the scene back however it ends.
-    startRoutine(shareCapture(path, text));
+    startRoutine(shareCapture(path, text, textId));
 }
 
-Routine ShareScoreButton::shareCapture(std::filesystem::path path, std::string text) {
+Routine ShareScoreButton::shareCapture(std::filesystem::path path, std::string text, const char* textId) {
     // Puts the objects back however the routine ends: shared, given up, or
     // stopped with the button's object. Objects gone with their scene are
     // left be.
@@ -175,7 +182,7 @@ Routine ShareScoreButton::shareCapture(std::filesystem::path path, std::string t
         }
         co_await seconds(share::kFilePoll);
     }
-    share::send(e, text, path);
+    share::send(e, text, path, textId);
 }
 
 }  // namespace vostrel

@@ -38,13 +38,14 @@ bool removeOldPicture(const std::filesystem::path& path);
 // `who`) when there is nothing to write with or the write failed.
 bool writePicture(Engine& engine, const Picture& picture, const std::filesystem::path& path,
                   const std::string& who);
-// Hands the file and the text to the share sheet.
-void send(Engine& engine, const std::string& text, const std::filesystem::path& path);
+// Hands the file and the text to the share sheet. `textId`: the string
+// table's id (no "@") of the words the text begins with, when it does.
+void send(Engine& engine, const std::string& text, const std::filesystem::path& path, const char* textId = nullptr);
 // Whether the picture file is there yet.
 bool pictureExists(const std::filesystem::path& path);
 // Polls for the file every 0.05 s for as long as its script's object stays
 // active, then shares it.
-Routine waitAndShare(Engine& engine, std::filesystem::path path, std::string text);
+Routine waitAndShare(Engine& engine, std::filesystem::path path, std::string text, const char* textId = nullptr);
 // The click's event: the active scene's name followed by ":Share".
 void sendShareEvent(Engine& engine);
 // A build setting (an address), or "" (reported, naming `who`) when it is not set.
@@ -66,8 +67,9 @@ public:
         share::checkClickable(button.object(), check);
     }
     void clicked() override;
-    // Writes SpriteToShare to the picture file and shares it with `text`.
-    void ShareScreenshotWithText(const std::string& text);
+    // Writes SpriteToShare to the picture file and shares it with `text`
+    // (which begins with the words of `textId`, when given).
+    void ShareScreenshotWithText(const std::string& text, const char* textId = nullptr);
 };
 
 class ShareScoreButton : public ObjectScript {
@@ -92,11 +94,11 @@ public:
     // at the end of this frame and shares it with `text`. The objects are
     // swapped back once the share sheet has it, or when the share is given
     // up (the button deactivated, no capture in time).
-    void ShareScreenshotWithText(const std::string& text);
+    void ShareScreenshotWithText(const std::string& text, const char* textId = nullptr);
 
 private:
     void swapForCapture(bool prepared);
-    Routine shareCapture(std::filesystem::path path, std::string text);
+    Routine shareCapture(std::filesystem::path path, std::string text, const char* textId);
 };
 
 }  // namespace vostrel

@@ -1,5 +1,8 @@
 #include "interaction/refuse_on_click.h"
 
+#include <cmath>
+#include <vector>
+
 #include "core/click_toggles.h"
 #include "core/sound_manager.h"
 #include "platform/engine.h"
@@ -60,8 +63,26 @@ void RefuseOnClick::shake(SceneObject& target, bool scale) {
     // A shake still running is finished first, so the next one starts from
     // where the thing rests and it never creeps away.
     if (auto running = shake_.lock(); running && running->isActive()) running->complete();
-    Tween& t = scale ? tweens.shakeScale(target, WobbleTime, {wobbleStrength, wobbleStrength, 0}, 6, 0)
-                     : tweens.shakePosition(target, ShakeTime, {shakeStrength, 0, 0}, 8, 0);
+    if (scale) {
+        shake_ = tweens.shakeScale(target, WobbleTime, {wobbleStrength, wobbleStrength, 0}, 6, 0).weak_from_this();
+        return;
+    }
+    // Sideways by the full strength: a shake of the position goes in a
+    // random direction, whose sideways part may be next to nothing. Two
+    // swings out and back, smaller each time; only x moves, so a motion of
+    // the thing's own up and down goes on.
+    SceneObject* thing = &target;
+    const float rest = target.localPosition().x, strength = shakeStrength;
+    Tween& t = tweens.to(
+        TweenTarget::of(target), [] { return std::vector<float>{0}; },
+        [thing, rest, strength](const std::vector<float>& v) {
+            const float p = v.at(0);
+            Vec3 at = thing->localPosition();
+            at.x = rest + strength * (1 - p) * std::sin(p * 4 * 3.14159265f);
+            thing->setLocalPosition(at);
+        },
+        {1}, ShakeTime);
+    t.setEase(Ease::Linear);
     shake_ = t.weak_from_this();
 }
 

@@ -44,6 +44,7 @@ void Engine::step(double dt, const InputState& input) {
     dt_ = dt;
     time_ += dt;
     input_ = input;
+    touchPresses_.apply(time_, input_);
 
     // 1. scene change
     if (impl_->pendingScene) impl_->loadPending();

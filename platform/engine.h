@@ -7,7 +7,8 @@
 //     destroyed (disabled, then destroyed steps), the new scene is built and
 //     its scripts are created in priority order (managers, then the state
 //     restorer, then the rest in tree order);
-//  2. UI layers are placed on the camera; contact areas that began to overlap
+//  2. a finger's press waits a moment for a second finger (touch_presses.h);
+//     UI layers are placed on the camera; contact areas that began to overlap
 //     report it; keys move the highlight and, while it shows, stand in for
 //     the pointer (key_navigation.h); the keys and touches that hold up the
 //     marks of what can be tapped are read (hotspot_marks.h); then a pointer press goes to the
@@ -45,6 +46,7 @@
 #include "platform/services.h"
 #include "platform/tap_targets.h"
 #include "platform/texts.h"
+#include "platform/touch_presses.h"
 #include "platform/tween.h"
 
 namespace vostrel {
@@ -270,6 +272,7 @@ private:
     TypedSet runState_;
     Texts texts_;
     InputState input_;
+    TouchPresses touchPresses_;
     KeyNavigation keys_;
     HotspotMarks hotspots_;
     double time_ = 0;

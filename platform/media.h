@@ -53,6 +53,13 @@ public:
     virtual bool loadsPicturesInParallel() const { return false; }
     // The same for loadSound (also beside loadPicture calls).
     virtual bool loadsSoundsInParallel() const { return false; }
+    // A sound loaded ahead of a scene's build: read and checked as
+    // loadSound does, failing as it fails, but the loader may leave the
+    // rest of its decoding for later (after the scene's first frame).
+    virtual SoundClip loadSoundAhead(const std::filesystem::path& file, const std::string& name,
+                                     std::string& error) {
+        return loadSound(file, name, error);
+    }
 };
 
 // The width and height an SVG's root tag states in pixels ("120", "120px"),

@@ -79,6 +79,12 @@ public:
     bool pointerFeedback() const { return pointerFeedback_; }
     void setPointerFeedback(bool feedback) { pointerFeedback_ = feedback; }
 
+    // An object that lives only while the player looks at it (a dialog the
+    // game opens over the scene): no part of the progress the game keeps,
+    // with everything below it, as what the pointer leaves is not either.
+    bool passing() const { return passing_ || pointerFeedback_; }
+    void setPassing(bool passing) { passing_ = passing; }
+
     // An object asleep, with everything below it: the every-frame and
     // after-every-frame calls of its scripts that rest while asleep
     // (ObjectScript::restsWhileAsleep: motion that only shows) are not made,
@@ -175,6 +181,7 @@ private:
     bool asleep_ = false;
     bool destroyCompleted_ = false;
     bool pointerFeedback_ = false;
+    bool passing_ = false;
     Vec3 localPosition_;
     Vec3 localScale_{1, 1, 1};
     std::shared_ptr<Sprite> sprite_;

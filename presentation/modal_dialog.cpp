@@ -42,6 +42,7 @@ DialogBuilder::DialogBuilder(Engine& engine, const DialogLook& look, const std::
     layer_ = int(engine.config().layers.empty() ? 0 : engine.config().layers.size() - 1);
     root_ = &scene->createObject(rootName);
     root_->setActive(false);
+    root_->setPassing(true);  // the game's own dialogs are no part of the saved game
     // The panel and a margin around it stay whole on any screen: a portrait
     // phone scales the dialog to its width instead of cutting the sides off.
     UiLayer& layer = root_->addUiLayer();

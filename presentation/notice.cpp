@@ -59,6 +59,7 @@ void showNotice(Engine& engine, const std::string& text) {
     const int layer = int(engine.config().layers.empty() ? 0 : engine.config().layers.size() - 1);
     SceneObject& root = scene->createObject(kNoticeName);
     root.setActive(false);
+    root.setPassing(true);
     UiLayer& ui = root.addUiLayer();
     ui.sortOrder = DialogBuilder::kSortOrder + 1;
     // Whole on any screen, as the dialogs are.
@@ -91,7 +92,9 @@ void openInBrowser(Engine& engine, const std::string& address) {
     }
     Scene* scene = engine.scene();
     if (!scene) return;
-    scene->createObject("BrowserAnswer").addScript<BrowserAnswer>(std::move(request));
+    SceneObject& answer = scene->createObject("BrowserAnswer");
+    answer.setPassing(true);
+    answer.addScript<BrowserAnswer>(std::move(request));
 }
 
 }  // namespace vostrel

@@ -160,16 +160,13 @@ def y(v):
 
 
 def backgrounds():
-    # The keeper's bedroom: a window on the storm, a bed, a rug.
-    wall_room("bg_start", WALL, WOOD_D,
-              rect(140, y(130), 300, 240, NIGHT, rx=10, sw=14) + line(290, y(130), 290, y(370), 10)
-              + line(140, y(250), 440, y(250), 10)
-              + rect(520, y(470), 420, 110, "#6b8fb8", rx=20) + rect(520, y(420), 120, 80, PAPER, rx=20)
-              + rect(500, y(380), 40, 200, WOOD) + ellipse(720, y(700), 260, 40, RED, sw=8))
-    # The kitchen: a stove, shelves, the skirting board with a mouse hole.
+    # The keeper's bedroom: a rug (its window on the storm and its bed are
+    # pictures of their own, which shake when they say no).
+    wall_room("bg_start", WALL, WOOD_D, ellipse(720, y(700), 260, 40, RED, sw=8))
+    # The kitchen: a stove, shelves, the skirting board with a mouse hole
+    # (its window is a picture of its own).
     wall_room("bg_kitchen", "#e4c79a", "#8a5a3a",
               rect(80, y(110), 420, 24, WOOD) + rect(920, y(120), 360, 24, WOOD)
-              + rect(560, y(120), 280, 200, "#cfe3ea", rx=10, sw=12) + line(700, y(120), 700, y(320), 10)
               + wide(y(560), 30, WOOD_D))
     # Inside the skirting: the mouse's cosy house, in cut-away.
     background("bg_mousehouse", "#6b4a33", "#4a3223",
@@ -330,7 +327,12 @@ def interface():
 
 # ---------------------------------------------------------------- things in the rooms
 def things():
-    # Bedroom.
+    # Bedroom. The window and the bed stand where the room's picture had
+    # them, drawn in its coordinates.
+    svg("bedroom_window", 320, 260, rect(140, y(130), 300, 240, NIGHT, rx=10, sw=14) + line(290, y(130), 290, y(370), 10)
+        + line(140, y(250), 440, y(250), 10), view=(130, y(120)))
+    svg("bed", 460, 220, rect(520, y(470), 420, 110, "#6b8fb8", rx=20) + rect(520, y(420), 120, 80, PAPER, rx=20)
+        + rect(500, y(380), 40, 200, WOOD), view=(490, y(370)))
     svg("chest_closed", 256, 192, rect(8, 60, 240, 124, WOOD, rx=8, sw=8)
         + path("M 8 64 Q 8 8 128 8 Q 248 8 248 64 Z", WOOD_L, sw=8) + rect(112, 54, 32, 40, GOLD, rx=4, sw=5))
     svg("chest_open", 256, 192, path("M 20 62 L 40 4 L 216 4 L 236 62 Z", WOOD_D, sw=8)
@@ -353,7 +355,9 @@ def things():
     svg("portrait", 192, 224, rect(8, 8, 176, 208, GOLD_D, rx=10, sw=8) + rect(30, 30, 132, 164, "#9fd0e4", sw=5)
         + circle(96, 92, 32, "#f1c9a5", sw=5) + path("M 60 90 Q 62 46 96 50 Q 130 46 132 90 Q 118 60 96 64 Q 74 60 60 90 Z", STONE_L, sw=4)
         + path("M 46 194 Q 52 130 96 128 Q 140 130 146 194 Z", RED, sw=5))
-    # Kitchen.
+    # Kitchen. The window, where the room's picture had it.
+    svg("kitchen_window", 300, 220, rect(560, y(120), 280, 200, "#cfe3ea", rx=10, sw=12)
+        + line(700, y(120), 700, y(320), 10), view=(550, y(110)))
     # The flue rises from the back left of the top, leaving the right of it
     # free for the kettle.
     svg("stove", 320, 320, rect(16, 60, 288, 250, "#3f3a4a", rx=18, sw=8) + rect(60, 150, 200, 120, "#1c1820", rx=14, sw=6)

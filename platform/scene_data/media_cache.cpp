@@ -80,7 +80,7 @@ void MediaCache::preload(const std::vector<std::string>& pictureNames, const std
         // A load that throws (out of memory, say) is a failure like another:
         // the build meets it on its own thread, as it would without this.
         try {
-            if (job.sound) job.clip = loader_->loadSound(job.file, job.name, error);
+            if (job.sound) job.clip = loader_->loadSoundAhead(job.file, job.name, error);
             else job.picture = loader_->loadPicture(job.file, job.name, error);
         } catch (...) {
             job.clip = nullptr;

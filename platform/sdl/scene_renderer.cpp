@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,10 +53,12 @@ void SceneRenderer::release(CachedTexture& cached) {
 }
 
 SceneRenderer::~SceneRenderer() {
+    dropPreparing();
     for (auto& [key, cached] : textures_) release(cached);
     for (auto& [key, kept] : stretched_)
         if (kept.copy) SDL_DestroyTexture(kept.copy);
     if (glow_) SDL_DestroyTexture(glow_);
+    if (still_) SDL_DestroyTexture(still_);
     if (glowPixels_) SDL_FreeSurface(glowPixels_);
 }
 
@@ -110,11 +113,35 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         note(showing_, engine.worldToScreen({0, 0, 0}));
         note(showing_, engine.worldToScreen({1, 1, 0}));
     }
+    headerShowing_ = showing_.size();
+    partsShowing_.clear();
+    auto part = [&](size_t begin, bool boxKnown, SDL_FRect box, SceneObject* label = nullptr) {
+        partsShowing_.push_back({begin, showing_.size(), boxKnown, box, label, label ? label->textLabel() : nullptr});
+    };
     // What lies wholly off the screen (the rooms beside the one shown, with
     // their flickering fires) changes nothing that is seen.
+    showingEnds_.clear();
     for (const Item& item : items) {
         SceneObject& object = *item.object;
-        if (!item.label && offScreen(engine, object)) continue;
+        // Where each item's record ends: the items that lead the drawing as
+        // they led it in the last frame are found from where the records part.
+        struct End {
+            std::vector<size_t>& ends;
+            const std::string& record;
+            ~End() { ends.push_back(record.size()); }
+        } end{showingEnds_, showing_};
+        SDL_FRect box{};
+        bool boxKnown = false;
+        if (!item.label) {
+            SDL_RendererFlip flip;
+            bool sizeKnown = false;
+            const bool shows = spriteBox(engine, object, box, flip, sizeKnown);
+            if (!shows && sizeKnown) continue;
+            // A sprite that draws nothing covers nothing.
+            boxKnown = sizeKnown || !shows;
+            if (!shows) box = {};
+        }
+        const size_t begin = showing_.size();
         note(showing_, item.object);
         note(showing_, item.label);
         note(showing_, object.position());
@@ -132,17 +159,25 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
             note(showing_, s.color);
             note(showing_, s.size);
         }
+        part(begin, boxKnown, box, item.label ? &object : nullptr);
     }
     for (SceneObject* object : lights) {
         const Light& l = *object->light();
         if (lightOffScreen(engine, *object)) continue;
+        const size_t begin = showing_.size();
         note(showing_, object);
         note(showing_, object->position());
         note(showing_, object->worldScale());
         note(showing_, l.intensity);
         note(showing_, l.color);
         note(showing_, l.radius);
+        // As drawLight reckons its glow.
+        const Vec3 scale = object->worldScale();
+        const float radius = l.radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+        const SDL_FRect box = screenBox(engine, object->position(), radius, radius, nullptr);
+        part(begin, std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.w) && std::isfinite(box.h), box);
     }
+    const size_t pointerBegin = showing_.size();
     note(showing_, pointerInside);
     if (pointerInside) {
         const PointerPicture* p = engine.services().get<PointerPicture>();
@@ -152,13 +187,27 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
             note(showing_, p->hotspot);
         }
     }
+    part(pointerBegin, false, {});
     if (onlyIfChanged && showing_ == shown_) return false;
+    std::vector<SDL_Rect> rects;
+    const bool partial = partialRedraw_ && onlyIfChanged && changedRects(engine, rects);
+    // The sprites at the bottom of the drawing, below the first thing that
+    // changed since the last frame drawn (no label, nothing of the UI).
+    size_t still = 0;
+    if (software_ && withScene && !partial) {
+        const size_t parted = size_t(std::mismatch(showing_.begin(), showing_.end(), shown_.begin(), shown_.end()).first -
+                                     showing_.begin());
+        while (still < items.size() && showingEnds_[still] <= parted && !items[still].label && !items[still].ui) ++still;
+    }
     shown_.swap(showing_);
+    partsShown_.swap(partsShowing_);
+    headerShown_ = headerShowing_;
 
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (!partial) SDL_RenderClear(renderer_);
     stats_ = {};
+    stats_.rects = partial ? int(rects.size()) : 0;
     if (withScene) {
         // The pictures this frame shows for the first time are rasterised
         // side by side before anything is drawn.
@@ -166,13 +215,31 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         for (const Item& item : items)
             if (!item.label) sprites.push_back(item.object);
         rasteriseAhead(engine, sprites);
+    }
+    // The whole scene, or the scene inside each changed rectangle in turn.
+    const size_t passes = partial ? rects.size() : 1;
+    for (size_t pass = 0; pass < passes; ++pass) {
+        repeatPass_ = pass > 0;
+        if (partial) {
+            // The clip rectangle holds every drawing inside it; a clear
+            // would not keep to it, so the black beneath is a fill.
+            SDL_RenderSetClipRect(renderer_, &rects[pass]);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &rects[pass]);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        }
+        if (!withScene) continue;
+        // Inside the changed rectangles nothing is still: it is all drawn.
+        const size_t from = drawStill(still, [&](size_t i) { drawSprite(engine, *items[i].object); });
         bool lightsDrawn = false;
         auto drawLights = [&] {
             if (lightsDrawn) return;
             lightsDrawn = true;
             for (SceneObject* object : lights) drawLight(engine, *object);
         };
-        for (const Item& item : items) {
+        for (size_t i = from; i < items.size(); ++i) {
+            const Item& item = items[i];
             if (item.ui) drawLights();
             if (item.label)
                 drawLabel(engine, *item.object);
@@ -181,12 +248,144 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         }
         drawLights();
     }
+    repeatPass_ = false;
+    if (partial) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        // Counted once, as a whole frame would count them.
+        stats_.sprites /= int(passes);
+        stats_.labels /= int(passes);
+        stats_.lights /= int(passes);
+    }
     if (pointerInside) drawPointer(engine, pointer);
     dropRasterisedAhead();
     sweepStretched();
     text_.endFrame();
     if (++frame_ % 120 == 0) sweep();
     return true;
+}
+
+bool SceneRenderer::changedRects(Engine& engine, std::vector<SDL_Rect>& rects) {
+    const Screen& screen = engine.screen();
+    // At most this many rectangles are drawn again (each one draws the
+    // scene's parts over it), and never more than this share of the screen:
+    // past it one whole frame costs less.
+    constexpr size_t kMostRects = 6;
+    constexpr double kMostShare = 0.5;
+    constexpr int kMargin = 2;  // pixels around a box: filtering reaches past its edge
+    rects.clear();
+    if (shown_.empty() || partsShown_.size() != partsShowing_.size() || headerShown_ != headerShowing_ ||
+        shown_.compare(0, headerShown_, showing_, 0, headerShowing_) != 0)
+        return false;
+    auto add = [&](const SDL_FRect& box) {
+        if (!(box.w > 0) || !(box.h > 0)) return;
+        SDL_Rect r{int(std::floor(box.x)) - kMargin, int(std::floor(box.y)) - kMargin, 0, 0};
+        r.w = int(std::ceil(box.x + box.w)) + kMargin - r.x;
+        r.h = int(std::ceil(box.y + box.h)) + kMargin - r.y;
+        const SDL_Rect all{0, 0, screen.width, screen.height};
+        SDL_Rect cut;
+        if (SDL_IntersectRect(&r, &all, &cut)) rects.push_back(cut);
+    };
+    for (size_t i = 0; i < partsShown_.size(); ++i) {
+        const PartShown& was = partsShown_[i];
+        const PartShown& now = partsShowing_[i];
+        if (was.end - was.begin == now.end - now.begin &&
+            shown_.compare(was.begin, was.end - was.begin, showing_, now.begin, now.end - now.begin) == 0)
+            continue;
+        if (was.labelKey && now.label) {
+            // A label covered the box it was drawn in, and covers the one
+            // its text is laid out in now.
+            const auto shown = labelsShown_.find(was.labelKey);
+            if (shown != labelsShown_.end() && shown->second.boxFrame == frame_) add(shown->second.box);
+            LabelLayout layout;
+            if (layOutLabel(engine, *now.label, layout)) add(layout.box);
+            continue;
+        }
+        if (!was.boxKnown || !now.boxKnown) return false;
+        add(was.box);
+        add(now.box);
+    }
+    auto area = [](const SDL_Rect& r) { return double(r.w) * double(r.h); };
+    // Rectangles that overlap become one, and then the two whose union adds
+    // least, until few enough are left.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t a = 0; a < rects.size() && !merged; ++a)
+            for (size_t b = a + 1; b < rects.size() && !merged; ++b)
+                if (SDL_HasIntersection(&rects[a], &rects[b])) {
+                    SDL_UnionRect(&rects[a], &rects[b], &rects[a]);
+                    rects.erase(rects.begin() + long(b));
+                    merged = true;
+                }
+        if (!merged && rects.size() > kMostRects) {
+            size_t bestA = 0, bestB = 1;
+            double best = -1;
+            for (size_t a = 0; a < rects.size(); ++a)
+                for (size_t b = a + 1; b < rects.size(); ++b) {
+                    SDL_Rect u;
+                    SDL_UnionRect(&rects[a], &rects[b], &u);
+                    const double added = area(u) - area(rects[a]) - area(rects[b]);
+                    if (best < 0 || added < best) best = added, bestA = a, bestB = b;
+                }
+            SDL_UnionRect(&rects[bestA], &rects[bestB], &rects[bestA]);
+            rects.erase(rects.begin() + long(bestB));
+            merged = true;
+        }
+    }
+    double covered = 0;
+    for (const SDL_Rect& r : rects) covered += area(r);
+    return !rects.empty() && covered <= kMostShare * double(screen.width) * double(screen.height);
+}
+
+size_t SceneRenderer::drawStill(size_t still, const std::function<void(size_t)>& drawItem) {
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    int w = 0, h = 0;
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    // Only where the frame is a texture of its own, and worth it: a room's
+    // background and something on it.
+    if (!frame || still < 2 || SDL_QueryTexture(frame, &format, nullptr, &w, &h) != 0) {
+        stillItems_ = 0;
+        return 0;
+    }
+    bool kept = still_ && stillItems_ > 0 && stillItems_ <= still && stillWidth_ == w && stillHeight_ == h &&
+                stillFormat_ == format;
+    // Every picture in it still has the texture it was drawn from (none let
+    // go, drawn again larger, or another picture's at a reused address).
+    for (size_t i = 0; kept && i < stillPictures_.size(); ++i) {
+        auto it = textures_.find(stillPictures_[i].first);
+        kept = it != textures_.end() && !it->second.owner.expired() && it->second.texture == stillPictures_[i].second;
+    }
+    if (kept) {
+        // Their pictures count as drawn, so none is let go while it shows.
+        for (const auto& [data, texture] : stillPictures_) textures_[data].lastDrawn = frame_;
+        stats_.sprites += stillSprites_;
+    } else {
+        if (!still_ || stillWidth_ != w || stillHeight_ != h || stillFormat_ != format) {
+            if (still_) SDL_DestroyTexture(still_);
+            still_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+            stillWidth_ = w;
+            stillHeight_ = h;
+            stillFormat_ = format;
+        }
+        if (!still_ || SDL_SetRenderTarget(renderer_, still_) != 0) {
+            if (still_) SDL_SetRenderTarget(renderer_, frame);
+            stillItems_ = 0;
+            return 0;
+        }
+        // Drawn as into the frame: on the same black, by the same calls.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const int before = stats_.sprites;
+        for (size_t i = 0; i < still; ++i) drawItem(i);
+        SDL_SetRenderTarget(renderer_, frame);
+        stillItems_ = still;
+        stillSprites_ = stats_.sprites - before;
+        stillPictures_.clear();
+        for (auto& [key, cached] : textures_)
+            if (cached.lastDrawn == frame_) stillPictures_.emplace_back(key, cached.texture);
+    }
+    SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, still_, nullptr, nullptr);
+    return stillItems_;
 }
 
 void SceneRenderer::drawPointer(Engine& engine, Vec2 pointer) {

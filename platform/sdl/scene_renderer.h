@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -65,11 +67,18 @@ public:
     // screen of more pixels than the window's size (a phone's page) asks for
     // as many more, so that pictures stay sharp there.
     void setVectorOversize(float times) { vectorOversize_ = std::max(1.0f, times); }
+    // Where the screen keeps its picture from one frame to the next (a page's
+    // canvas that preserves its drawing buffer), a frame in which only a few
+    // sprites or lights changed is drawn again only inside the rectangles
+    // they covered in the last frame and cover now; the rest of the screen
+    // keeps its pixels. Off (the default): every drawn frame is drawn whole.
+    void setPartialRedraw(bool on) { partialRedraw_ = on; }
     // Statistics of the last draw, for tests and benchmarks.
     struct Stats {
         int sprites = 0;
         int labels = 0;
         int lights = 0;
+        int rects = 0;  // the rectangles drawn again; 0 when the frame was drawn whole
     };
     const Stats& stats() const { return stats_; }
     // How many pictures have a texture now.
@@ -80,24 +89,54 @@ public:
     // and then they are rasterised ahead, side by side, as at their first
     // showing.
     static constexpr uint64_t kLetGoAfterFrames = 180;
+    // Makes, a slice at a time, the textures of the pictures that lie off the
+    // screen but within a screen of it (the rooms beside the one shown, where
+    // a glide goes next), at the size they will be drawn at, so that no frame
+    // of a glide waits for them; and keeps those already made while they lie
+    // there. Spends about `budgetMs` (0: only keeps them). Returns whether
+    // something is left to make.
+    bool prepareNearby(Engine& engine, double budgetMs);
     // While set, the draws leave out the pointer's feedback (objects marked
     // as such, with what lies below them): a frame the game captures of
     // itself shows the game alone.
     void setLeavingOutPointerFeedback(bool leaveOut) { leaveOutPointerFeedback_ = leaveOut; }
 
 private:
+    // The software renderer keeps the sprites at the bottom of the drawing
+    // that no frame has changed since (a room's background and what stands
+    // still on it) drawn together in a texture of the frame's size, and
+    // copies that instead of drawing them again. `still`: how many items
+    // lead this frame's drawing as they led the last one's; returns how
+    // many of them the copy drew (0: none, draw them all).
+    size_t drawStill(size_t still, const std::function<void(size_t)>& drawItem);
     void drawSprite(Engine& engine, SceneObject& object);
     void drawLabel(Engine& engine, SceneObject& object);
+    // Where a label's text goes this frame and at what size, as drawLabel
+    // draws it (the text rendered if it is not yet). `sized` is set once the
+    // label has a size on the screen; true when the text shows.
+    struct LabelLayout {
+        bool sized = false, sameLabel = false, keptSize = false, repeated = false;
+        int line = 0, wrap = 0;
+        float linePixels = 0;
+        SDL_Texture* texture = nullptr;
+        SDL_FRect box{};
+    };
+    bool layOutLabel(Engine& engine, SceneObject& object, LabelLayout& out);
     void drawLight(Engine& engine, SceneObject& object);
     void drawPointer(Engine& engine, Vec2 pointer);
+    // The rectangles (in screen pixels) to draw again, from what changed
+    // between the last frame's parts and this one's; false when the frame is
+    // to be drawn whole.
+    bool changedRects(Engine& engine, std::vector<SDL_Rect>& rects);
     // As the public one, and `surface` (when given) is set to the pixels behind
     // the texture. A vector picture is rasterised, in its own shape, large
     // enough to fill `drawnWidth` x `drawnHeight` pixels but never above its
     // own size (0: its own size), once; again only when it is later drawn
     // more than a quarter larger. `opaque`, when given, tells whether every
-    // pixel of the picture is opaque.
+    // pixel of the picture is opaque. `uniform`, when given, is set to the
+    // picture's one colour when every pixel has it and is opaque (else null).
     SDL_Texture* textureOf(const Picture& picture, const SDL_Surface** surface, bool* opaque = nullptr,
-                           int drawnWidth = 0, int drawnHeight = 0);
+                           int drawnWidth = 0, int drawnHeight = 0, const SDL_Color** uniform = nullptr);
     // The decoded pixels behind a picture (read by name from the content
     // folder when it came without), and who keeps them alive.
     const SdlPictureData* pixelsOf(const Picture& picture, std::shared_ptr<void>* owner);
@@ -111,8 +150,9 @@ private:
     void copy(SDL_Texture* texture, const SDL_Rect* region, const SDL_FRect& box, SDL_RendererFlip flip,
               const Screen& screen, bool keepStretched);
     // The kept copy of `from` of `texture` stretched to `width` x `height`,
-    // made when the same stretch was drawn in the last frame too; null until then.
-    SDL_Texture* stretched(SDL_Texture* texture, const SDL_Rect& from, int width, int height);
+    // made when the same stretch was drawn in the last frame too, or at once
+    // when `atOnce`; null until then.
+    SDL_Texture* stretched(SDL_Texture* texture, const SDL_Rect& from, int width, int height, bool atOnce = false);
     void forgetStretched(SDL_Texture* texture);
     // Lets go of the stretched copies that this frame did not draw.
     void sweepStretched();
@@ -128,8 +168,14 @@ private:
         SDL_Surface* raster = nullptr;
         int rasterWidth = 0, rasterHeight = 0;  // the size it was asked for
         bool opaque = false;  // drawn without blending when its sprite is opaque too
+        // Every pixel opaque and of this one colour (a fade's black, a
+        // shade): the software renderer fills its box instead of copying it.
+        bool uniform = false;
+        SDL_Color colour{};
         uint64_t lastDrawn = 0;  // the drawn frame that last asked for it
     };
+    // Sets `uniform` and `colour` from the pixels behind the texture.
+    static void noteUniform(CachedTexture& cached, const SDL_Surface* pixels);
     // Destroys its texture (and every stretch kept of it) and its pixels.
     void release(CachedTexture& cached);
     // Whether a vector picture's entry wants rasterising at w x h.
@@ -147,6 +193,16 @@ private:
         bool opaque = false;
     };
     std::unordered_map<const SdlPictureData*, Rasterised> rasterised_;
+    // The vector picture prepareNearby is rasterising, band by band.
+    struct Preparing {
+        const SdlPictureData* pixels = nullptr;
+        std::weak_ptr<void> owner;
+        int width = 0, height = 0;  // asked for
+        SDL_Surface* raster = nullptr;  // RGBA, rows [0, done) drawn
+        int done = 0;
+    };
+    Preparing preparing_;
+    void dropPreparing();
     // The software renderer stretches a texture anew at every scaled copy (a
     // room's background drawn larger than its pixels, a picture at a
     // fraction of a pixel off its size), which is most of a frame's time.
@@ -175,6 +231,15 @@ private:
         uint64_t frame = 0;           // the last drawn frame that used it
     };
     std::unordered_map<StretchKey, Stretched, StretchKeyHash> stretched_;
+    // The still sprites' texture (see drawStill), how many items it holds,
+    // their sprites' count and the pictures they show.
+    SDL_Texture* still_ = nullptr;
+    int stillWidth_ = 0, stillHeight_ = 0;
+    Uint32 stillFormat_ = 0;
+    size_t stillItems_ = 0;
+    int stillSprites_ = 0;
+    std::vector<std::pair<const void*, SDL_Texture*>> stillPictures_;
+    std::vector<size_t> showingEnds_;
     float vectorOversize_ = 1;
     bool software_ = false;  // stretches are kept only for the software renderer
     SDL_Renderer* renderer_;
@@ -197,6 +262,8 @@ private:
         TextLabel::Align align{};
         int line = 0, wrap = 0;
         uint64_t frame = 0;  // the drawn frame's number, plus one
+        SDL_FRect box{};        // where it was drawn, in the frame boxFrame names (plus one)
+        uint64_t boxFrame = 0;
     };
     std::unordered_map<const TextLabel*, LabelShown> labelsShown_;
     uint64_t frame_ = 0;
@@ -204,6 +271,21 @@ private:
     bool leaveOutPointerFeedback_ = false;
     // What the last drawn frame showed, field by field, and this frame's.
     std::string shown_, showing_;
+    // The same record cut into the parts drawn (a sprite, a label, a light,
+    // the pointer), each with the screen box it covers where that is known.
+    struct PartShown {
+        size_t begin = 0, end = 0;  // its bytes in the record
+        bool boxKnown = false;
+        SDL_FRect box{};
+        // A label's object (this frame's only: read while it is alive) and
+        // the label itself, the key of what was drawn of it.
+        SceneObject* label = nullptr;
+        const TextLabel* labelKey = nullptr;
+    };
+    std::vector<PartShown> partsShown_, partsShowing_;
+    size_t headerShown_ = 0, headerShowing_ = 0;  // the record's bytes before the first part
+    bool partialRedraw_ = false;
+    bool repeatPass_ = false;  // drawing the frame's second or later rectangle
     Stats stats_;
 };
 

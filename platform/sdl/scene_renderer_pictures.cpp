@@ -98,7 +98,8 @@ SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface, bool opaque) {
 }
 
 SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface** surface, bool* opaque,
-                                      int drawnWidth, int drawnHeight) {
+                                      int drawnWidth, int drawnHeight, const SDL_Color** uniform) {
+    if (uniform) *uniform = nullptr;
     std::shared_ptr<void> owner;
     const SdlPictureData* pixels = pixelsOf(picture, &owner);
     if (!pixels) return nullptr;
@@ -147,9 +148,11 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
             cached.rasterHeight = h;
             cached.owner = owner;
             cached.opaque = rasterOpaque;
+            noteUniform(cached, raster);
         }
         if (surface) *surface = cached.raster;
         if (opaque) *opaque = cached.opaque;
+        if (uniform && cached.uniform) *uniform = &cached.colour;
         cached.lastDrawn = frame_;
         return cached.texture;
     }
@@ -161,6 +164,7 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
     if (surface) *surface = full;
     if (!cached.texture) {
         cached.opaque = allOpaque(full);
+        noteUniform(cached, full);
         cached.texture = makeTexture(full, cached.opaque);
         cached.owner = owner;
         if (!cached.texture) {
@@ -171,8 +175,23 @@ SDL_Texture* SceneRenderer::textureOf(const Picture& picture, const SDL_Surface*
         }
     }
     if (opaque) *opaque = cached.opaque;
+    if (uniform && cached.uniform) *uniform = &cached.colour;
     cached.lastDrawn = frame_;
     return cached.texture;
+}
+
+void SceneRenderer::noteUniform(CachedTexture& cached, const SDL_Surface* pixels) {
+    cached.uniform = false;
+    if (!cached.opaque || !pixels || pixels->w <= 0 || pixels->h <= 0 || pixels->format->BytesPerPixel != 4) return;
+    const auto* base = static_cast<const Uint8*>(pixels->pixels);
+    const Uint32 first = *reinterpret_cast<const Uint32*>(base);
+    for (int y = 0; y < pixels->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(base + size_t(y) * size_t(pixels->pitch));
+        for (int x = 0; x < pixels->w; ++x)
+            if (row[x] != first) return;
+    }
+    SDL_GetRGBA(first, pixels->format, &cached.colour.r, &cached.colour.g, &cached.colour.b, &cached.colour.a);
+    cached.uniform = cached.colour.a == 255;
 }
 
 // A texture is copied as it is unless its box is far larger than the screen
@@ -264,7 +283,12 @@ void SceneRenderer::copy(SDL_Texture* texture, const SDL_Rect* region, const SDL
         // Nothing larger than a few screens' worth is kept.
         const bool small = w > 0 && h > 0 && double(w) * h <= 2.0 * screen.width * screen.height;
         if (scaled && small) {
-            if (SDL_Texture* kept = stretched(texture, from, w, h)) {
+            // An opaque picture drawn opaque (a room's background) is kept
+            // stretched from its first frame: its kept copy is then copied as
+            // plain rows, far quicker than the stretch it spares the next frame.
+            SDL_BlendMode drawn = SDL_BLENDMODE_BLEND;
+            SDL_GetTextureBlendMode(texture, &drawn);
+            if (SDL_Texture* kept = stretched(texture, from, w, h, drawn == SDL_BLENDMODE_NONE)) {
                 Uint8 r = 255, g = 255, b = 255, a = 255;
                 SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
                 SDL_GetTextureColorMod(texture, &r, &g, &b);
@@ -282,12 +306,13 @@ void SceneRenderer::copy(SDL_Texture* texture, const SDL_Rect* region, const SDL
     SDL_RenderCopyExF(renderer_, texture, region, &whole, 0, nullptr, flip);
 }
 
-SDL_Texture* SceneRenderer::stretched(SDL_Texture* texture, const SDL_Rect& from, int width, int height) {
+SDL_Texture* SceneRenderer::stretched(SDL_Texture* texture, const SDL_Rect& from, int width, int height,
+                                      bool atOnce) {
     auto [it, inserted] = stretched_.try_emplace(StretchKey{texture, from.x, from.y, from.w, from.h, width, height});
     Stretched& kept = it->second;
     const bool lastFrameToo = !inserted && kept.frame + 1 == frame_;
     kept.frame = frame_;
-    if (kept.copy || !lastFrameToo) return kept.copy;
+    if (kept.copy || !(lastFrameToo || atOnce)) return kept.copy;
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
     if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
     SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
@@ -347,11 +372,12 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
     SDL_Texture* texture = nullptr;
     const SDL_Surface* pixels = nullptr;
     bool opaque = false;
+    const SDL_Color* uniform = nullptr;
     if (sprite.picture) {
         const Screen& screen = engine.screen();
         texture = sizeKnown ? textureOf(sprite.picture, &pixels, &opaque, drawnPixels(box.w, screen.width),
-                                        drawnPixels(box.h, screen.height))
-                            : textureOf(sprite.picture, &pixels, &opaque);
+                                        drawnPixels(box.h, screen.height), &uniform)
+                            : textureOf(sprite.picture, &pixels, &opaque, 0, 0, &uniform);
         if (!texture) return;  // reported when it failed to load
         if (!sizeKnown) {
             int w = 0, h = 0;
@@ -363,6 +389,30 @@ void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
         }
     }
     const Color& c = sprite.color;
+    const Uint8 r = byte(c.r), g = byte(c.g), b = byte(c.b), a = byte(c.a);
+    if (texture && uniform && software_ && (a == 255 || r != 255 || g != 255 || b != 255)) {
+        // A picture of one opaque colour (a fade's black): its box filled
+        // with the colour the copy would give every pixel, tinted and faded
+        // as the software renderer tints and blends a copy, to the same
+        // level. A tinted, faded copy takes the renderer's slowest path, a
+        // fill one of its fastest. (An untinted faded copy takes a quick
+        // path of its own, which rounds its blend otherwise: it stays a copy.)
+        SDL_SetRenderDrawColor(renderer_, Uint8(uniform->r * r / 255), Uint8(uniform->g * g / 255),
+                               Uint8(uniform->b * b / 255), a);
+        SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        // The copy's whole pixels (see copy), cut to the screen.
+        const float sw = float(engine.screen().width), sh = float(engine.screen().height);
+        const float left = std::max(std::round(box.x), -1.0f), top = std::max(std::round(box.y), -1.0f);
+        const float right = std::min(std::round(box.x + box.w), sw + 1),
+                    bottom = std::min(std::round(box.y + box.h), sh + 1);
+        if (right > left && bottom > top) {
+            const SDL_Rect fill{int(left), int(top), int(right - left), int(bottom - top)};
+            SDL_RenderFillRect(renderer_, &fill);
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        ++stats_.sprites;
+        return;
+    }
     if (texture) {
         SDL_SetTextureColorMod(texture, byte(c.r), byte(c.g), byte(c.b));
         SDL_SetTextureAlphaMod(texture, byte(c.a));

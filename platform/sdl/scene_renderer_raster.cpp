@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -186,6 +187,150 @@ void SceneRenderer::rasteriseAhead(Engine& engine, const std::vector<SceneObject
     });
     for (Job& job : jobs)
         if (job.done.raster) rasterised_[job.pixels] = job.done;
+}
+
+void SceneRenderer::dropPreparing() {
+    if (preparing_.raster) SDL_FreeSurface(preparing_.raster);
+    preparing_ = {};
+}
+
+bool SceneRenderer::prepareNearby(Engine& engine, double budgetMs) {
+    Scene* scene = engine.scene();
+    if (!scene || !engine.mainCamera()) {
+        dropPreparing();
+        return false;
+    }
+    const Uint64 started = SDL_GetPerformanceCounter();
+    auto spentMs = [&] {
+        return double(SDL_GetPerformanceCounter() - started) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    };
+    const Screen& screen = engine.screen();
+    const SDL_FRect near{-float(screen.width), -float(screen.height), 3.0f * float(screen.width),
+                         3.0f * float(screen.height)};
+    struct Wanted {
+        Picture picture;
+        const SdlPictureData* pixels;
+        int width, height;  // a vector picture's raster size
+        float distance;     // of its box from the screen's middle
+    };
+    std::vector<Wanted> wanted;
+    const float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
+    std::function<void(const std::vector<std::shared_ptr<SceneObject>>&)> visit =
+        [&](const std::vector<std::shared_ptr<SceneObject>>& list) {
+            for (const auto& child : list) {
+                SceneObject& object = *child;
+                if (!object.activeSelf() || object.isDestroyed()) continue;
+                visit(object.children());
+                const Sprite* sprite = object.sprite();
+                if (!sprite || !sprite->visible || !sprite->picture || !sprite->picture->region.empty() ||
+                    sprite->color.a <= 0)
+                    continue;
+                const Vec3 centre = object.position(), scale = object.worldScale();
+                if (!finite(centre) || !finite(scale)) continue;
+                Vec2 size = sprite->size;
+                if (size.x == 0 && size.y == 0 && sprite->picture->width > 0 && sprite->picture->height > 0)
+                    size = {float(sprite->picture->width) / ppu, float(sprite->picture->height) / ppu};
+                if (size.x == 0 && size.y == 0) continue;
+                const SDL_FRect box = screenBox(engine, centre, size.x * scale.x / 2, size.y * scale.y / 2, nullptr);
+                // What shows is the drawing's; what lies far off waits.
+                if (onScreen(box, screen) || !SDL_HasIntersectionF(&box, &near)) continue;
+                const SdlPictureData* pixels = SdlMediaLoader::pixelsOf(*sprite->picture);
+                if (!pixels) continue;
+                Wanted w{sprite->picture, pixels, 0, 0, 0};
+                if (pixels->isVector())
+                    rasterSize(pixels->vectorWidth(), pixels->vectorHeight(), drawnPixels(box.w, screen.width),
+                               drawnPixels(box.h, screen.height), vectorOversize_, w.width, w.height);
+                const float dx = std::max({0.0f, -(box.x + box.w), box.x - float(screen.width)});
+                const float dy = std::max({0.0f, -(box.y + box.h), box.y - float(screen.height)});
+                w.distance = dx + dy;
+                wanted.push_back(w);
+            }
+        };
+    visit(scene->roots());
+    std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.distance < b.distance; });
+    bool left = false;
+    for (const Wanted& w : wanted) {
+        auto cached = textures_.find(w.pixels);
+        const bool made = cached != textures_.end() && cached->second.texture && !cached->second.owner.expired() &&
+                          (!w.pixels->isVector() || !needsRaster(cached->second, w.width, w.height));
+        if (made) {
+            cached->second.lastDrawn = frame_;  // kept while it lies near
+            continue;
+        }
+        if (budgetMs <= 0 || spentMs() >= budgetMs) {
+            left = true;
+            continue;
+        }
+        if (!w.pixels->isVector()) {
+            textureOf(w.picture);  // decoded already: only its texture to make
+            continue;
+        }
+        // A vector picture: rasterised a band of rows at a time, within the
+        // budget, and carried on at the next call; at once where it cannot be
+        // drawn in rows.
+        if (preparing_.pixels != w.pixels || preparing_.width != w.width || preparing_.height != w.height ||
+            preparing_.owner.lock() != w.picture->backend) {
+            dropPreparing();
+            preparing_.pixels = w.pixels;
+            preparing_.owner = w.picture->backend;
+            preparing_.width = w.width;
+            preparing_.height = w.height;
+        }
+        int rw = 0, rh = 0;
+        w.pixels->rasterisedSize(w.width, w.height, rw, rh);
+        if (w.pixels->drawsInRows() && !preparing_.raster) {
+            preparing_.raster = SDL_CreateRGBSurfaceWithFormat(0, rw, rh, 32, SDL_PIXELFORMAT_RGBA32);
+            preparing_.done = 0;
+        }
+        SDL_Surface* raster = nullptr;
+        if (preparing_.raster) {
+            // Bands of about a sixteenth of a full screen each.
+            const int step = std::max(1, int(double(screen.width) * screen.height / 16 / std::max(1, rw)));
+            while (preparing_.done < rh && spentMs() < budgetMs) {
+                const int rows = std::min(step, rh - preparing_.done);
+                SDL_Surface* band = w.pixels->rasteriseRows(w.width, w.height, preparing_.done, rows);
+                if (!band) break;
+                SDL_Surface* into = preparing_.raster;
+                for (int y = 0; y < rows; ++y)
+                    std::memcpy(static_cast<Uint8*>(into->pixels) + (preparing_.done + y) * into->pitch,
+                                static_cast<const Uint8*>(band->pixels) + y * band->pitch, size_t(rw) * 4);
+                SDL_FreeSurface(band);
+                preparing_.done += rows;
+            }
+            if (preparing_.done < rh && spentMs() >= budgetMs) {
+                left = true;
+                break;
+            }
+            if (preparing_.done < rh) {
+                // A band failed: the whole picture at once, as the drawing would.
+                dropPreparing();
+                raster = w.pixels->rasteriseQuietly(w.width, w.height);
+            } else {
+                raster = preparing_.raster;
+                preparing_.raster = nullptr;
+            }
+        } else {
+            raster = w.pixels->rasteriseQuietly(w.width, w.height);
+        }
+        preparing_ = {};
+        if (!raster) continue;  // the drawing makes it, and reports what failed
+        const bool opaque = allOpaque(raster);
+        SDL_Texture* texture = makeTexture(raster, opaque);
+        if (!texture) {
+            SDL_FreeSurface(raster);
+            continue;
+        }
+        CachedTexture& entry = textures_[w.pixels];
+        release(entry);
+        entry.texture = texture;
+        entry.raster = raster;
+        entry.rasterWidth = w.width;
+        entry.rasterHeight = w.height;
+        entry.owner = w.picture->backend;
+        entry.opaque = opaque;
+        entry.lastDrawn = frame_;
+    }
+    return left;
 }
 
 void SceneRenderer::dropRasterisedAhead() {

@@ -17,7 +17,14 @@ namespace {
 
 constexpr int kStartChannels = 32;
 constexpr int kMaxChannels = 128;
+#ifdef __EMSCRIPTEN__
+// A page mixes on its main thread, at every buffer its audio asks for:
+// longer buffers wake it less often (about 20 times a second, 46 ms each,
+// still quick enough for a tap's click).
+constexpr int kBuffer = 2048;
+#else
 constexpr int kBuffer = 1024;             // samples per mixing pass
+#endif
 constexpr int kSilentDriverBuffer = 256;
 
 int mixVolume(float volume) {
@@ -50,6 +57,7 @@ SdlAudio::SdlAudio(bool enabled) {
 }
 
 SdlAudio::~SdlAudio() {
+    SdlMediaLoader::stopConvertingSounds();
     if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
@@ -120,7 +128,16 @@ void SdlAudio::update(Engine& engine) {
                 source->restart = false;
                 return;
             }
-            Mix_Chunk* chunk = source->clip ? SdlMediaLoader::chunkOf(*source->clip) : nullptr;
+            // A looping source (the music) whose sound is still converting
+            // starts once it is converted, rather than holding up the frame.
+            bool waiting = false;
+            Mix_Chunk* chunk = !source->clip ? nullptr
+                               : source->loop ? SdlMediaLoader::readyChunkOf(*source->clip, waiting)
+                                              : SdlMediaLoader::chunkOf(*source->clip);
+            if (waiting) {
+                halt(state, source);
+                return;
+            }
             bool mine = owns(state, source);
             auto start = [&] {
                 halt(state, source);

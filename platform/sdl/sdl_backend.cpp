@@ -124,6 +124,9 @@ bool SdlBackendImpl::frame(Engine& engine, double dt, const InputState& input, V
     writeCaptures();
     SDL_RenderPresent(renderer_);
     ++framesDrawn_;
+    // The sounds a scene's build left unconverted are converted now, beside
+    // the frames that follow.
+    SdlMediaLoader::convertSoundsLeft();
     return true;
 }
 
@@ -139,6 +142,9 @@ bool SdlBackendImpl::drawScene(Engine& engine, Vec2 pointer, bool pointerInside,
             onlyIfChanged = false;
         updatePointer(engine);
         if (highlightChanged(engine, withOverlay)) onlyIfChanged = false;
+        // The keys' highlight and the overlay are drawn over the scene whole:
+        // a frame with either is drawn whole too.
+        scene_->setPartialRedraw(options_.partialRedraw && highlightDrawn_ == KeyHighlightLook{} && !overlay_.shown());
         const bool drawn = scene_->draw(engine, pointer, pointerInside && !cursor_, onlyIfChanged);
         if (!drawn) return false;
         if (withOverlay) drawKeyHighlight(renderer_, engine);

@@ -34,10 +34,15 @@ struct BackendOptions {
     std::string title = "Vostrel";
     std::filesystem::path contentDir;  // pictures/, sounds/, fonts/ live here
     bool audio = true;               // no device found means silence, never a failure
+    bool gamePads = true;            // game pads are listened for (a browser then polls for them at
+                                     // every refresh, even with none plugged in)
     bool paced = true;               // runFrame waits for the target rate; false where the host's
                                      // own frame callback paces (a browser page)
     bool keepFrame = true;           // each frame is drawn into a texture kept for capture; false
                                      // draws straight to the screen (no capture)
+    bool partialRedraw = false;      // with keepFrame off, where the screen keeps its picture between
+                                     // frames (a page's canvas that preserves its drawing buffer): a
+                                     // frame where a few things changed is drawn again only around them
     std::string renderer;            // "gpu", "software" or "auto"/"" (chosen from the driver; see
                                      // renderer_choice.h); VOSTREL_RENDERER wins over it
     int maxDrawPixels = 0;           // 0: the window's own size; else, where the host scales the
@@ -90,6 +95,10 @@ public:
     // The next runFrame draws and presents whatever the scene shows (for
     // benchmarks of drawn frames; a changed window asks for it itself).
     virtual void redraw() = 0;
+    // Makes the textures of the pictures just off the screen (the rooms a
+    // glide goes to next) within about `budgetMs`, and keeps those made
+    // (SceneRenderer::prepareNearby); for idle moments. Whether some are left.
+    virtual bool prepareAhead(Engine& engine, double budgetMs) = 0;
     // One headless frame with the given input: step, draw, sound.
     virtual void stepFrame(Engine& engine, double dt, const InputState& input) = 0;
     // Draws the engine's active scene into the back buffer (and keeps it for capture).

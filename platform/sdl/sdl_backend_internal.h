@@ -56,6 +56,9 @@ public:
     void redraw() override { redraw_ = true; }
     bool presented() const override { return presented_; }
     void setPaused(bool paused) override;
+    bool prepareAhead(Engine& engine, double budgetMs) override {
+        return scene_ && scene_->prepareNearby(engine, budgetMs);
+    }
     void stepFrame(Engine& engine, double dt, const InputState& input) override;
     void draw(Engine& engine) override;
     bool capture(const std::filesystem::path& pngFile) override;

@@ -17,6 +17,7 @@
 #include <limits>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -265,6 +266,74 @@ bool isSvg(const std::filesystem::path& file) {
 
 }  // namespace
 
+namespace {
+
+// The sounds loaded ahead and not converted yet, the largest first, and the
+// thread that converts them once a frame is presented.
+struct SoundsLeft {
+    std::mutex mutex;
+    std::vector<std::pair<size_t, std::weak_ptr<SdlSoundData>>> waiting;  // with the file's size
+    std::thread worker;
+    std::atomic<bool> running{false}, stop{false};
+    ~SoundsLeft() { SdlMediaLoader::stopConvertingSounds(); }
+};
+SoundsLeft& soundsLeft() {
+    static SoundsLeft left;
+    return left;
+}
+
+// Converts a sound loaded ahead, once, on whichever thread asks first.
+void convert(SdlSoundData& sound) {
+    if (!sound.pending.load()) return;
+    std::lock_guard lock(sound.converting);
+    if (!sound.pending.load()) return;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    // With the audio closed meanwhile the clip stays silent, as without a device.
+    if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
+        SDL_RWops* source = SDL_RWFromConstMem(sound.wav.data(), int(sound.wav.size()));
+        sound.chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+        if (!sound.chunk) logError("cannot decode sound " + sound.file + ": " + Mix_GetError());
+    }
+    std::vector<unsigned char>().swap(sound.wav);
+    sound.pending.store(false);
+}
+
+}  // namespace
+
+void SdlMediaLoader::convertSoundsLeft() {
+    SoundsLeft& left = soundsLeft();
+    std::lock_guard lock(left.mutex);
+    if (left.waiting.empty() || left.running.load()) return;
+    if (left.worker.joinable()) left.worker.join();
+    left.running.store(true);
+    left.stop.store(false);
+    left.worker = std::thread([&left] {
+        for (;;) {
+            std::shared_ptr<SdlSoundData> next;
+            {
+                std::lock_guard lock(left.mutex);
+                if (left.stop.load() || left.waiting.empty()) break;
+                next = left.waiting.front().second.lock();
+                left.waiting.erase(left.waiting.begin());
+            }
+            if (next) convert(*next);
+        }
+        left.running.store(false);
+    });
+}
+
+void SdlMediaLoader::stopConvertingSounds() {
+    SoundsLeft& left = soundsLeft();
+    std::thread worker;
+    {
+        std::lock_guard lock(left.mutex);
+        left.stop.store(true);
+        worker = std::move(left.worker);
+    }
+    if (worker.joinable()) worker.join();
+}
+
 SdlSoundData::~SdlSoundData() {
     sounds().remove(this);
     if (chunk) Mix_FreeChunk(chunk);
@@ -352,6 +421,52 @@ SoundClip SdlMediaLoader::loadSound(const std::filesystem::path& file, const std
     return data;
 }
 
+SoundClip SdlMediaLoader::loadSoundAhead(const std::filesystem::path& file, const std::string& name,
+                                         std::string& error) {
+#ifdef __EMSCRIPTEN__
+    return loadSound(file, name, error);
+#else
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return loadSound(file, name, error);
+    if (!readableFile(file, "sound", error)) return nullptr;
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool wav = bytes.size() >= 4 && (std::memcmp(bytes.data(), "RIFF", 4) == 0 ||
+                                           std::memcmp(bytes.data(), "WAVE", 4) == 0);
+    if (!in.good() && !in.eof()) return loadSound(file, name, error);
+    if (!wav || bytes.size() > size_t(std::numeric_limits<int>::max())) return loadSound(file, name, error);
+    // Read as the mixer reads it, so a file it cannot take fails here,
+    // naming the file, as loadSound fails.
+    SDL_AudioSpec spec;
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, &spec, &samples, &length)) {
+        error = "cannot decode sound " + file.string() + ": " + SDL_GetError();
+        return nullptr;
+    }
+    SDL_FreeWAV(samples);
+    auto data = std::make_shared<SoundData>();
+    data->name = name;
+    auto later = std::make_shared<SdlSoundData>();
+    later->wav = std::move(bytes);
+    later->file = file.string();
+    later->pending.store(true);
+    {
+        SoundsLeft& left = soundsLeft();
+        std::lock_guard lock(left.mutex);
+        // The largest first: the music, which a scene plays from its start.
+        const size_t size = later->wav.size();
+        auto at = std::find_if(left.waiting.begin(), left.waiting.end(),
+                               [&](const auto& other) { return other.first < size; });
+        left.waiting.insert(at, {size, later});
+    }
+    sounds().add(later.get());
+    data->backend = std::move(later);
+    return data;
+#endif
+}
+
 const SdlPictureData* SdlMediaLoader::pixelsOf(const PictureData& picture) {
     if (!pictures().has(picture.backend.get())) return nullptr;
     return static_cast<const SdlPictureData*>(picture.backend.get());
@@ -359,7 +474,20 @@ const SdlPictureData* SdlMediaLoader::pixelsOf(const PictureData& picture) {
 
 Mix_Chunk* SdlMediaLoader::chunkOf(const SoundData& sound) {
     if (!sounds().has(sound.backend.get())) return nullptr;
-    return static_cast<const SdlSoundData*>(sound.backend.get())->chunk;
+    auto* samples = static_cast<SdlSoundData*>(sound.backend.get());
+    convert(*samples);
+    return samples->chunk;
+}
+
+Mix_Chunk* SdlMediaLoader::readyChunkOf(const SoundData& sound, bool& waiting) {
+    waiting = false;
+    if (!sounds().has(sound.backend.get())) return nullptr;
+    auto* samples = static_cast<SdlSoundData*>(sound.backend.get());
+    if (samples->pending.load()) {
+        waiting = true;
+        return nullptr;
+    }
+    return samples->chunk;
 }
 
 }  // namespace vostrel

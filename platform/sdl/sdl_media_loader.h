@@ -5,9 +5,12 @@
 // it lazily by whichever renderer draws it, so loading needs no window. A sound
 // is decoded into a mixer chunk when the mixer is open; without an audio
 // device the file is still checked, and the clip plays as silence.
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/media.h"
 
@@ -78,6 +81,12 @@ struct SdlSoundData {
     ~SdlSoundData();
     SdlSoundData(const SdlSoundData&) = delete;
     SdlSoundData& operator=(const SdlSoundData&) = delete;
+    // A WAV file loaded ahead, read and checked but not yet converted to the
+    // mixer's format: its bytes, until `chunk` is made from them.
+    std::vector<unsigned char> wav;
+    std::string file;
+    std::atomic<bool> pending{false};
+    std::mutex converting;
 };
 
 class SdlMediaLoader : public MediaLoader {
@@ -90,11 +99,29 @@ public:
     // by side too, other kinds of sound one at a time.
     bool loadsPicturesInParallel() const override { return true; }
     bool loadsSoundsInParallel() const override { return true; }
+    // A WAV file is read and checked at once, and converted to the mixer's
+    // format (most of its cost) only once a frame has been presented, on a
+    // thread of its own (convertSoundsLeft), or at once when it is played
+    // before then. Other kinds of sound are loaded as by loadSound.
+    SoundClip loadSoundAhead(const std::filesystem::path& file, const std::string& name,
+                             std::string& error) override;
+    // Starts converting the sounds loaded ahead that are still waiting, the
+    // largest first, on a thread of its own; the backend calls it once a
+    // frame is presented. Does nothing while that thread runs.
+    static void convertSoundsLeft();
+    // Stops that thread after the sound it converts now (the audio is about
+    // to close); the sounds still waiting are converted when played.
+    static void stopConvertingSounds();
 
     // The decoded pixels behind a picture, or null when it was not loaded by an
     // SdlMediaLoader (a plain entry from a headless loader, say).
     static const SdlPictureData* pixelsOf(const PictureData& picture);
+    // The samples behind a sound, converted first when loaded ahead.
     static Mix_Chunk* chunkOf(const SoundData& sound);
+    // The same, but null, with `waiting` set, while a sound loaded ahead is
+    // not converted yet: a looping source (the music) starts a few frames
+    // later rather than holding up the frame.
+    static Mix_Chunk* readyChunkOf(const SoundData& sound, bool& waiting);
 };
 
 }  // namespace vostrel

@@ -89,7 +89,7 @@ bool SdlBackendImpl::init(const BackendOptions& options, std::string& error) {
     }
     video_ = true;
     // A window takes pads; a headless run is driven by its script alone.
-    if (!options.offscreen) pads_.start();
+    if (!options.offscreen && options.gamePads) pads_.start();
     if (TTF_Init() != 0) {
         error = std::string("cannot start the text renderer: ") + TTF_GetError();
         return false;

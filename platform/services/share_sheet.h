@@ -10,6 +10,12 @@ namespace vostrel {
 
 struct ShareRequest {
     std::string text;      // the body text
+    // Where the text is a text of the string tables followed by more (the
+    // page's address): that text's id (no "@") and what follows it, so a
+    // sheet that stays open can show it again in a language chosen
+    // meanwhile. Empty: the text is as it is.
+    std::string textId;
+    std::string textTail;
     std::string filePath;  // the picture's full path
     std::string link;      // empty: the link is part of the text
     std::string subject;

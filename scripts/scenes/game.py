@@ -77,7 +77,7 @@ def game_scene(kinds):
     # The logbook's taps buy hints; no item can be used there.
     rooms = [with_refusals(r) for r in rooms] + [hints_room()]
     u = BUILD.ui
-    start_clicks = ["letter", "chest", "door"]
+    start_clicks = ["letter", "chest", "door", "bedroomWindow", "bed"]
     # With the screen fit the HUD measures in world units, as tall as the
     # view; without it, it keeps its whole reference screen.
     ui_layer = {"matchWidthOrHeight": 1} if "CanvasCameraScaler" in BUILD.kinds else {

@@ -1,6 +1,6 @@
 """The keeper's house: the bedroom where the player wakes, the kitchen, the
 mouse house behind its skirting board, and the study."""
-from scenes.blocks import BUILD, arrow, background, frames, move, obj, room, sc, snd, toggle
+from scenes.blocks import BUILD, arrow, background, frames, move, obj, refusal, room, sc, snd, toggle
 from scenes.layout import INDOOR, POS
 
 
@@ -10,6 +10,9 @@ def start_room(awaking):
     on = not awaking
     return room("Start", "start", POS["Start"], [
         background("bg_start"),
+        # The window on the storm and the bed only say no.
+        obj("Window", id="bedroomWindow", pos=(-43, 15.5), pic="bedroom_window", size=(32, 26), click=(31, 25), click_on=on, scripts=[refusal()]),
+        obj("Bed", id="bed", pos=(0, -7.5), pic="bed", size=(46, 22), click=(44, 19), click_on=on, scripts=[refusal()]),
         obj("Candle", pos=(-60, -8), pic="candle", size=(6, 10), light={"intensity": 1, "color": "#ffd27a", "radius": 18},
             id="candleLight", scripts=[sc("DancingFire", _light="candleLight")]),
         obj("Letter", id="letter", pos=(-58, -16), pic="letter", size=(8, 8), click=(9, 9), click_on=on,
@@ -57,6 +60,9 @@ def kitchen_room():
         obj("Kettle", id="kettle", pos=(-36, 32), pic="kettle", size=(12, 10), click=(12, 10),
             scripts=[toggle(dis=["kettle"], en=["kettleItem"], inventory=True)]),
         obj("WindowWriting", id="windowWriting", active=False, pos=(-2, 18), pic="window_writing", size=(22, 16), order=1),
+        # The window only says no; the key on its sill and Ilse's writing
+        # lie over it.
+        obj("Window", pos=(-2, 18.5), pic="kitchen_window", size=(30, 22), click=(28, 20), scripts=[refusal()]),
         # Ilse keeps the study key on the sill; the storm's cold froze it
         # there, and it comes loose once the steam has thawed the window.
         obj("StudyKey", id="studyKey", pos=(6, 6.5), pic="key", size=(6, 6), layer="Items", click=(9, 9),

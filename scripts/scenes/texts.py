@@ -57,13 +57,19 @@ CODE_TEXTS = {
     "settings.done": "Done",
 }
 
+# The texts of the scenes written by hand in content/scenes/ (not by this
+# generator), which name them by id all the same.
+HAND_WRITTEN_TEXTS = {
+    "love.thanks": "Thank you for playing!",  # Love.json
+}
+
 
 def write_texts(out):
     """Writes out/texts/en.json and cs.json; stops when the tables do not hold the same ids."""
     english = dict(EN)
-    for id, text in CODE_TEXTS.items():
+    for id, text in list(CODE_TEXTS.items()) + list(HAND_WRITTEN_TEXTS.items()):
         if english.get(id, text) != text:
-            raise SystemExit(f"text id {id} is both the code's and the scenes'")
+            raise SystemExit(f"text id {id} is given twice, with other words")
         english[id] = text
     # Every table has every id, and none of its own.
     missing = sorted(set(english) - set(CS))

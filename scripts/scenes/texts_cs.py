@@ -35,7 +35,7 @@ CS = {
 
     # The keeper's logbook.
     "hints.title": "Deník strážkyně",
-    "hints.unlock": "Odemknout nápovědu?",
+    "hints.unlock": "Koupit nápovědu?",
     "hints.noMore": "Už žádná nápověda...",
     "hints.number": "Nápověda {0}:",
     "hints.coinsFound": "Nalezené mince: <color=yellow>{0}</color>/<color=yellow>{1}</color>",
@@ -135,4 +135,6 @@ CS = {
     "settings.on": "Zapnuto",
     "settings.off": "Vypnuto",
     "settings.done": "Hotovo",
+    # The heart's page (Love.json).
+    "love.thanks": "Díky za hraní!",
 }

@@ -215,6 +215,8 @@ TEST_F(EndGameShareTest, TheShareCarriesTheIdInItsLink) {
               "Help! I finished the game Vostrel and I need your help to unlock a secret. Check out Vostrel! "
               "A Dodudiz Point & Click Adventure Game https://example.test/help#" +
                   counter().shareId());
+    EXPECT_EQ(shares->requests[0].textId, "share.help");
+    EXPECT_EQ(shares->requests[0].textTail, " https://example.test/help#" + counter().shareId());
     EXPECT_EQ(shares->requests[0].filePath, (dataDir / "screenshot.png").string());
     EXPECT_EQ(readFile(dataDir / "screenshot.png"), "png:pictures/secret.png");
 

@@ -71,6 +71,9 @@ TEST_F(ShareButtonsTest, TheShareButtonWritesThePictureAfreshAndSharesItWithTheG
         ASSERT_EQ(shares->requests.size(), 1u);
         const ShareRequest& request = shares->requests[0];
         EXPECT_EQ(request.text, "Check out Vostrel! A Dodudiz Point & Click Escape Game https://example.test/game");
+        // Its words by id, so a sheet that stays open can show them in another language.
+        EXPECT_EQ(request.textId, "share.game");
+        EXPECT_EQ(request.textTail, " https://example.test/game");
         EXPECT_EQ(request.filePath, picture().string());
         EXPECT_EQ(request.mimeType, "image/png");
         EXPECT_TRUE(request.showChooser);
@@ -125,6 +128,8 @@ TEST_F(ShareButtonsTest, TheScoreCaptureShowsTheLogoAndTheCoverAndTheSceneComesB
     ASSERT_EQ(shares->requests.size(), 1u);
     EXPECT_EQ(shares->requests[0].text,
               "I managed to escape! What about you? Try Vostrel: https://example.test/game");
+    EXPECT_EQ(shares->requests[0].textId, "share.score");
+    EXPECT_EQ(shares->requests[0].textTail, " https://example.test/game");
     EXPECT_EQ(shares->requests[0].filePath, picture().string());
     EXPECT_EQ(swapState(), "1100");
 }

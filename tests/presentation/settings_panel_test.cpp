@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/game_settings.h"
+#include "core/state_saver.h"
 #include "core/sound_manager.h"
 #include "platform/media.h"
 #include "platform/texts.h"
@@ -139,6 +140,39 @@ TEST_F(SettingsPanelTest, AButtonThatShowsWithTheCogHidesAndShowsWithIt) {
     }
     tap(settings);
     EXPECT_EQ(find(kPanel), nullptr) << "a hidden button opens nothing";
+}
+
+// The settings live apart from the saved game, and the panel's own objects
+// are no part of it either: a save while it is open writes none of them and
+// keeps every key of the game as it was.
+TEST_F(SettingsPanelTest, AnOpenPanelIsNoPartOfTheSavedGame) {
+    loadGame(
+        [](Scene& s) {
+            s.createObject("Camera").addCamera().orthographicSize = 40.5f;
+            s.createObject("Sound").addScript<SoundManager>();
+            s.createObject("Saver").addScript<StateSaver>();
+            s.createObject("Door", &s.createObject("Room")).setActive(false);
+            SceneObject& cog = s.createObject("Settings");
+            cog.addClickArea().size = {9, 9};
+            cog.setPosition({-50, 30, 0});
+            cog.addScript<SettingsButton>().sound = testClip("click");
+        },
+        "Saved");
+    runFor(StateSaver::SaveInterval + 0.5);
+    const auto saved = engine().store().values();
+    ASSERT_TRUE(saved.count("SaveState:Room:Door"));
+    open();
+    press("MusicDown");
+    StateSaver::ForceSave(engine());
+    runFor(StateSaver::SaveInterval + 0.5);
+    ASSERT_NE(find(kPanel), nullptr);
+    const auto now = engine().store().values();
+    for (const auto& [key, value] : now)
+        EXPECT_TRUE(saved.count(key) || GameSettings::IsSettingsKey(key)) << key << " came with the open panel";
+    for (const auto& [key, value] : saved) {
+        ASSERT_TRUE(now.count(key)) << key << " is gone";
+        EXPECT_EQ(now.at(key), value) << key;
+    }
 }
 
 struct Screen2 {

@@ -104,6 +104,41 @@ TEST_F(SharePanelTest, CopyingIsConfirmedInAShortLine) {
     }
 }
 
+// The panel's text follows a change of language while it is open, as every
+// other text of an open scene does, and Copy copies it as it shows; what
+// follows the words (the page's address) stays as it was. A text without an
+// id stays as it is.
+TEST_F(SharePanelTest, TheTextSwitchesLanguageWhileThePanelIsOpen) {
+    engine().texts().addTable({"en", "English", {{"share.score", "I managed to escape!"}, {"dialog.share.close", "Close"}}});
+    engine().texts().addTable({"cs", "Čeština", {{"share.score", "Utekl jsem!"}, {"dialog.share.close", "Zavřít"}}});
+    ShareRequest request;
+    request.text = "I managed to escape! https://example.test/game";
+    request.textId = "share.score";
+    request.textTail = " https://example.test/game";
+    request.filePath = "/data/a.png";
+    panel.share(request);
+    step();
+    EXPECT_EQ(part("Text")->textLabel()->text, request.text);
+    engine().texts().set("cs");
+    step();
+    EXPECT_EQ(part("Text")->textLabel()->text, "Utekl jsem! https://example.test/game");
+    EXPECT_EQ(part("CloseButton")->textLabel()->text, "Zavřít") << "and the buttons, as before";
+    tap(*part("CopyButton"));
+    EXPECT_EQ(clipboard->texts, (std::vector<std::string>{"Utekl jsem! https://example.test/game"}));
+    engine().texts().set("en");
+    step();
+    EXPECT_EQ(part("Text")->textLabel()->text, request.text);
+
+    ShareRequest literal;
+    literal.text = "@someone shared this";
+    literal.filePath = "/data/a.png";
+    panel.share(literal);
+    step();
+    engine().texts().set("cs");
+    step();
+    EXPECT_EQ(part("Text")->textLabel()->text, literal.text) << "a text that begins with @ is no id";
+}
+
 TEST_F(SharePanelTest, ANewShareTakesThePlaceOfAnOpenPanel) {
     ShareRequest first, second;
     first.text = "first";

@@ -5,9 +5,10 @@
 //    the chest, the key, the letter;
 //  - the canvas is backed by CSS size x devicePixelRatio, and the open
 //    letter's text has sharp edges against the same page drawn at CSS pixels;
-//  - turned mid-game in a room, with the letter open, in the logbook and
-//    during a glide, on both devices: every HUD box lies whole on the page
-//    and the room fills its view;
+//  - turned mid-game in a room, with the letter open, in the logbook,
+//    during a glide, with the settings open and in a mini-game (the mouse's
+//    nooks), on both devices: every HUD box (and the dialog's) lies whole on
+//    the page and the room fills its view;
 //  - the page hidden for 5 s draws nothing and writes the store; shown
 //    again it is in the same room with the same bar;
 //  - a still room draws no frame in 10 s;
@@ -130,14 +131,19 @@ function edgeContrast({ png, x0, y0, x1, y1 }) {
 
 // Every HUD box that shows lies whole on the canvas, and the room fills the
 // view: down the canvas's middle the picture is the room's, not black.
-async function expectFitted(page, what, { upright = false } = {}) {
+// `dialog`: the open dialog's boxes, which must show and lie whole too; its
+// shade then lies over the room, so the room is seen through it darker.
+async function expectFitted(page, what, { upright = false, dialog = [] } = {}) {
   const c = await canvasSize(page);
   const hud = ["HUD/MenuButton", "HUD/BackButton", "HUD/HotspotsButton", "Follower/HintButton",
                "HUD/InventoryBar/Back/BarBackground"];
   let seen = 0;
-  for (const objectPath of hud) {
+  for (const objectPath of [...hud, ...dialog]) {
     const box = await boxOf(page, objectPath);
-    if (!box) continue;
+    if (!box) {
+      if (dialog.includes(objectPath)) throw new Error(`${what}: the dialog's ${objectPath} does not show`);
+      continue;
+    }
     ++seen;
     if (box.x < -0.5 || box.y < -0.5 || box.x + box.w > c.width + 0.5 || box.y + box.h > c.height + 0.5)
       throw new Error(`${what}: ${objectPath} at ${JSON.stringify(box)} is not whole on the ${c.width}x${c.height} canvas`);
@@ -146,21 +152,22 @@ async function expectFitted(page, what, { upright = false } = {}) {
   if (upright) return;
   const png = await shot(page);
   let black = 0, samples = 0;
+  const dark = dialog.length ? 3 : 24;  // under the shade the room is darker, never black
   for (let y = 0; y < png.height; y += 3, ++samples) {
     const [r, g, b] = png.pixel(Math.floor(png.width / 2), y);
-    if (r + g + b < 24) ++black;
+    if (r + g + b < dark) ++black;
   }
   if (black / samples > 0.05) throw new Error(`${what}: ${Math.round((black / samples) * 100)}% of the view's middle is black`);
 }
 
 // Turns the page to each shape in turn and checks the fit after each.
 // (Mid-glide the view passes between rooms, so only the HUD is checked.)
-async function turnAndCheck(page, shapes, what, { gliding = false } = {}) {
+async function turnAndCheck(page, shapes, what, { gliding = false, dialog = [] } = {}) {
   for (const shape of shapes) {
     await page.setViewport(shape);
     await frames(page, 3);
     const upright = (shape.width < shape.height && shape.width < 600) || gliding;
-    await expectFitted(page, `${what} at ${shape.width}x${shape.height}`, { upright });
+    await expectFitted(page, `${what} at ${shape.width}x${shape.height}`, { upright, dialog });
   }
 }
 
@@ -283,6 +290,34 @@ try {
   console.log("the still logbook draws nothing in 10 s");
   await tap(page, "HUD/BackButton");
   await waitFor(page, () => Module.ccall("vostrel_place", "string", [], []).startsWith("Start"), "back in the bedroom");
+
+  // --- turned with a dialog open, and in a mini-game -------------------------
+  await frames(page, 5);
+  await tap(page, "HUD/MenuButton/SettingsButton");
+  await waitFor(page, () => Module.ccall("vostrel_box_of", "string", ["string"], ["SettingsPanel/Done"]), "the settings");
+  await frames(page, 5);
+  await turnAndCheck(page, [...phoneTurns, ...tabletTurns], "with the settings open",
+                     { dialog: ["SettingsPanel/Panel", "SettingsPanel/Done"] });
+  await tap(page, "SettingsPanel/Done");
+  await waitFor(page, () => !Module.ccall("vostrel_box_of", "string", ["string"], ["SettingsPanel/Done"]), "the settings to close");
+  // The mouse's nooks, behind the kitchen's mouse hole: the gems' puzzle.
+  if (!(await call(page, "vostrel_glide_to", "number", ["Rooms/Kitchen"]))) throw new Error("no glide to the kitchen");
+  await waitFor(page, () => Module.ccall("vostrel_place", "string", [], []).startsWith("Kitchen"), "the kitchen", 15000);
+  await frames(page, 5);
+  await tap(page, "Rooms/Kitchen/MouseHole");
+  await waitFor(page, () => Module.ccall("vostrel_place", "string", [], []).startsWith("MouseHouse"), "the mouse's nooks", 15000);
+  await frames(page, 10);
+  await turnAndCheck(page, [...phoneTurns, ...tabletTurns], "in the mouse's nooks (a mini-game)");
+  for (const gem of ["Rooms/MouseHouse/Nooks/Nook0Gem", "Rooms/MouseHouse/MousePerch/Mouse"]) {
+    const box = await boxOf(page, gem);
+    const c = await canvasSize(page);
+    if (!box || box.x < 0 || box.y < 0 || box.x + box.w > c.width || box.y + box.h > c.height)
+      throw new Error(`in the mouse's nooks turned: ${gem} at ${JSON.stringify(box)} is not whole on the ${c.width}x${c.height} canvas`);
+  }
+  console.log("turned with a dialog open and in a mini-game (phone and tablet): the HUD and the dialog are whole and the room fills the view");
+  await call(page, "vostrel_glide_to", "number", ["Rooms/Start"]);
+  await waitFor(page, () => Module.ccall("vostrel_place", "string", [], []).startsWith("Start"), "back in the bedroom", 20000);
+  await frames(page, 5);
 
   // --- hidden ----------------------------------------------------------------
   await sleep(500);

@@ -170,6 +170,147 @@ TEST(SceneRenderer, OpaquePicturesShowOpaqueFadedAndAsThePointer) {
     EXPECT_TRUE(near(f.at(110, 110), {0, 0, 255, 255})) << str(f.at(110, 110));
 }
 
+// A picture of one opaque colour (a fade's black) is filled rather than
+// copied: every pixel of the frame is what a copy of the same colour gives,
+// tinted, faded, and stretched over more than the screen. The copy is of a
+// picture that differs in its top-left texel only, which keeps it a copy;
+// the pixels about that texel are left out of the comparison.
+TEST(SceneRenderer, OneColourPicturesFillWhatTheirCopyShowed) {
+    SdlBackend& backend = sharedBackend();
+    auto dir = scratchDir("one-colour");
+    writePng(dir / "one.png", 20, 20, {30, 200, 90, 255});
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 30, 200, 90, 255));
+        SDL_Rect corner{0, 0, 1, 1};
+        SDL_FillRect(s, &corner, SDL_MapRGBA(s->format, 0, 0, 0, 255));
+        IMG_SavePNG(s, (dir / "almost.png").string().c_str());
+        SDL_FreeSurface(s);
+    }
+    std::string error;
+    Picture one = backend.media().loadPicture(dir / "one.png", "one.png", error);
+    Picture almost = backend.media().loadPicture(dir / "almost.png", "almost.png", error);
+    ASSERT_TRUE(one && almost) << error;
+    struct Case {
+        const char* what;
+        Color tint;
+        float scale;
+    };
+    const Case cases[] = {
+        {"opaque", {1, 1, 1, 1}, 1.3f},
+        {"faded", {1, 1, 1, 0.37f}, 2.1f},
+        {"tinted and faded", {0.6f, 0.2f, 0.9f, 0.71f}, 1.7f},
+        {"a fade over more than the screen", {0, 0, 0, 0.07f}, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Uint32> frames[2];
+        float cornerX = 0, cornerY = 0, texel = 0;
+        int width = 0;
+        for (int i = 0; i < 2; ++i) {
+            SceneOnBackend shown(backend, [&](Scene& scene) {
+                scene.createObject("Camera").addCamera().orthographicSize = 5;
+                auto& ground = scene.createObject("Ground");
+                ground.addSprite().size = {40, 20};
+                ground.sprite()->picture = quarters(backend, dir, "ground.png", 160);
+                auto& thing = scene.createObject("Thing");
+                thing.setLocalPosition({0.31f, -0.17f, 0});
+                thing.setLocalScale({c.scale, c.scale, 1});
+                thing.addSprite().picture = i == 0 ? one : almost;
+                thing.sprite()->color = c.tint;
+            });
+            // The third frame is drawn from the stretches kept.
+            for (int frame = 0; frame < 3; ++frame) backend.stepFrame(shown.engine, 1.0 / 60, {});
+            frames[i] = frameOf(backend, dir / "frame.png");
+            ASSERT_FALSE(frames[i].empty());
+            width = Frame(dir / "frame.png").width();
+            const float unit = c.scale / shown.engine.config().pixelsPerUnit, half = 10 * unit;
+            const Vec2 corner = shown.engine.worldToScreen({0.31f - half, -0.17f + half, 0});
+            const Vec2 next = shown.engine.worldToScreen({0.31f - half + unit, -0.17f + half - unit, 0});
+            cornerX = corner.x;
+            cornerY = corner.y;
+            texel = next.x - corner.x;
+        }
+        ASSERT_EQ(frames[0].size(), frames[1].size());
+        ASSERT_GT(width, 0);
+        int differing = 0;
+        for (size_t p = 0; p < frames[0].size(); ++p) {
+            const float x = float(p % size_t(width)), y = float(p / size_t(width));
+            // The stretch rounds where a texel ends: two texels' room.
+            const bool underCorner = x >= cornerX - 2 && x <= cornerX + 2 * texel + 2 && y >= cornerY - 2 &&
+                                     y <= cornerY + 2 * texel + 2;
+            if (!underCorner && frames[0][p] != frames[1][p]) ++differing;
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// The sprites at the bottom that stand still are copied from the texture
+// they were drawn into together: every frame shows what drawing each sprite
+// anew shows, while a sprite above them moves, and at once when one of them
+// changes (tinted) or goes.
+TEST(SceneRenderer, StillSpritesCopiedTogetherShowWhatDrawingThemShowed) {
+    SdlBackend& backend = sharedBackend();
+    auto dir = scratchDir("still-sprites");
+    Picture ground = quarters(backend, dir, "ground.png", 160), thing = quarters(backend, dir, "thing.png", 30),
+            mover = quarters(backend, dir, "mover.png", 250);
+    struct State {
+        const char* what;
+        float moverX;
+        Color thingTint;
+        bool thingShown;
+    };
+    const State states[] = {
+        {"first", -1.3f, {1, 1, 1, 1}, true},
+        {"the mover moved", 0.4f, {1, 1, 1, 1}, true},
+        {"moved again", 1.7f, {1, 1, 1, 1}, true},
+        {"a still sprite tinted", 1.7f, {0.3f, 1, 0.6f, 0.8f}, true},
+        {"the mover moved over it", 0.2f, {0.3f, 1, 0.6f, 0.8f}, true},
+        {"a still sprite gone", 0.2f, {0.3f, 1, 0.6f, 0.8f}, false},
+        {"the mover moved once more", -0.9f, {0.3f, 1, 0.6f, 0.8f}, false},
+    };
+    SceneObject* things[2] = {nullptr, nullptr};
+    auto build = [&](Scene& scene, const State& state) {
+        scene.createObject("Camera").addCamera().orthographicSize = 5;
+        auto& g = scene.createObject("Ground");
+        g.addSprite().picture = ground;
+        g.setLocalScale({4, 4, 1});
+        auto& t = scene.createObject("Thing");
+        t.addSprite().picture = thing;
+        t.setLocalPosition({0.5f, 0.3f, 0});
+        t.sprite()->color = state.thingTint;
+        t.setActive(state.thingShown);
+        auto& m = scene.createObject("Mover");
+        m.addSprite().picture = mover;
+        m.sprite()->draw.order = 1;
+        m.setLocalPosition({state.moverX, -0.2f, 0});
+        things[0] = &t;
+        things[1] = &m;
+    };
+    // Each state drawn fresh, in a scene of its own.
+    std::vector<std::vector<Uint32>> fresh;
+    for (const State& state : states) {
+        SceneOnBackend shown(backend, [&](Scene& scene) { build(scene, state); });
+        for (int frame = 0; frame < 3; ++frame) backend.stepFrame(shown.engine, 1.0 / 60, {});
+        fresh.push_back(frameOf(backend, dir / "fresh.png"));
+        ASSERT_FALSE(fresh.back().empty());
+    }
+    // The states one after another in one scene, several frames each.
+    SceneOnBackend shown(backend, [&](Scene& scene) { build(scene, states[0]); });
+    for (size_t i = 0; i < std::size(states); ++i) {
+        SCOPED_TRACE(states[i].what);
+        if (i > 0) {  // the scene is built in the first frame, in the first state
+            things[0]->sprite()->color = states[i].thingTint;
+            things[0]->setActive(states[i].thingShown);
+            things[1]->setLocalPosition({states[i].moverX, -0.2f, 0});
+        }
+        for (int frame = 1; frame <= 3; ++frame) {
+            backend.stepFrame(shown.engine, 1.0 / 60, {});
+            EXPECT_TRUE(frameOf(backend, dir / "frame.png") == fresh[i]) << "frame " << frame;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vostrel
 
@@ -227,6 +368,100 @@ TEST(SceneRenderer, ChangesOffTheScreenDrawNoFrame) {
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
+}
+
+// Where the screen keeps its last frame, a frame in which a few things
+// changed is drawn again only around them, and shows exactly what a frame
+// drawn whole shows: a sprite that changes colour or moves under another,
+// a flickering light, a label that pulses or changes its text, all in
+// rectangles; a sprite that comes into being is drawn whole.
+TEST(SceneRenderer, PartialRedrawsShowWhatWholeFramesShow) {
+    sharedBackend();  // the video and text libraries started
+    const auto contentDir = std::filesystem::path(VOSTREL_SOURCE_DIR) / "content";
+    auto surfaceAndRenderer = [] {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 160, 90, 32, SDL_PIXELFORMAT_RGBA32);
+        return std::make_pair(surface, SDL_CreateSoftwareRenderer(surface));
+    };
+    auto [partialSurface, partialRenderer] = surfaceAndRenderer();
+    auto [wholeSurface, wholeRenderer] = surfaceAndRenderer();
+    ASSERT_NE(partialRenderer, nullptr) << SDL_GetError();
+    ASSERT_NE(wholeRenderer, nullptr) << SDL_GetError();
+    auto pixels = [](SDL_Surface* s) {
+        const auto* p = static_cast<const Uint32*>(s->pixels);
+        return std::vector<Uint32>(p, p + s->w * s->h);
+    };
+    {
+        SceneRenderer partial(partialRenderer, contentDir), whole(wholeRenderer, contentDir);
+        partial.setPartialRedraw(true);
+        EngineConfig config;
+        config.screen = {160, 90};
+        Engine engine(config);
+        engine.registerScene("Room", [](Scene& scene) {
+            scene.createObject("Camera").addCamera().orthographicSize = 4.5f;
+            auto& ground = scene.createObject("Ground");
+            ground.addSprite().size = {16, 9};
+            ground.sprite()->color = {0.3f, 0.4f, 0.5f, 1};
+            auto& box = scene.createObject("Box");
+            box.setLocalPosition({-4, 1, 0});
+            box.addSprite().size = {2, 2};
+            box.sprite()->color = {0.9f, 0.2f, 0.1f, 1};
+            auto& over = scene.createObject("Over");
+            over.setLocalPosition({-3.5f, 1.5f, 0});
+            over.addSprite().size = {1.5f, 1.5f};
+            over.sprite()->color = {0.1f, 0.8f, 0.2f, 0.6f};
+            over.sprite()->draw.order = 1;
+            auto& candle = scene.createObject("Candle");
+            candle.setLocalPosition({4, -2, 0});
+            candle.addLight().radius = 1.5f;
+            auto& word = scene.createObject("Word");
+            word.setLocalPosition({1, 2.5f, 0});
+            TextLabel& label = word.addTextLabel();
+            label.text = "Start";
+            label.fontSize = 1.2f;
+            label.color = {1, 0.95f, 0.8f, 1};
+            return true;
+        });
+        engine.loadScene("Room");
+        engine.step(1.0 / 60, {});
+        ASSERT_TRUE(partial.draw(engine, {}, false, true));
+        Scene& scene = *engine.scene();
+        struct Case {
+            const char* what;
+            std::function<void()> change;
+            bool inRects;
+        };
+        const Case cases[] = {
+            {"a sprite changes colour", [&] { scene.findByPath("Box")->sprite()->color = {0.2f, 0.2f, 0.9f, 1}; }, true},
+            {"a sprite moves under another", [&] { scene.findByPath("Box")->setLocalPosition({-3.2f, 1.3f, 0}); }, true},
+            {"a light flickers", [&] { scene.findByPath("Candle")->light()->intensity = 1.6f; }, true},
+            {"a label pulses", [&] { scene.findByPath("Word")->setLocalScale({1.08f, 1.08f, 1}); }, true},
+            {"and pulses back", [&] { scene.findByPath("Word")->setLocalScale({1.02f, 1.02f, 1}); }, true},
+            {"a label's text changes", [&] { scene.findByPath("Word")->textLabel()->text = "Continue"; }, true},
+            {"a sprite and a light at once",
+             [&] {
+                 scene.findByPath("Over")->sprite()->color = {0.9f, 0.9f, 0.1f, 0.8f};
+                 scene.findByPath("Candle")->light()->intensity = 0.7f;
+             },
+             true},
+            {"a sprite comes into being",
+             [&] {
+                 auto& more = scene.createObject("More");
+                 more.addSprite().size = {1, 1};
+             },
+             false},
+        };
+        for (const Case& c : cases) {
+            c.change();
+            ASSERT_TRUE(partial.draw(engine, {}, false, true)) << c.what;
+            EXPECT_EQ(partial.stats().rects > 0, c.inRects) << c.what;
+            ASSERT_TRUE(whole.draw(engine, {}, false, false)) << c.what;
+            EXPECT_TRUE(pixels(partialSurface) == pixels(wholeSurface)) << c.what;
+        }
+    }
+    SDL_DestroyRenderer(partialRenderer);
+    SDL_DestroyRenderer(wholeRenderer);
+    SDL_FreeSurface(partialSurface);
+    SDL_FreeSurface(wholeSurface);
 }
 
 }  // namespace

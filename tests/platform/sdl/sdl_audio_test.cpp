@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL_mixer.h>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
@@ -188,6 +189,56 @@ TEST_F(AudioSources, AClipThatEndsClearsPlaying) {
     }
     EXPECT_FALSE(effect.playing);
     EXPECT_EQ(audio_->channelOf(effect), -1);
+}
+
+// Sounds loaded ahead of a scene's build are converted after its first
+// frame. Until then a looping source (the music) waits, silent, and starts
+// once its sound is converted; a one-shot, or a source that plays once,
+// converts its sound at once and plays it.
+TEST_F(AudioSources, SoundsLoadedAheadPlayOnceConverted) {
+    auto dir = scratchDir("sounds-ahead");
+    writeFile(dir / "music.wav", wavBytes(2.0));
+    writeFile(dir / "effect.wav", wavBytes(0.5));
+    std::string error;
+    SoundClip music = loader_.loadSoundAhead(dir / "music.wav", "music.wav", error);
+    SoundClip effect = loader_.loadSoundAhead(dir / "effect.wav", "effect.wav", error);
+    ASSERT_TRUE(music && effect) << error;
+    bool waiting = false;
+    EXPECT_EQ(SdlMediaLoader::readyChunkOf(*music, waiting), nullptr);
+    EXPECT_TRUE(waiting) << "nothing is converted before a frame is presented";
+
+    AudioSource& looping = source("Music");
+    looping.clip = music;
+    looping.loop = true;
+    looping.play();
+    AudioSource& once = source("Effect");
+    once.clip = effect;
+    once.play();
+    step();
+    EXPECT_EQ(audio_->channelOf(looping), -1) << "the music waits for its sound";
+    EXPECT_TRUE(looping.playing);
+    const int channel = audio_->channelOf(once);
+    ASSERT_GE(channel, 0) << "a source that plays once converts its sound and plays";
+    EXPECT_EQ(Mix_GetChunk(channel), SdlMediaLoader::chunkOf(*effect));
+
+    // Converted (here by asking for it, as the frames after the first do
+    // beside the game), the music starts.
+    Mix_Chunk* converted = SdlMediaLoader::chunkOf(*music);
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(SdlMediaLoader::readyChunkOf(*music, waiting), converted);
+    EXPECT_FALSE(waiting);
+    step();
+    const int musicChannel = audio_->channelOf(looping);
+    ASSERT_GE(musicChannel, 0);
+    EXPECT_EQ(Mix_GetChunk(musicChannel), converted);
+    EXPECT_EQ(converted->alen, SdlMediaLoader::chunkOf(*long_)->alen) << "the same samples as loaded at once";
+    EXPECT_EQ(std::memcmp(converted->abuf, SdlMediaLoader::chunkOf(*long_)->abuf, converted->alen), 0);
+
+    // A broken file fails when it is loaded ahead, naming it, as it fails when loaded at once.
+    writeFile(dir / "broken.wav", "RIFF and nothing more");
+    error.clear();
+    EXPECT_FALSE(loader_.loadSoundAhead(dir / "broken.wav", "broken.wav", error));
+    EXPECT_NE(error.find("broken.wav"), std::string::npos) << error;
 }
 
 TEST_F(AudioSources, OneShotsMixOverEachOtherAndHoldWhilePaused) {

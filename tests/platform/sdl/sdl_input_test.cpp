@@ -92,6 +92,12 @@ protected:
         return engine_->input();
     }
     Vec2 button() const { return engine_->worldToScreen({-4, 2, 0}); }
+    // The frame in which a finger's press, held back a moment, reaches the
+    // game (frames run at the window's pace).
+    const InputState& pressedAfterTheWait() {
+        for (int n = 0; n < 120 && !engine_->input().pointerPressed; ++n) frameWith({});
+        return engine_->input();
+    }
 
     SdlBackend& backend_ = sharedBackend();
     std::unique_ptr<Engine> engine_;
@@ -152,8 +158,10 @@ TEST_F(WindowInput, APressThenAMoveInOneFrameClicksWhereItWasPressed) {
 TEST_F(WindowInput, ATouchIsThePointerAndItsMouseCopyIsIgnored) {
     Screen s = backend_.screen();
     Vec2 at = button();
-    const InputState& down = frameWith({finger(SDL_FINGERDOWN, 7, at.x / float(s.width), at.y / float(s.height)),
-                                        mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)});
+    const InputState& first = frameWith({finger(SDL_FINGERDOWN, 7, at.x / float(s.width), at.y / float(s.height)),
+                                         mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)});
+    EXPECT_FALSE(first.pointerPressed) << "a finger's press waits a moment for a second finger";
+    const InputState& down = pressedAfterTheWait();
     EXPECT_TRUE(down.pointerPressed);
     EXPECT_NEAR(down.pointerPosition.x, at.x, 1);
     EXPECT_NEAR(down.pointerPosition.y, at.y, 1);
@@ -165,6 +173,55 @@ TEST_F(WindowInput, ATouchIsThePointerAndItsMouseCopyIsIgnored) {
     const InputState& up = frameWith({finger(SDL_FINGERUP, 7, 0.5f, 0.5f)});
     EXPECT_TRUE(up.pointerReleased);
     EXPECT_FALSE(up.pointerHeld);
+}
+
+// Two fingers held together show the marks of what can be tapped; the
+// first of them, a frame ahead of the second, taps nothing. One finger's
+// tap taps as its finger lifts.
+TEST_F(WindowInput, TwoFingersTapNothingAndOneFingerTaps) {
+    Screen s = backend_.screen();
+    const Vec2 at = button();
+    const float x = at.x / float(s.width), y = at.y / float(s.height);
+    struct Case {
+        const char* what;
+        std::vector<std::vector<SDL_Event>> frames;
+        int clicks;
+        bool marks;
+    };
+    const std::vector<Case> cases = {
+        {"two fingers, a frame apart",
+         {{finger(SDL_FINGERDOWN, 7, x, y)}, {finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f)}, {}, {},
+          {finger(SDL_FINGERUP, 7, x, y)}, {finger(SDL_FINGERUP, 8, 0.9f, 0.9f)}},
+         0, true},
+        {"two fingers in one frame",
+         {{finger(SDL_FINGERDOWN, 7, x, y), finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f)}, {}, {},
+          {finger(SDL_FINGERUP, 8, 0.9f, 0.9f), finger(SDL_FINGERUP, 7, x, y)}},
+         0, true},
+        {"one finger's tap", {{finger(SDL_FINGERDOWN, 7, x, y)}, {finger(SDL_FINGERUP, 7, x, y)}}, 1, false},
+    };
+    // Keys that earlier tests left down would hold the marks up too.
+    for (SDL_Keycode key : {SDLK_SPACE, SDLK_h}) {
+        SDL_Event up = keyDown(key);
+        up.type = SDL_KEYUP;
+        up.key.state = SDL_RELEASED;
+        SDL_PushEvent(&up);
+    }
+    frameWith({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks_ = 0;
+        bool marks = false;
+        for (const auto& events : c.frames) {
+            for (SDL_Event e : events) SDL_PushEvent(&e);
+            EXPECT_TRUE(backend_.runFrame(*engine_));
+            marks = marks || engine_->hotspots().held();
+        }
+        // The marks of a touch stay a moment after the fingers lift.
+        for (int n = 0; n < 240 && (n < 12 || engine_->hotspots().held()); ++n) frameWith({});
+        EXPECT_EQ(clicks_, c.clicks);
+        EXPECT_EQ(marks, c.marks);
+        EXPECT_FALSE(engine_->input().pointerHeld);
+    }
 }
 
 // A drag is the pointer held across frames while it moves: every frame
@@ -195,7 +252,8 @@ TEST_F(WindowInput, ADragByMouseOrFingerFollowsThePointerUntilRelease) {
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
         const Vec2 at = button();
-        const InputState& down = frameWith({way.event(0, at.x, at.y)});
+        frameWith({way.event(0, at.x, at.y)});
+        const InputState& down = pressedAfterTheWait();
         EXPECT_TRUE(down.pointerPressed && down.pointerHeld);
         for (int i = 1; i <= 3; ++i) {
             const InputState& held = frameWith({way.event(1, at.x + 40.0f * float(i), at.y + 10.0f * float(i))});
