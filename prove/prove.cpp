@@ -469,6 +469,7 @@ ProveResult prove(const ProveOptions& options, std::shared_ptr<const Content> co
     result.fullCounts.transitions = restingTransitions(unreduced);
     result.fullCounts.seconds = unreduced.seconds;
     result.fullCounts.played = unreduced.transitionsPlayed;
+    result.fullCounts.routeActions = unreduced.endingReachable ? unreduced.goalRoute.size() : 0;
     result.verdictDifferences = verdictDifferences(result, unreduced);
     return result;
 }

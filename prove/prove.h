@@ -116,6 +116,7 @@ struct ProveResult {
         size_t states = 0, transitions = 0;
         double seconds = 0;
         size_t played = 0;
+        size_t routeActions = 0;  // its shortest route to the ending (0: none)
     } fullCounts;
     std::vector<std::string> verdictDifferences;
 

@@ -7,6 +7,8 @@
 // actions are checked to commute where one was postponed for the other.
 // docs/prove.md ("Order-free steps searched once") says why the verdicts hold.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -22,6 +24,36 @@ namespace vostrel::prove_search {
 
 namespace {
 
+// Why the reduced set fell back to every action, counted per state expanded
+// (VOSTREL_PROVE_WHY=1 prints them on stderr after each search).
+struct Why {
+    bool on = std::getenv("VOSTREL_PROVE_WHY") != nullptr;
+    std::map<std::string, size_t> states;   // outcome per state expanded
+    std::map<std::string, size_t> seeds;    // why each seed gave no set
+    std::map<std::string, size_t> blockers; // the visible action that stopped a seed
+    std::map<std::string, size_t> loops;    // the action whose step led back (the proviso)
+    size_t paths = 0;
+    void print(int run) const {
+        if (!on) return;
+        auto top = [](const std::map<std::string, size_t>& m, size_t n) {
+            std::vector<std::pair<size_t, std::string>> v;
+            for (const auto& [k, c] : m) v.push_back({c, k});
+            std::sort(v.rbegin(), v.rend());
+            if (v.size() > n) v.resize(n);
+            return v;
+        };
+        std::fprintf(stderr, "why (search %d): states\n", run);
+        for (const auto& [c, k] : top(states, 50)) std::fprintf(stderr, "  %8zu %s\n", c, k.c_str());
+        std::fprintf(stderr, "  seeds\n");
+        for (const auto& [c, k] : top(seeds, 50)) std::fprintf(stderr, "  %8zu %s\n", c, k.c_str());
+        std::fprintf(stderr, "  blocking visible actions\n");
+        for (const auto& [c, k] : top(blockers, 25)) std::fprintf(stderr, "  %8zu %s\n", c, k.c_str());
+        std::fprintf(stderr, "  proviso: the step back\n");
+        for (const auto& [c, k] : top(loops, 25)) std::fprintf(stderr, "  %8zu %s\n", c, k.c_str());
+    }
+};
+thread_local Why* why = nullptr;
+
 // The camera record and the room the logbook returns to are where the
 // player is, not how far the puzzle has gone: the reduction leaves them out
 // of every footprint (docs/prove.md, "Order-free steps searched once", on rooms).
@@ -36,6 +68,18 @@ std::string roomOf(const StoreValues& values) {
 
 bool isLocationKey(const std::string& key) {
     return key.rfind(kCameraKey, 0) == 0 || key == HintsSystem::ReturnToKey;
+}
+
+// Where the player is, in full: the camera's room and, where it is part of
+// the state (in the logbook), the room the logbook's back button returns
+// to. A key a walk changes is bound when this decides its value: the air
+// left under water, shown in the logbook opened from under water and not in
+// the logbook opened from the cove, is bound so, though not by the room alone.
+std::string placeOf(const StoreValues& values, const IdentityRule& rule) {
+    std::string place = roomOf(values);
+    auto it = values.find(HintsSystem::ReturnToKey);
+    if (it != values.end() && rule.counts(it->first, values)) place += "\x1f" + describeStoreValue(it->second);
+    return place;
 }
 
 // The keys an object and its parents are saved under ("Rooms/Hall/Box[1]"
@@ -160,20 +204,37 @@ public:
                                   bool* stopped = nullptr) const {
         std::set<std::string> in{seed};
         std::vector<std::string> work{seed};
+        std::map<std::string, std::string> parent;
+        std::string cur, via;
         size_t enabledIn = enabled.count(seed);
         bool stop = false;
         auto add = [&](const std::string& l) {
             if (!in.insert(l).second) return;
             work.push_back(l);
+            if (why && why->on) parent[l] = cur + " -[" + via + "]";
             // With rooms, a set of every action here still leaves out those a walk away.
-            if (visible && enabled.count(l) && (visible->count(l) || (++enabledIn == enabled.size() && !rooms_)))
+            if (visible && enabled.count(l) && (visible->count(l) || (++enabledIn == enabled.size() && !rooms_))) {
+                if (why && why->on && !stop) {
+                    if (visible->count(l) && why->paths++ % 97 == 0 && why->paths < 2000) {
+                        std::string chain = l;
+                        for (std::string at = l; parent.count(at) && at != seed;) {
+                            const std::string& p = parent[at];
+                            chain = p + "-> " + chain;
+                            at = p.substr(0, p.find(" -["));
+                        }
+                        std::fprintf(stderr, "why: path %s\n", chain.c_str());
+                    }
+                    if (visible->count(l)) why->blockers[l]++, why->seeds["closure reached an enabled visible action"]++;
+                    else why->seeds["closure reached every enabled action"]++;
+                }
                 stop = true;
+            }
         };
         auto addAll = [&](const std::map<std::string, std::set<std::string>>& index, const std::set<std::string>* keys) {
             if (!keys) return;
             for (const auto& k : *keys)
                 if (auto it = index.find(k); it != index.end())
-                    for (const auto& l : it->second) add(l);
+                    for (const auto& l : it->second) via = k, add(l);
         };
         while (!work.empty()) {
             if (stop) {
@@ -182,6 +243,7 @@ public:
             }
             const std::string x = work.back();
             work.pop_back();
+            cur = x;
             // A wait's outcome is the game's own doing: it may read anything,
             // and anything may change it.
             if (waits_.count(x)) {
@@ -196,7 +258,7 @@ public:
                 addAll(touchers_, writes);
                 addAll(writers_, reads);
                 if (auto it = changes_.find(x); it != changes_.end())
-                    for (const auto& l : it->second) add(l);
+                    for (const auto& l : it->second) via = "clash", add(l);
             } else {
                 addAll(writers_, reads);
                 addAll(writers_, writes);
@@ -206,11 +268,11 @@ public:
                 if (rooms_ && elsewhere(x, here)) {
                     addAll(touchers_, writes);
                     if (auto it = changes_.find(x); it != changes_.end())
-                        for (const auto& l : it->second) add(l);
+                        for (const auto& l : it->second) via = "clash", add(l);
                 }
             }
             if (auto it = changedBy_.find(x); it != changedBy_.end())
-                for (const auto& l : it->second) add(l);
+                for (const auto& l : it->second) via = "clash", add(l);
         }
         return in;
     }
@@ -245,11 +307,15 @@ std::vector<size_t> chooseStubborn(const std::vector<std::string>& labels, const
     std::vector<size_t> enabled;
     for (size_t j : allEnabled)
         if (!known.location(labels[j])) enabled.push_back(j);
+    if (why && why->on && enabled.empty()) why->seeds["no enabled step (only walks)"]++;
     std::set<std::string> on;
     for (size_t j : enabled) on.insert(labels[j]);
     std::vector<size_t> best;
     for (size_t seed : enabled) {
-        if (known.visible.count(labels[seed])) continue;
+        if (known.visible.count(labels[seed])) {
+            if (why && why->on) why->seeds["seed visible"]++;
+            continue;
+        }
         bool useless = false;
         const std::set<std::string> set = dependence.closure(labels[seed], on, here, &known.visible, &useless);
         if (useless) continue;
@@ -270,7 +336,16 @@ std::vector<size_t> chooseStubborn(const std::vector<std::string>& labels, const
         // may hold no visible action that is a walk away either.
         if (!known.moves.empty())
             for (const auto& l : set) visible = visible || (known.visible.count(l) && dependence.elsewhere(l, here));
-        if (visible || (part.size() == enabled.size() && (known.moves.empty() || !leavesOut(set)))) continue;
+        if (visible || (part.size() == enabled.size() && (known.moves.empty() || !leavesOut(set)))) {
+            if (why && why->on) {
+                if (visible) {
+                    why->seeds["set holds a visible action (here or a walk away)"]++;
+                    for (const auto& l : set)
+                        if (known.visible.count(l) && (on.count(l) || dependence.elsewhere(l, here))) why->blockers[l]++;
+                } else why->seeds["set holds every action and leaves none out elsewhere"]++;
+            }
+            continue;
+        }
         if (best.empty() || part.size() < best.size()) {
             best = std::move(part);
             if (chosen) *chosen = set;
@@ -360,6 +435,8 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
     // expanded is followed in every room it is met in (what of it can be
     // taken there); none: every action, in every room.
     std::unordered_map<std::string, std::optional<std::set<std::string>>> chosenFor;
+    Why diagnostics;
+    why = &diagnostics;
 
     std::vector<int> frontier{0};
     while (!frontier.empty()) {
@@ -419,7 +496,7 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
         for (size_t i = 0; i < probes.size(); ++i) {
             const int from = frontier[i];
             noteRestored(from, probes[i]);
-            known.noteRoom(roomOf(r_.states[from].values), r_.states[from].values, rule);
+            known.noteRoom(placeOf(r_.states[from].values, rule), r_.states[from].values, rule);
             const size_t first = t;
             firsts[i] = first;
             const size_t count = probes[i].actions.size();
@@ -466,7 +543,11 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
             const size_t first = firsts[i];
             const size_t count = probes[i].actions.size();
             Choice& choice = level[i];
-            if (r_.states[from].goal) continue;
+            if (r_.states[from].goal) {
+                if (why->on) why->states["ending (not played past)"]++;
+                continue;
+            }
+            std::string reason;
             const bool rooms = !known.moves.empty();
             std::vector<size_t> kept;
             std::optional<std::set<std::string>>* fixed = nullptr;
@@ -477,12 +558,15 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
                     std::set<std::string> set;
                     kept = chooseStubborn(choice.labels, choice.enabled, known, dependence, roomOf(r_.states[from].values), &set);
                     if (!kept.empty()) *fixed = std::move(set);
+                    reason = kept.empty() ? "full: no set (first met puzzle)" : "set chosen (first met puzzle)";
                 } else if (*fixed) {
                     for (size_t j : choice.enabled)
                         if ((*fixed)->count(choice.labels[j])) kept.push_back(j);
-                }
+                    reason = "set inherited from the puzzle";
+                } else reason = "full: inherited from the puzzle (no set or proviso there)";
             } else {
                 kept = chooseStubborn(choice.labels, choice.enabled, known, dependence, roomOf(r_.states[from].values));
+                reason = kept.empty() ? "full: no set" : "set chosen";
             }
             bool full = rooms ? !*fixed : kept.empty();
             // The cycle proviso: a set that leads back to a state already
@@ -491,10 +575,18 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
             for (size_t j : kept) {
                 const Outcome& o = outcomes[first + j];
                 if (o.rest == Session::Rest::AtRest && byIdentity_.count(o.identity)) {
+                    if (why->on) {
+                        reason += " -> full: proviso";
+                        why->loops[choice.labels[j]]++;
+                    }
                     full = true;
                     if (fixed) fixed->reset();
                     break;
                 }
+            }
+            if (why->on) {
+                if (!full && kept.size() == choice.enabled.size()) reason += " (but holds every enabled action)";
+                why->states[reason]++;
             }
             if (full) kept = choice.enabled;
             // The walks are followed from every state, beside the set.
@@ -560,6 +652,18 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
     }
 
     r_.statesSetAside = choices.size();
+    if (why->on)
+        std::fprintf(stderr, "why: %zu states, %zu with actions left out\n", r_.states.size(), choices.size());
+    diagnostics.print(r_.reducedRuns);
+    if (diagnostics.on) {
+        for (const auto& k : known.walkKeys) std::fprintf(stderr, "why: walk key %s%s\n", k.c_str(), known.bound(k) ? "" : " (unbound)");
+        for (const auto& [label, n] : diagnostics.blockers) {
+            std::fprintf(stderr, "why: blocker %s: %s, writes", label.c_str(), known.moves.count(label) ? "moves" : "stays");
+            for (const auto& k : known.writes[label]) std::fprintf(stderr, " %s%s", k.c_str(), known.bound(k) ? "[bound]" : "");
+            std::fprintf(stderr, "\n");
+        }
+    }
+    why = nullptr;
     // What was learned on the way must not have changed any choice made
     // before it was known: each set followed must still be stubborn. If one
     // is not, the search runs again knowing it.
@@ -570,10 +674,17 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
         for (size_t j : c.kept) kept.insert(c.labels[j]);
         for (size_t j : c.kept) {
             if (known.location(c.labels[j])) continue;
-            if (known.visible.count(c.labels[j])) return false;
+            if (known.visible.count(c.labels[j])) {
+                if (diagnostics.on) std::fprintf(stderr, "why: re-check: %s since seen visible\n", c.labels[j].c_str());
+                return false;
+            }
             const std::set<std::string> set = dependence.closure(c.labels[j], on, c.room);
             for (size_t e : c.enabled)
-                if (set.count(c.labels[e]) && !kept.count(c.labels[e])) return false;
+                if (set.count(c.labels[e]) && !kept.count(c.labels[e])) {
+                    if (diagnostics.on)
+                        std::fprintf(stderr, "why: re-check: %s now needs %s\n", c.labels[j].c_str(), c.labels[e].c_str());
+                    return false;
+                }
         }
     }
     return true;
@@ -593,6 +704,13 @@ void Search::searchReduced(unsigned jobs) {
         r_.depth = 0;
         r_.complete = true;
         byIdentity_.clear();
+        // What the model noted of the states by their numbers: a search
+        // again numbers its states afresh (a purchase from a state number
+        // of the search before named another state, or none).
+        buyable_.clear();
+        covered_.clear();
+        tappable_.clear();
+        offered_.clear();
         ProveState s = start;
         s.expanded = false;
         byIdentity_.emplace(std::string_view(*s.identity), 0);

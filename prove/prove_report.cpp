@@ -86,10 +86,9 @@ std::vector<std::string> verdictDifferences(const ProveResult& a, const ProveRes
         if (x != y) out.push_back(std::string(name) + ": " + list(x) + " against " + list(y));
     };
     if (a.complete != b.complete) out.push_back("complete: one search is, the other is not");
+    // The length of the route is no verdict: the reduced search's route may
+    // hold a step that could have waited (docs/prove.md).
     if (a.endingReachable != b.endingReachable) out.push_back("ending: reachable in one search only");
-    else if (a.goalRoute.size() != b.goalRoute.size())
-        out.push_back("ending: " + std::to_string(a.goalRoute.size()) + " actions against " +
-                      std::to_string(b.goalRoute.size()));
     compare("soft-locks", whats(a.softLocks), whats(b.softLocks));
     compare("coins found", std::set<std::string>(a.coinsFound.begin(), a.coinsFound.end()),
             std::set<std::string>(b.coinsFound.begin(), b.coinsFound.end()));
@@ -127,7 +126,11 @@ std::string summaryText(const ProveResult& r) {
         out << "full search" << (r.reductionNote.empty() ? "" : ": " + r.reductionNote) << "\n";
     if (r.fullCounts.ran) {
         out << "full search: states: " << r.fullCounts.states << ", transitions: " << r.fullCounts.transitions
-            << ", time: " << seconds(r.fullCounts.seconds) << " s, " << r.fullCounts.played << " transitions played; "
+            << ", time: " << seconds(r.fullCounts.seconds) << " s, " << r.fullCounts.played << " transitions played"
+            << (r.endingReachable && r.fullCounts.routeActions && r.fullCounts.routeActions != r.goalRoute.size()
+                    ? ", its shortest route " + plural(r.fullCounts.routeActions, "action", "actions")
+                    : std::string())
+            << "; "
             << (r.verdictDifferences.empty() ? std::string("the same verdicts")
                                              : plural(r.verdictDifferences.size(), "verdict differs", "verdicts differ"))
             << "\n";
@@ -233,6 +236,7 @@ std::string reportJson(const ProveResult& r) {
                      {"transitions", r.fullCounts.transitions},
                      {"seconds", r.fullCounts.seconds},
                      {"transitionsPlayed", r.fullCounts.played},
+                     {"routeActions", r.fullCounts.routeActions},
                      {"verdictDifferences", r.verdictDifferences}};
     j["fidelity"] = findingsJson(r, r.fidelityFaults);
     j["rest"] = findingsJson(r, r.restFaults);

@@ -37,10 +37,11 @@ using testing::replay;
 
 // The chains' fixture in `dir` proved twice, the reduced search comparing
 // itself with the full one and the full one alone; `dir` goes afterwards.
-std::pair<ProveResult, ProveResult> reducedAndFull(const fs::path& dir, int chains, int jobs) {
+std::pair<ProveResult, ProveResult> reducedAndFull(const fs::path& dir, int chains, int jobs,
+                                                   const std::string& goal = "") {
     ProveOptions options;
     options.contentDir = dir;
-    options.goal = testing::chainsGoal(chains);
+    options.goal = goal.empty() ? testing::chainsGoal(chains) : goal;
     options.jobs = jobs;
     options.progress = false;
     options.compare = true;
@@ -170,6 +171,77 @@ TEST(ProveReduced, EachPlantedFaultTheFullSearchFindsTheReducedOneFindsWithTheSa
         EXPECT_TRUE(verdictDifferences(reduced, full).empty());
         if (c.reduces) EXPECT_LT(reduced.states.size() * 2, full.states.size()) << summaryText(reduced);
         else EXPECT_LE(reduced.states.size(), full.states.size());
+    }
+}
+
+// A walk that shows a key beside the camera whose value the camera's room
+// alone does not decide: the air limit lives under the hint button, so the
+// logbook opened from under water shows it and the logbook opened from the
+// shore does not. Where the player is, in the logbook, is the camera and the
+// room it returns to; with that, the dive, the way up and the air running
+// out are walks, and the shore's two chains are made in one order (before,
+// the air's wait depended on every action and nothing was left out).
+TEST(ProveReduced, AirLimitShownInTheLogbookLeavesStatesOutWithTheFullSearchsVerdicts) {
+    using nlohmann::json;
+    auto box = [](const std::string& name, const std::string& id, json off, json on) {
+        return json{{"name", name},
+                    {"id", id},
+                    {"position", {0, -20, 0}},
+                    {"parts", {{"sprite", {{"color", "#222222"}, {"size", {5, 5}}, {"order", 1}}}, {"clickArea", {{"size", {5, 5}}}}}},
+                    {"scripts", {{{"kind", "ToggleObjectsOnClick"}, {"settings", {{"toDisable", off}, {"toEnable", on}}}}}}};
+    };
+    struct Case {
+        const char* name;
+        std::function<void(json& start)> plant;  // the shore's objects
+        std::function<void(const ProveResult&)> expect;
+    };
+    const std::vector<Case> cases = {
+        {"mended", [](json&) {},
+         [](const ProveResult& r) {
+             EXPECT_TRUE(r.passed()) << summaryText(r);
+             EXPECT_EQ(r.coinsFound.size(), 1u);
+         }},
+        {"soft-lock",
+         [&](json& start) { start.push_back(box("Trap", "trap", {"trap", "c1s1", "c1s2"}, json::array())); },
+         [](const ProveResult& r) {
+             EXPECT_FALSE(r.passed());
+             EXPECT_THAT(whats(r.softLocks),
+                         ::testing::AllOf(::testing::Not(::testing::IsEmpty()),
+                                          ::testing::Each("soft-lock: after tap Rooms/Start/Trap the ending can no "
+                                                          "longer be reached")));
+         }},
+        {"coin lost by a step on the shore",
+         [&](json& start) {
+             for (auto& o : start)
+                 if (o.value("id", "") == "c0s2") o["scripts"][0]["settings"]["toDisable"].push_back("pearl");
+         },
+         [](const ProveResult& r) {
+             EXPECT_FALSE(r.passed());
+             EXPECT_THAT(whats(r.coinFaults),
+                         ElementsAre("coin Coin-Rooms:Pool:Pearl can be missed: after this route it is out of reach "
+                                     "before the ending"));
+             EXPECT_THAT(whats(r.noReturn),
+                         ElementsAre("after tap Rooms/Start/Step0_2 coin Coin-Rooms:Pool:Pearl can no longer be found"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = chainsDir("air");
+        fs::remove_all(dir);
+        fs::copy(fixture("logbook-air"), dir, fs::copy_options::recursive);
+        json scene = json::parse(std::ifstream(dir / "scenes/Game.json"));
+        for (auto& room : scene["objects"][2]["children"])
+            if (room["name"] == "Start") c.plant(room["children"]);
+        std::ofstream(dir / "scenes/Game.json") << scene.dump(1);
+        const auto [reduced, full] = reducedAndFull(dir, 2, 4, "Rooms/Start/Gates0/Gates1/Gate");
+        c.expect(full);
+        c.expect(reduced);
+        EXPECT_TRUE(reduced.reduced);
+        EXPECT_TRUE(reduced.verdictDifferences.empty()) << summaryText(reduced);
+        EXPECT_TRUE(verdictDifferences(reduced, full).empty());
+        // The mended fixture: 74 states of the full search's 110.
+        EXPECT_LT(reduced.states.size(), full.states.size()) << summaryText(reduced);
+        EXPECT_GT(reduced.statesSetAside, 0u);
     }
 }
 
