@@ -197,6 +197,21 @@ public:
             if (!f.location(a) && !f.location(b)) changes_[a].insert(b), changedBy_[b].insert(a);
     }
 
+    // The state the sets are grown at: a pair seen not to commute counts
+    // only where the keys it touches have the values it was seen with.
+    // `rooms`: the rooms each action was seen taken in at this puzzle.
+    // `held`: the items on the bar here.
+    void at(const StoreValues* values, const IdentityRule* rule,
+            const std::map<std::string, std::set<std::string>>* rooms, const std::set<std::string>* held) {
+        at_ = values, rule_ = rule, roomsHere_ = rooms, held_ = held;
+    }
+    // The item a use's label names ("use ITEM on TARGET"), or none.
+    static std::string usedItem(const std::string& label) {
+        if (label.rfind("use ", 0) != 0) return "";
+        const size_t on = label.find(" on ", 4);
+        return on == std::string::npos ? "" : label.substr(4, on - 4);
+    }
+
     // With `stop`, growing ends (and `stopped` is set) once the set holds an
     // enabled action that is visible, or every enabled action: it is of no use then.
     std::set<std::string> closure(const std::string& seed, const std::set<std::string>& enabled,
@@ -211,7 +226,20 @@ public:
         auto add = [&](const std::string& l) {
             if (!in.insert(l).second) return;
             work.push_back(l);
-            if (why && why->on) parent[l] = cur + " -[" + via + "]";
+            if (why && why->on) {
+                parent[l] = cur + " -[" + via + "]";
+                // A visible action a walk away ends the set too: the chain that led to it.
+                if (visible && !enabled.count(l) && visible->count(l) && elsewhere(l, here) && why->paths++ % 97 == 0 &&
+                    why->paths < 2000) {
+                    std::string chain = l;
+                    for (std::string at = l; parent.count(at) && at != seed;) {
+                        const std::string& p = parent[at];
+                        chain = p + "-> " + chain;
+                        at = p.substr(0, p.find(" -["));
+                    }
+                    std::fprintf(stderr, "why: path (a walk away) %s\n", chain.c_str());
+                }
+            }
             // With rooms, a set of every action here still leaves out those a walk away.
             if (visible && enabled.count(l) && (visible->count(l) || (++enabledIn == enabled.size() && !rooms_))) {
                 if (why && why->on && !stop) {
@@ -258,7 +286,16 @@ public:
                 addAll(touchers_, writes);
                 addAll(writers_, reads);
                 if (auto it = changes_.find(x); it != changes_.end())
-                    for (const auto& l : it->second) via = "clash", add(l);
+                    for (const auto& l : it->second)
+                        if (clashes(x, l)) via = "clash", add(l);
+            } else if (const std::string item = usedItem(x); !item.empty() && held_ && !held_->count(item)) {
+                // A use whose item is not on the bar can be taken only once
+                // the item is: only what gives it could let it be taken.
+                std::set<std::string> keys;
+                addPathKeys(keys, item);
+                for (auto it = keys.begin(); it != keys.end();)
+                    it = f_.bound(*it) ? keys.erase(it) : std::next(it);
+                addAll(writers_, &keys);
             } else {
                 addAll(writers_, reads);
                 addAll(writers_, writes);
@@ -268,19 +305,24 @@ public:
                 if (rooms_ && elsewhere(x, here)) {
                     addAll(touchers_, writes);
                     if (auto it = changes_.find(x); it != changes_.end())
-                        for (const auto& l : it->second) via = "clash", add(l);
+                        for (const auto& l : it->second)
+                            if (clashes(x, l)) via = "clash", add(l);
                 }
             }
             if (auto it = changedBy_.find(x); it != changedBy_.end())
-                for (const auto& l : it->second) via = "clash", add(l);
+                for (const auto& l : it->second)
+                    if (clashes(l, x)) via = "clash", add(l);
         }
         return in;
     }
 
     // Seen taken in a room other than `here`.
+    // (At this puzzle: in a state a walk away from this one, which differs
+    // from it only in where the player is and in the keys walks change.)
     bool elsewhere(const std::string& label, const std::string& here) const {
-        auto it = f_.roomsSeen.find(label);
-        if (it == f_.roomsSeen.end()) return false;
+        if (!roomsHere_) return false;
+        auto it = roomsHere_->find(label);
+        if (it == roomsHere_->end()) return false;
         for (const auto& r : it->second)
             if (r != here) return true;
         return false;
@@ -296,6 +338,13 @@ private:
     bool rooms_;
     std::map<std::string, std::set<std::string>> writers_, touchers_, changes_, changedBy_;
     std::set<std::string> waits_;
+    const StoreValues* at_ = nullptr;
+    const IdentityRule* rule_ = nullptr;
+    const std::map<std::string, std::set<std::string>>* roomsHere_ = nullptr;
+    const std::set<std::string>* held_ = nullptr;
+    bool clashes(const std::string& a, const std::string& b) const {
+        return !at_ || f_.clashesAt(a, b, *at_, *rule_);
+    }
 };
 
 // The smallest stubborn set of the enabled actions (their indices) that
@@ -375,6 +424,49 @@ void Footprints::noteRoom(const std::string& room, const StoreValues& values, co
     }
 }
 
+namespace {
+// The values in `values` of the keys a and b touch or change, as known.
+Footprints::Context contextOf(const Footprints& f, const std::string& a, const std::string& b,
+                              const StoreValues& values, const IdentityRule& rule) {
+    Footprints::Context ctx;
+    for (const auto* m : {&f.reads, &f.writes})
+        for (const auto& l : {a, b})
+            if (auto it = m->find(l); it != m->end())
+                for (const auto& k : it->second) {
+                    if (isLocationKey(k) || ctx.count(k)) continue;
+                    auto v = values.find(k);
+                    ctx[k] = v == values.end() || !rule.counts(k, values) ? "(none)" : describeStoreValue(v->second);
+                }
+    return ctx;
+}
+}  // namespace
+
+void Footprints::learnClash(const std::string& a, const std::string& b, const StoreValues& at,
+                            const IdentityRule& rule) {
+    if (a == b) return;
+    clash.insert({a, b});
+    clashAt[{a, b}].insert(contextOf(*this, a, b, at, rule));
+}
+
+bool Footprints::clashesAt(const std::string& a, const std::string& b, const StoreValues& values,
+                           const IdentityRule& rule) const {
+    auto it = clashAt.find({a, b});
+    if (it == clashAt.end()) return false;
+    for (const Context& ctx : it->second) {
+        bool same = true;
+        for (const auto& [k, v] : ctx) {
+            auto x = values.find(k);
+            const std::string here = x == values.end() || !rule.counts(k, values) ? "(none)" : describeStoreValue(x->second);
+            if (here != v) {
+                same = false;
+                break;
+            }
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
 std::string footprintLabel(const Action& action) {
     Action plain = action;
     plain.letGo.clear();
@@ -418,11 +510,13 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
         std::vector<std::string> labels;
         std::vector<size_t> enabled, kept;
         std::string room;
+        int from = 0;
+        std::set<std::string> held;  // the items that can be used here
     };
     std::vector<Choice> choices;
     // `a` changed what `b` does (or whether it can be done).
-    auto learnClash = [&](const std::string& a, const std::string& b) {
-        if (a != b) known.clash.insert({a, b});
+    auto learnClash = [&](const std::string& a, const std::string& b, int at) {
+        known.learnClash(a, b, r_.states[at].values, rule);
     };
     // The puzzle part of a state: its store without where the player is.
     auto puzzleOf = [&](const StoreValues& values) {
@@ -435,6 +529,24 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
     // expanded is followed in every room it is met in (what of it can be
     // taken there); none: every action, in every room.
     std::unordered_map<std::string, std::optional<std::set<std::string>>> chosenFor;
+    // A walk away: the states that differ only in where the player is and
+    // in the keys walks change (bound or not: it is wider than the walks).
+    auto walkPuzzleOf = [&](const StoreValues& values) {
+        StoreValues puzzle;
+        for (const auto& kv : values)
+            if (!isLocationKey(kv.first) && !known.walkKeys.count(kv.first)) puzzle.insert(kv);
+        return stateIdentity(puzzle, rule);
+    };
+    // The rooms each action was taken in, by walk puzzle: in this search (for
+    // the check at the end) and in all (for the choices).
+    using RoomsOf = std::map<std::string, std::set<std::string>>;
+    std::vector<std::pair<int, std::vector<std::string>>> takenAt;
+    std::unordered_map<std::string, RoomsOf>& roomsAt = known.roomsAt;
+    const RoomsOf none;
+    auto roomsFor = [&](const std::unordered_map<std::string, RoomsOf>& m, const StoreValues& values) {
+        auto it = m.find(walkPuzzleOf(values));
+        return it == m.end() ? &none : &it->second;
+    };
     Why diagnostics;
     why = &diagnostics;
 
@@ -519,7 +631,17 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
                 if (e.enabled) known.roomsSeen[label].insert(roomOf(s.values));
                 if (e.visible || action.kind == Action::Kind::Wait) known.visible.insert(label);
                 if (e.enabled) choice.enabled.push_back(j);
+                if (action.kind == Action::Kind::Use) choice.held.insert(action.item);
                 effects.emplace(label, e.text);
+            }
+            {
+                std::vector<std::string> taken;
+                RoomsOf& rooms = roomsAt[walkPuzzleOf(r_.states[from].values)];
+                for (size_t j : choice.enabled) {
+                    taken.push_back(choice.labels[j]);
+                    rooms[choice.labels[j]].insert(roomOf(r_.states[from].values));
+                }
+                takenAt.emplace_back(from, std::move(taken));
             }
             // The check: an action postponed for another does the same after it.
             // (An ending is not played past: there is nothing to compare.)
@@ -529,20 +651,21 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
                     for (const auto& [label, text] : before) {
                         auto after = effects.find(label);
                         if (label != taken && (after == effects.end() ? !text.empty() : after->second != text))
-                            learnClash(taken, label);
+                            learnClash(taken, label, parent);
                     }
                     for (const auto& [label, text] : effects)
-                        if (label != taken && !text.empty() && !before.count(label)) learnClash(taken, label);
+                        if (label != taken && !text.empty() && !before.count(label)) learnClash(taken, label, parent);
                 }
             }
             arrivedBy.erase(from);
         }
-        const Dependence dependence(known);
+        Dependence dependence(known);
         for (size_t i = 0; i < probes.size(); ++i) {
             const int from = frontier[i];
             const size_t first = firsts[i];
             const size_t count = probes[i].actions.size();
             Choice& choice = level[i];
+            dependence.at(&r_.states[from].values, &rule, roomsFor(roomsAt, r_.states[from].values), &choice.held);
             if (r_.states[from].goal) {
                 if (why->on) why->states["ending (not played past)"]++;
                 continue;
@@ -596,6 +719,7 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
             std::sort(kept.begin(), kept.end());
             choice.kept = kept;
             choice.room = roomOf(r_.states[from].values);
+            choice.from = from;
             std::set<std::string> seenResults;
             for (size_t j = 0; j < count; ++j) {
                 if (std::find(kept.begin(), kept.end(), j) == kept.end()) {
@@ -645,7 +769,7 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
             const Action& b = probes[tasks[check.postponed].probe].actions[tasks[check.postponed].action];
             const Effect there = effectOf(s.values, s.goal, s.stages, outcomes[check.taken], rule);
             const Effect after = effectOf(mid.values, mid.goal, mid.stages, checked[c], rule);
-            if (there.text != after.text) learnClash(b.label(), a.label());
+            if (there.text != after.text) learnClash(b.label(), a.label(), check.from);
             hear(checked[c].reports);
         }
         frontier = std::move(next);
@@ -667,8 +791,14 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
     // What was learned on the way must not have changed any choice made
     // before it was known: each set followed must still be stubborn. If one
     // is not, the search runs again knowing it.
-    const Dependence dependence(known);
+    Dependence dependence(known);
+    std::unordered_map<std::string, RoomsOf> roomsNow;
+    for (const auto& [from, taken] : takenAt) {
+        RoomsOf& rooms = roomsNow[walkPuzzleOf(r_.states[from].values)];
+        for (const auto& l : taken) rooms[l].insert(roomOf(r_.states[from].values));
+    }
     for (const Choice& c : choices) {
+        dependence.at(&r_.states[c.from].values, &rule, roomsFor(roomsNow, r_.states[c.from].values), &c.held);
         std::set<std::string> kept, on;
         for (size_t j : c.enabled) on.insert(c.labels[j]);
         for (size_t j : c.kept) kept.insert(c.labels[j]);
@@ -679,6 +809,14 @@ bool Search::reducedRun(unsigned jobs, Footprints& known) {
                 return false;
             }
             const std::set<std::string> set = dependence.closure(c.labels[j], on, c.room);
+            // The set is followed in every room of its puzzle: it holds no
+            // visible action a walk away.
+            for (const auto& l : set)
+                if (known.visible.count(l) && !known.location(l) && dependence.elsewhere(l, c.room)) {
+                    if (diagnostics.on)
+                        std::fprintf(stderr, "why: re-check: %s needs %s, visible a walk away\n", c.labels[j].c_str(), l.c_str());
+                    return false;
+                }
             for (size_t e : c.enabled)
                 if (set.count(c.labels[e]) && !kept.count(c.labels[e])) {
                     if (diagnostics.on)

@@ -79,6 +79,13 @@ struct Footprints {
     // Pairs seen not to commute: (a, b) when b did otherwise after a than
     // before it, or could be done only on one side of it.
     std::set<std::pair<std::string, std::string>> clash;
+    // Where each pair was seen not to commute: the values, in the state it
+    // was seen at, of the keys the two touch or change (as known then). The
+    // pair counts as dependent only in a state that agrees with one of them.
+    using Context = std::map<std::string, std::string>;
+    std::map<std::pair<std::string, std::string>, std::set<Context>> clashAt;
+    void learnClash(const std::string& a, const std::string& b, const StoreValues& at, const IdentityRule& rule);
+    bool clashesAt(const std::string& a, const std::string& b, const StoreValues& values, const IdentityRule& rule) const;
     // Actions seen reaching the ending, finding a coin or changing a hint
     // stage, not coming to rest, or waiting for the game: never postponed.
     std::set<std::string> visible;
@@ -87,6 +94,9 @@ struct Footprints {
     std::set<std::string> moves;
     // The camera's rooms in which each action could be taken.
     std::map<std::string, std::set<std::string>> roomsSeen;
+    // The same by puzzle (the store without where the player is and the keys
+    // walks change): what can be taken a walk away.
+    std::unordered_map<std::string, std::map<std::string, std::set<std::string>>> roomsAt;
     // Keys that walks change beside the camera (the HUD hidden in the
     // logbook, say), each one's value by the camera's room in the states
     // expanded, and those seen with two values in one room. A key a walk

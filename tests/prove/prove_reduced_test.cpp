@@ -282,5 +282,38 @@ TEST(ProveReduced, MendedChainsProveWithTheFullSearchsVerdictsAndDependencyGraph
     EXPECT_THAT(reducedDot, Not(HasSubstr("s6 -> s2;")));
 }
 
+TEST(ProveReduced, EveryFixtureComparedWithTheFullSearchGetsItsVerdicts) {
+    // Soft-locks, lost and unfindable coins, values kept in memory, rooms,
+    // the logbook, hint stages, gestures and transitions that never rest:
+    // the reduced search says of each what the full search says.
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"softlock", "Rooms/Hall/DoorOpen"},   {"softlock-mended", "Rooms/Hall/DoorOpen"},
+        {"coins", "Rooms/Hall/WindowOpen"},    {"memory", "Rooms/Hall/Rung"},
+        {"held", "Rooms/Hall/Rung"},           {"waking", "Rooms/Hall/Rung"},
+        {"gesture", "Rooms/Hall/DoorOpen"},    {"gesture-away", "Rooms/Hall/DoorOpen"},
+        {"stages", "Rooms/Start/LampOn"},      {"stages-early", "Rooms/Start/LampOn"},
+        {"air", "Rooms/Hall/Heart"},           {"fuse", "Rooms/Hall/Blown"},
+        {"logbook", "Rooms/Attic/LampOn"},     {"letgo", "Rooms/Hall/GateOpen"},
+        {"shortest", "Rooms/Hall/Gate"},       {"logbook-air", "Rooms/Start/Gates0/Gates1/Gate"},
+        {"named", "Rooms/Front Hall/Door Open"}, {"minigames", "Rooms/Cave/CaveLit"},
+    };
+    for (const auto& [name, goal] : cases) {
+        SCOPED_TRACE(name);
+        ProveOptions options;
+        options.contentDir = fixture(name);
+        options.goal = goal;
+        options.jobs = 4;
+        options.progress = false;
+        options.compare = true;
+        std::vector<std::string> faults;
+        auto content = Content::read(options.contentDir, faults);
+        ASSERT_TRUE(faults.empty()) << faults.front();
+        const ProveResult r = prove(options, content, registry());
+        EXPECT_TRUE(r.reduced || !r.reductionNote.empty()) << summaryText(r);
+        EXPECT_TRUE(r.verdictDifferences.empty()) << summaryText(r);
+        EXPECT_THAT(summaryText(r), HasSubstr("the same verdicts"));
+    }
+}
+
 }  // namespace
 }  // namespace vostrel
