@@ -57,6 +57,8 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [key, cached] : textures_) release(cached);
     for (auto& [key, kept] : stretched_)
         if (kept.copy) SDL_DestroyTexture(kept.copy);
+    for (auto& [key, kept] : bakedGlows_)
+        if (kept.copy) SDL_DestroyTexture(kept.copy);
     if (glow_) SDL_DestroyTexture(glow_);
     if (still_) SDL_DestroyTexture(still_);
     if (glowPixels_) SDL_FreeSurface(glowPixels_);
@@ -255,6 +257,7 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         stats_.sprites /= int(passes);
         stats_.labels /= int(passes);
         stats_.lights /= int(passes);
+        stats_.bakedLights /= int(passes);
     }
     if (pointerInside) drawPointer(engine, pointer);
     dropRasterisedAhead();

@@ -78,6 +78,7 @@ public:
         int sprites = 0;
         int labels = 0;
         int lights = 0;
+        int bakedLights = 0;  // lights added from their glow's kept passes (see bakedGlow)
         int rects = 0;  // the rectangles drawn again; 0 when the frame was drawn whole
     };
     const Stats& stats() const { return stats_; }
@@ -157,6 +158,15 @@ private:
     // Lets go of the stretched copies that this frame did not draw.
     void sweepStretched();
     SDL_Texture* glow();
+    // The software renderer adds a light's glow through its slowest blend,
+    // tinted and faded, once per pass. A glow drawn with the same size, tint
+    // and passes in two frames running is added instead from a texture of
+    // its box into which those passes were added once, over black: adding
+    // never goes below what it adds to and stops only at full, so adding that
+    // sum gives the same pixels in one untinted pass. Null where it is not
+    // (yet) kept: the glow is drawn as before.
+    SDL_Texture* bakedGlow(SDL_Texture* glow, const SDL_FRect& box, const Uint8 tint[3], const Uint8* alphas,
+                           int passes, const Screen& screen);
     // A texture of the surface's pixels, blending unless `opaque` (every pixel is).
     SDL_Texture* makeTexture(SDL_Surface* surface, bool opaque);
     void sweep();
@@ -231,6 +241,26 @@ private:
         uint64_t frame = 0;           // the last drawn frame that used it
     };
     std::unordered_map<StretchKey, Stretched, StretchKeyHash> stretched_;
+    struct GlowKey {
+        int width, height;
+        Uint32 tint;    // r, g, b
+        Uint32 alphas;  // one byte per pass
+        int passes;
+        bool operator==(const GlowKey& o) const {
+            return width == o.width && height == o.height && tint == o.tint && alphas == o.alphas &&
+                   passes == o.passes;
+        }
+    };
+    struct GlowKeyHash {
+        size_t operator()(const GlowKey& k) const {
+            size_t h = 0;
+            for (Uint32 v : {Uint32(k.width), Uint32(k.height), k.tint, k.alphas, Uint32(k.passes)})
+                h = h * 1000003u ^ std::hash<Uint32>()(v);
+            return h;
+        }
+    };
+    // Swept with the kept stretches.
+    std::unordered_map<GlowKey, Stretched, GlowKeyHash> bakedGlows_;
     // The still sprites' texture (see drawStill), how many items it holds,
     // their sprites' count and the pictures they show.
     SDL_Texture* still_ = nullptr;

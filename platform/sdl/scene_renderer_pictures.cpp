@@ -361,6 +361,14 @@ void SceneRenderer::sweepStretched() {
             ++it;
         }
     }
+    for (auto it = bakedGlows_.begin(); it != bakedGlows_.end();) {
+        if (it->second.frame != frame_) {
+            if (it->second.copy) SDL_DestroyTexture(it->second.copy);
+            it = bakedGlows_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SceneRenderer::drawSprite(Engine& engine, SceneObject& object) {
