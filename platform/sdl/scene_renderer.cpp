@@ -69,6 +69,8 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         int ui, uiSort, layer, order;
         SceneObject* object;
         bool label;
+        bool boxKnown = false;  // a sprite's box on the screen, as spriteBox finds it
+        SDL_FRect box{};
     };
     std::vector<Item> items;
     std::vector<SceneObject*> lights;
@@ -87,8 +89,18 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
                     SceneObject* ui = object.uiLayer() ? &object : inheritedUi;
                     int isUi = ui ? 1 : 0;
                     int uiSort = ui ? ui->uiLayer()->sortOrder : 0;
-                    if (Sprite* s = object.sprite(); s && s->visible)
-                        items.push_back({isUi, uiSort, s->draw.layer, s->draw.order, &object, false});
+                    if (Sprite* s = object.sprite(); s && s->visible) {
+                        // A sprite of known size wholly off the screen draws
+                        // nothing and changes nothing seen: a world of many
+                        // rooms sorts and records only what the screen shows.
+                        SDL_FRect box{};
+                        SDL_RendererFlip flip;
+                        bool sizeKnown = false;
+                        const bool shows = spriteBox(engine, object, box, flip, sizeKnown);
+                        if (shows || !sizeKnown)
+                            items.push_back({isUi, uiSort, s->draw.layer, s->draw.order, &object, false,
+                                             sizeKnown || !shows, shows ? box : SDL_FRect{}});
+                    }
                     if (TextLabel* t = object.textLabel(); t && t->visible && !t->text.empty())
                         items.push_back({isUi, uiSort, t->draw.layer, t->draw.order, &object, true});
                     if (object.light() && !ui) lights.push_back(&object);
@@ -132,17 +144,9 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
             const std::string& record;
             ~End() { ends.push_back(record.size()); }
         } end{showingEnds_, showing_};
-        SDL_FRect box{};
-        bool boxKnown = false;
-        if (!item.label) {
-            SDL_RendererFlip flip;
-            bool sizeKnown = false;
-            const bool shows = spriteBox(engine, object, box, flip, sizeKnown);
-            if (!shows && sizeKnown) continue;
-            // A sprite that draws nothing covers nothing.
-            boxKnown = sizeKnown || !shows;
-            if (!shows) box = {};
-        }
+        // A sprite that draws nothing covers nothing.
+        const SDL_FRect box = item.box;
+        const bool boxKnown = item.boxKnown;
         const size_t begin = showing_.size();
         note(showing_, item.object);
         note(showing_, item.label);
