@@ -80,11 +80,18 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         // Tree order, top-down. Nothing below an inactive object is drawn, so
         // its subtree is skipped whole; the UI layer an object sits in is
         // handed down rather than looked up from each object.
-        std::function<void(const std::vector<std::shared_ptr<SceneObject>>&, SceneObject*)> collect =
-            [&](const std::vector<std::shared_ptr<SceneObject>>& list, SceneObject* inheritedUi) {
+        // Each object's place and scale in the world are its parent's, handed
+        // down, with its own: reckoned as SceneObject::position() and
+        // worldScale() reckon them, without walking up to the root each time.
+        std::function<void(const std::vector<std::shared_ptr<SceneObject>>&, SceneObject*, const Vec3*,
+                           const Vec3*)>
+            collect = [&](const std::vector<std::shared_ptr<SceneObject>>& list, SceneObject* inheritedUi,
+                          const Vec3* parentAt, const Vec3* parentScale) {
                 for (const auto& child : list) {
                     SceneObject& object = *child;
                     if (!object.activeSelf() || object.isDestroyed()) continue;
+                    const Vec3 at = parentAt ? *parentAt + *parentScale * object.localPosition() : object.localPosition();
+                    const Vec3 scale = parentScale ? *parentScale * object.localScale() : object.localScale();
                     if (leaveOutPointerFeedback_ && object.pointerFeedback()) continue;
                     SceneObject* ui = object.uiLayer() ? &object : inheritedUi;
                     int isUi = ui ? 1 : 0;
@@ -96,7 +103,7 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
                         SDL_FRect box{};
                         SDL_RendererFlip flip;
                         bool sizeKnown = false;
-                        const bool shows = spriteBox(engine, object, box, flip, sizeKnown);
+                        const bool shows = spriteBoxAt(engine, object, at, scale, box, flip, sizeKnown);
                         if (shows || !sizeKnown)
                             items.push_back({isUi, uiSort, s->draw.layer, s->draw.order, &object, false,
                                              sizeKnown || !shows, shows ? box : SDL_FRect{}});
@@ -104,10 +111,10 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
                     if (TextLabel* t = object.textLabel(); t && t->visible && !t->text.empty())
                         items.push_back({isUi, uiSort, t->draw.layer, t->draw.order, &object, true});
                     if (object.light() && !ui) lights.push_back(&object);
-                    collect(object.children(), ui);
+                    collect(object.children(), ui, &at, &scale);
                 }
             };
-        collect(scene->roots(), nullptr);
+        collect(scene->roots(), nullptr, nullptr, nullptr);
         // Stable: equal keys keep tree order, and an object's label stays over its sprite.
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             if (a.ui != b.ui) return a.ui < b.ui;
