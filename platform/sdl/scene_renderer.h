@@ -163,10 +163,13 @@ private:
     // and passes in two frames running is added instead from a texture of
     // its box into which those passes were added once, over black: adding
     // never goes below what it adds to and stops only at full, so adding that
-    // sum gives the same pixels in one untinted pass. Null where it is not
-    // (yet) kept: the glow is drawn as before.
-    SDL_Texture* bakedGlow(SDL_Texture* glow, const SDL_FRect& box, const Uint8 tint[3], const Uint8* alphas,
-                           int passes, const Screen& screen);
+    // sum gives the same pixels in one untinted pass. A light that changes
+    // now and then (a fire's flicker) has its texture made again at once in
+    // the frame it changes; one that changes in every frame (a pulse) is
+    // drawn as before while it does. Null where it is not (yet) kept: the
+    // glow is drawn as before.
+    SDL_Texture* bakedGlow(const void* light, SDL_Texture* glow, const SDL_FRect& box, const Uint8 tint[3],
+                           const Uint8* alphas, int passes, const Screen& screen);
     // A texture of the surface's pixels, blending unless `opaque` (every pixel is).
     SDL_Texture* makeTexture(SDL_Surface* surface, bool opaque);
     void sweep();
@@ -242,25 +245,25 @@ private:
     };
     std::unordered_map<StretchKey, Stretched, StretchKeyHash> stretched_;
     struct GlowKey {
-        int width, height;
-        Uint32 tint;    // r, g, b
-        Uint32 alphas;  // one byte per pass
-        int passes;
+        int width = 0, height = 0;
+        Uint32 tint = 0;    // r, g, b
+        Uint32 alphas = 0;  // one byte per pass
+        int passes = 0;
         bool operator==(const GlowKey& o) const {
             return width == o.width && height == o.height && tint == o.tint && alphas == o.alphas &&
                    passes == o.passes;
         }
     };
-    struct GlowKeyHash {
-        size_t operator()(const GlowKey& k) const {
-            size_t h = 0;
-            for (Uint32 v : {Uint32(k.width), Uint32(k.height), k.tint, k.alphas, Uint32(k.passes)})
-                h = h * 1000003u ^ std::hash<Uint32>()(v);
-            return h;
-        }
+    // Each light's glow as it was last drawn, and its passes added together.
+    struct BakedGlow {
+        GlowKey drawn;          // as the last drawn frame that drew it drew it
+        bool changed = false;   // and whether that was a change
+        uint64_t frame = 0;     // that frame
+        GlowKey baked;          // what `copy` holds
+        SDL_Texture* copy = nullptr;  // owned
     };
     // Swept with the kept stretches.
-    std::unordered_map<GlowKey, Stretched, GlowKeyHash> bakedGlows_;
+    std::unordered_map<const void*, BakedGlow> bakedGlows_;
     // The still sprites' texture (see drawStill), how many items it holds,
     // their sprites' count and the pictures they show.
     SDL_Texture* still_ = nullptr;

@@ -470,12 +470,13 @@ TEST(SceneRenderer, PartialRedrawsShowWhatWholeFramesShow) {
 namespace vostrel {
 namespace {
 
-// A glow drawn alike in two frames running is added from its passes kept
-// added together: every frame shows, to the pixel, what the glow's passes
-// showed when drawn one by one by a renderer that kept nothing. Lights of
-// one, two and four passes, tinted, over dark and near-white ground (where
-// adding stops at full), partly off the screen, two lights alike at once,
-// and a light that changes between frames.
+// A glow is added from its passes kept added together once it stood still
+// for a frame, and at once when it changes after standing still: every
+// frame shows, to the pixel, what the glow's passes showed when drawn one by
+// one by a renderer that kept nothing. Lights of one, two and four passes,
+// tinted, over dark and near-white ground (where adding stops at full),
+// partly off the screen, two lights alike at once, and a light that changes
+// in every frame.
 TEST(SceneRenderer, GlowsAddedTogetherShowWhatTheirPassesShowed) {
     sharedBackend();  // the video library started
     struct Look {
@@ -561,9 +562,19 @@ TEST(SceneRenderer, GlowsAddedTogetherShowWhatTheirPassesShowed) {
         room.show(looks[i]);
         for (int frame = 1; frame <= 4; ++frame) {
             ASSERT_TRUE(drawing.draw(room.engine, {}, false, false));
-            EXPECT_EQ(drawing.stats().bakedLights > 0, frame >= 2) << "frame " << frame;
+            EXPECT_EQ(drawing.stats().bakedLights > 0, frame >= 2 || i > 0) << "frame " << frame;
             EXPECT_TRUE(kept.pixels() == fresh[i]) << "frame " << frame;
         }
+    }
+    // A new look in every frame: from the second change running it is drawn
+    // pass by pass, but for the look whose passes it still holds added.
+    for (int frame = 0; frame < 2 * int(std::size(looks)); ++frame) {
+        const size_t i = size_t(frame) % std::size(looks);
+        SCOPED_TRACE(looks[i].what);
+        room.show(looks[i]);
+        ASSERT_TRUE(drawing.draw(room.engine, {}, false, false));
+        EXPECT_EQ(drawing.stats().bakedLights > 0, i == 0) << "frame " << frame;
+        EXPECT_TRUE(kept.pixels() == fresh[i]) << "frame " << frame;
     }
 }
 
