@@ -57,6 +57,8 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [key, cached] : textures_) release(cached);
     for (auto& [key, kept] : stretched_)
         if (kept.copy) SDL_DestroyTexture(kept.copy);
+    for (auto& [key, kept] : bakedGlows_)
+        if (kept.copy) SDL_DestroyTexture(kept.copy);
     if (glow_) SDL_DestroyTexture(glow_);
     if (still_) SDL_DestroyTexture(still_);
     if (glowPixels_) SDL_FreeSurface(glowPixels_);
@@ -67,6 +69,8 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         int ui, uiSort, layer, order;
         SceneObject* object;
         bool label;
+        bool boxKnown = false;  // a sprite's box on the screen, as spriteBox finds it
+        SDL_FRect box{};
     };
     std::vector<Item> items;
     std::vector<SceneObject*> lights;
@@ -76,24 +80,41 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         // Tree order, top-down. Nothing below an inactive object is drawn, so
         // its subtree is skipped whole; the UI layer an object sits in is
         // handed down rather than looked up from each object.
-        std::function<void(const std::vector<std::shared_ptr<SceneObject>>&, SceneObject*)> collect =
-            [&](const std::vector<std::shared_ptr<SceneObject>>& list, SceneObject* inheritedUi) {
+        // Each object's place and scale in the world are its parent's, handed
+        // down, with its own: reckoned as SceneObject::position() and
+        // worldScale() reckon them, without walking up to the root each time.
+        std::function<void(const std::vector<std::shared_ptr<SceneObject>>&, SceneObject*, const Vec3*,
+                           const Vec3*)>
+            collect = [&](const std::vector<std::shared_ptr<SceneObject>>& list, SceneObject* inheritedUi,
+                          const Vec3* parentAt, const Vec3* parentScale) {
                 for (const auto& child : list) {
                     SceneObject& object = *child;
                     if (!object.activeSelf() || object.isDestroyed()) continue;
+                    const Vec3 at = parentAt ? *parentAt + *parentScale * object.localPosition() : object.localPosition();
+                    const Vec3 scale = parentScale ? *parentScale * object.localScale() : object.localScale();
                     if (leaveOutPointerFeedback_ && object.pointerFeedback()) continue;
                     SceneObject* ui = object.uiLayer() ? &object : inheritedUi;
                     int isUi = ui ? 1 : 0;
                     int uiSort = ui ? ui->uiLayer()->sortOrder : 0;
-                    if (Sprite* s = object.sprite(); s && s->visible)
-                        items.push_back({isUi, uiSort, s->draw.layer, s->draw.order, &object, false});
+                    if (Sprite* s = object.sprite(); s && s->visible) {
+                        // A sprite of known size wholly off the screen draws
+                        // nothing and changes nothing seen: a world of many
+                        // rooms sorts and records only what the screen shows.
+                        SDL_FRect box{};
+                        SDL_RendererFlip flip;
+                        bool sizeKnown = false;
+                        const bool shows = spriteBoxAt(engine, object, at, scale, box, flip, sizeKnown);
+                        if (shows || !sizeKnown)
+                            items.push_back({isUi, uiSort, s->draw.layer, s->draw.order, &object, false,
+                                             sizeKnown || !shows, shows ? box : SDL_FRect{}});
+                    }
                     if (TextLabel* t = object.textLabel(); t && t->visible && !t->text.empty())
                         items.push_back({isUi, uiSort, t->draw.layer, t->draw.order, &object, true});
                     if (object.light() && !ui) lights.push_back(&object);
-                    collect(object.children(), ui);
+                    collect(object.children(), ui, &at, &scale);
                 }
             };
-        collect(scene->roots(), nullptr);
+        collect(scene->roots(), nullptr, nullptr, nullptr);
         // Stable: equal keys keep tree order, and an object's label stays over its sprite.
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             if (a.ui != b.ui) return a.ui < b.ui;
@@ -130,17 +151,9 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
             const std::string& record;
             ~End() { ends.push_back(record.size()); }
         } end{showingEnds_, showing_};
-        SDL_FRect box{};
-        bool boxKnown = false;
-        if (!item.label) {
-            SDL_RendererFlip flip;
-            bool sizeKnown = false;
-            const bool shows = spriteBox(engine, object, box, flip, sizeKnown);
-            if (!shows && sizeKnown) continue;
-            // A sprite that draws nothing covers nothing.
-            boxKnown = sizeKnown || !shows;
-            if (!shows) box = {};
-        }
+        // A sprite that draws nothing covers nothing.
+        const SDL_FRect box = item.box;
+        const bool boxKnown = item.boxKnown;
         const size_t begin = showing_.size();
         note(showing_, item.object);
         note(showing_, item.label);
@@ -255,6 +268,7 @@ bool SceneRenderer::draw(Engine& engine, Vec2 pointer, bool pointerInside, bool 
         stats_.sprites /= int(passes);
         stats_.labels /= int(passes);
         stats_.lights /= int(passes);
+        stats_.bakedLights /= int(passes);
     }
     if (pointerInside) drawPointer(engine, pointer);
     dropRasterisedAhead();

@@ -78,6 +78,7 @@ public:
         int sprites = 0;
         int labels = 0;
         int lights = 0;
+        int bakedLights = 0;  // lights added from their glow's kept passes (see bakedGlow)
         int rects = 0;  // the rectangles drawn again; 0 when the frame was drawn whole
     };
     const Stats& stats() const { return stats_; }
@@ -157,6 +158,18 @@ private:
     // Lets go of the stretched copies that this frame did not draw.
     void sweepStretched();
     SDL_Texture* glow();
+    // The software renderer adds a light's glow through its slowest blend,
+    // tinted and faded, once per pass. A glow drawn with the same size, tint
+    // and passes in two frames running is added instead from a texture of
+    // its box into which those passes were added once, over black: adding
+    // never goes below what it adds to and stops only at full, so adding that
+    // sum gives the same pixels in one untinted pass. A light that changes
+    // now and then (a fire's flicker) has its texture made again at once in
+    // the frame it changes; one that changes in every frame (a pulse) is
+    // drawn as before while it does. Null where it is not (yet) kept: the
+    // glow is drawn as before.
+    SDL_Texture* bakedGlow(const void* light, SDL_Texture* glow, const SDL_FRect& box, const Uint8 tint[3],
+                           const Uint8* alphas, int passes, const Screen& screen);
     // A texture of the surface's pixels, blending unless `opaque` (every pixel is).
     SDL_Texture* makeTexture(SDL_Surface* surface, bool opaque);
     void sweep();
@@ -231,6 +244,26 @@ private:
         uint64_t frame = 0;           // the last drawn frame that used it
     };
     std::unordered_map<StretchKey, Stretched, StretchKeyHash> stretched_;
+    struct GlowKey {
+        int width = 0, height = 0;
+        Uint32 tint = 0;    // r, g, b
+        Uint32 alphas = 0;  // one byte per pass
+        int passes = 0;
+        bool operator==(const GlowKey& o) const {
+            return width == o.width && height == o.height && tint == o.tint && alphas == o.alphas &&
+                   passes == o.passes;
+        }
+    };
+    // Each light's glow as it was last drawn, and its passes added together.
+    struct BakedGlow {
+        GlowKey drawn;          // as the last drawn frame that drew it drew it
+        bool changed = false;   // and whether that was a change
+        uint64_t frame = 0;     // that frame
+        GlowKey baked;          // what `copy` holds
+        SDL_Texture* copy = nullptr;  // owned
+    };
+    // Swept with the kept stretches.
+    std::unordered_map<const void*, BakedGlow> bakedGlows_;
     // The still sprites' texture (see drawStill), how many items it holds,
     // their sprites' count and the pictures they show.
     SDL_Texture* still_ = nullptr;

@@ -32,6 +32,10 @@ bool onScreen(const SDL_FRect& r, const Screen& screen);
 // nothing of it is drawn (clear, bad numbers, or known to lie off the screen).
 bool spriteBox(Engine& engine, const SceneObject& object, SDL_FRect& box, SDL_RendererFlip& flip,
                bool& sizeKnown);
+// The same, for an object whose place and scale in the world are known (the
+// drawing hands them down the tree as it walks it).
+bool spriteBoxAt(Engine& engine, const SceneObject& object, Vec3 centre, Vec3 scale, SDL_FRect& box,
+                 SDL_RendererFlip& flip, bool& sizeKnown);
 
 // The pixels a vector picture is rasterised at along one side of its box:
 // the box's, within reason.

@@ -43,10 +43,14 @@ bool render_detail::onScreen(const SDL_FRect& r, const Screen& screen) {
 
 bool render_detail::spriteBox(Engine& engine, const SceneObject& object, SDL_FRect& box,
                               SDL_RendererFlip& flip, bool& sizeKnown) {
+    if (object.sprite()->color.a <= 0) return false;
+    return spriteBoxAt(engine, object, object.position(), object.worldScale(), box, flip, sizeKnown);
+}
+
+bool render_detail::spriteBoxAt(Engine& engine, const SceneObject& object, Vec3 centre, Vec3 scale, SDL_FRect& box,
+                                SDL_RendererFlip& flip, bool& sizeKnown) {
     const Sprite& sprite = *object.sprite();
     if (sprite.color.a <= 0) return false;
-    const Vec3 centre = object.position();
-    const Vec3 scale = object.worldScale();
     if (!finite(centre) || !finite(scale)) return false;
     Vec2 size = sprite.size;
     const float ppu = engine.config().pixelsPerUnit > 0 ? engine.config().pixelsPerUnit : 1;
@@ -357,6 +361,14 @@ void SceneRenderer::sweepStretched() {
         if (it->second.frame != frame_) {
             if (it->second.copy) SDL_DestroyTexture(it->second.copy);
             it = stretched_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = bakedGlows_.begin(); it != bakedGlows_.end();) {
+        if (it->second.frame != frame_) {
+            if (it->second.copy) SDL_DestroyTexture(it->second.copy);
+            it = bakedGlows_.erase(it);
         } else {
             ++it;
         }

@@ -466,3 +466,117 @@ TEST(SceneRenderer, PartialRedrawsShowWhatWholeFramesShow) {
 
 }  // namespace
 }  // namespace vostrel
+
+namespace vostrel {
+namespace {
+
+// A glow is added from its passes kept added together once it stood still
+// for a frame, and at once when it changes after standing still: every
+// frame shows, to the pixel, what the glow's passes showed when drawn one by
+// one by a renderer that kept nothing. Lights of one, two and four passes,
+// tinted, over dark and near-white ground (where adding stops at full),
+// partly off the screen, two lights alike at once, and a light that changes
+// in every frame.
+TEST(SceneRenderer, GlowsAddedTogetherShowWhatTheirPassesShowed) {
+    sharedBackend();  // the video library started
+    struct Look {
+        const char* what;
+        float intensity;
+        Color color;
+        Vec3 at;
+        Color ground;
+        bool twin;  // a second light alike beside it
+    };
+    const Look looks[] = {
+        {"one pass, tinted", 0.7f, {1, 0.6f, 0.2f, 1}, {0.3f, -0.2f, 0}, {0.2f, 0.25f, 0.3f, 1}, false},
+        {"two passes over near white", 1.5f, {1, 0.55f, 0.2f, 1}, {0.3f, -0.2f, 0}, {0.9f, 0.85f, 0.8f, 1}, false},
+        {"four passes, faded", 3.6f, {0.4f, 0.8f, 1, 0.9f}, {-1.1f, 0.4f, 0}, {0.2f, 0.25f, 0.3f, 1}, false},
+        {"partly off the screen", 1.2f, {1, 0.6f, 0.2f, 1}, {-4.6f, 2.1f, 0}, {0.2f, 0.25f, 0.3f, 1}, false},
+        {"two alike", 1.3f, {1, 0.7f, 0.3f, 1}, {-0.9f, 0, 0}, {0.2f, 0.25f, 0.3f, 1}, true},
+    };
+    const int width = 240, height = 140;
+    struct Drawing {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ~Drawing() {
+            SDL_DestroyRenderer(renderer);
+            SDL_FreeSurface(surface);
+        }
+        std::vector<Uint32> pixels() const {
+            std::vector<Uint32> out;
+            for (int y = 0; y < surface->h; ++y) {
+                const auto* row =
+                    reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+                out.insert(out.end(), row, row + surface->w);
+            }
+            return out;
+        }
+    };
+    struct Room {
+        Engine engine;
+        explicit Room(const EngineConfig& config) : engine(config) {}
+        void show(const Look& look) {
+            Scene& scene = *engine.scene();
+            scene.findByPath("Ground")->sprite()->color = look.ground;
+            for (const char* name : {"Lamp", "Twin"}) {
+                SceneObject& lamp = *scene.findByPath(name);
+                lamp.light()->intensity = look.intensity;
+                lamp.light()->color = look.color;
+                lamp.setLocalPosition(name[0] == 'L' ? look.at : look.at + Vec3{2.2f, 0.3f, 0});
+                lamp.setActive(name[0] == 'L' || look.twin);
+            }
+        }
+    };
+    EngineConfig config;
+    config.screen = {width, height};
+    auto build = [](Scene& scene) {
+        scene.createObject("Camera").addCamera().orthographicSize = 2.5f;
+        scene.createObject("Ground").addSprite().size = {20, 20};
+        for (const char* name : {"Lamp", "Twin"}) scene.createObject(name).addLight().radius = 1.37f;
+        return true;
+    };
+    // Each look drawn once by a renderer of its own: nothing kept.
+    std::vector<std::vector<Uint32>> fresh;
+    for (const Look& look : looks) {
+        Drawing once;
+        ASSERT_NE(once.renderer, nullptr) << SDL_GetError();
+        SceneRenderer drawing(once.renderer, {});
+        Room room(config);
+        room.engine.registerScene("Room", build);
+        room.engine.loadScene("Room");
+        room.engine.step(1.0 / 60, {});
+        room.show(look);
+        ASSERT_TRUE(drawing.draw(room.engine, {}, false, false));
+        EXPECT_EQ(drawing.stats().bakedLights, 0) << look.what;
+        fresh.push_back(once.pixels());
+    }
+    // The looks one after another, several frames each, by one renderer.
+    Drawing kept;
+    SceneRenderer drawing(kept.renderer, {});
+    Room room(config);
+    room.engine.registerScene("Room", build);
+    room.engine.loadScene("Room");
+    room.engine.step(1.0 / 60, {});
+    for (size_t i = 0; i < std::size(looks); ++i) {
+        SCOPED_TRACE(looks[i].what);
+        room.show(looks[i]);
+        for (int frame = 1; frame <= 4; ++frame) {
+            ASSERT_TRUE(drawing.draw(room.engine, {}, false, false));
+            EXPECT_EQ(drawing.stats().bakedLights > 0, frame >= 2 || i > 0) << "frame " << frame;
+            EXPECT_TRUE(kept.pixels() == fresh[i]) << "frame " << frame;
+        }
+    }
+    // A new look in every frame: from the second change running it is drawn
+    // pass by pass, but for the look whose passes it still holds added.
+    for (int frame = 0; frame < 2 * int(std::size(looks)); ++frame) {
+        const size_t i = size_t(frame) % std::size(looks);
+        SCOPED_TRACE(looks[i].what);
+        room.show(looks[i]);
+        ASSERT_TRUE(drawing.draw(room.engine, {}, false, false));
+        EXPECT_EQ(drawing.stats().bakedLights > 0, i == 0) << "frame " << frame;
+        EXPECT_TRUE(kept.pixels() == fresh[i]) << "frame " << frame;
+    }
+}
+
+}  // namespace
+}  // namespace vostrel
